@@ -1,0 +1,47 @@
+#include "acquisition/Acquisition.h"
+
+#include "acquisition/ChartHooks.h"
+#include "acquisition/ReadingLog.h"
+#include "acquisition/RunListener.h"
+#include "meter/Frame.h"
+#include "meter/SerialPort.h"
+#include "shell/WindowState.h"
+
+Acquisition::Acquisition(WindowState& state, SerialPort& port, ReadingLog& log, ChartHooks& chart)
+    : state_(state), port_(port), log_(log), chart_(chart)
+{
+}
+
+void Acquisition::announceRun()
+{
+    for (RunListener* l : listeners_) l->runStarted();
+}
+
+void Acquisition::tick()
+{
+    state_.tickCount += 1;
+    port_.reviveLost();
+    chart_.Check_Span();
+    if (static_cast<double>(state_.tickCount) < state_.intervalSeconds) return;
+
+    state_.tickCount = 0;
+    const auto body = extractFrameBody(port_.Input());
+    if (!body) return;
+    applyReading(state_, decodeBody(*body));
+    if (state_.measureMode != state_.lastMode) resetRun();
+
+    log_.writeRow();
+    for (RunListener* l : listeners_) l->rowLogged(state_.sampleNo);
+    chart_.Plot_Reading();
+    log_.advance();
+}
+
+void Acquisition::resetRun()
+{
+    state_.tickCount = 0;
+    state_.sampleNo = 1;
+    chart_.Reset_Chart();
+    log_.reset();
+    state_.lastMode = state_.measureMode;
+    announceRun();
+}

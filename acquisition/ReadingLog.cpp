@@ -1,0 +1,87 @@
+#include "acquisition/ReadingLog.h"
+
+#include "acquisition/LogGrid.h"
+#include "shell/Clock.h"
+#include "shell/WindowState.h"
+
+#include <array>
+
+namespace {
+struct Layout {
+    const char16_t* headings;
+    std::array<int, 5> widths;
+    int cols;
+};
+constexpr Layout phLayout{u">SN|>Date|>Time|>Measure|>Temp", {1000, 1500, 1600, 1600, 1600}, 5};
+constexpr Layout mvLayout{u">SN|>Date|>Time|>Measure", {1000, 2100, 2100, 2100, 0}, 4};
+
+// "#0.00" / "#0.0" / "#0": at least one digit before the point, no grouping.
+QString fixed(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', decimals);
+    if (text.startsWith(u'-') && text.count(u'0') == text.size() - 1 - (decimals ? 1 : 0))
+        text.remove(0, 1);  // no "-0.0": a value that rounds to zero shows without a sign
+    return text;
+}
+}  // namespace
+
+namespace logtext {
+QString measureText(const WindowState& s)
+{
+    if (s.measureMode == 0) {
+        return s.hundredthsFlag == 1 ? fixed(s.phValue / 100.0, 2) + u" pH" : fixed(s.phValue / 10.0, 1) + u" pH";
+    }
+    return QString::number(s.mvValue) + u" mV";
+}
+
+QString tempText(const WindowState& s)
+{
+    const QString degrees = s.celsiusFlag == 1 ? fixed(s.tempValue / 10.0, 1) + u"\u00B0C"
+                                               : fixed(s.tempValue * 0.18 + 32, 1) + u"\u00B0F";
+    return degrees + (s.manualCompFlag == 1 ? u"(MTC)" : u"(ATC)");
+}
+
+QString dateText(const QDateTime& at) { return at.toString(u"MM-dd"); }
+QString timeText(const QDateTime& at) { return at.toString(u"HH:mm:ss"); }
+}  // namespace logtext
+
+ReadingLog::ReadingLog(WindowState& state, LogGrid& grid, const Clock& clock)
+    : state_(state), grid_(grid), clock_(clock)
+{
+}
+
+void ReadingLog::layOut()
+{
+    const Layout& layout = state_.measureMode == 0 ? phLayout : mvLayout;
+    grid_.setFormatString(layout.headings);
+    for (int c = 0; c < layout.cols; ++c) grid_.setColWidth(c, layout.widths[c]);
+}
+
+void ReadingLog::reset()
+{
+    grid_.Clear();
+    grid_.setTopRow(1);
+    layOut();
+}
+
+void ReadingLog::writeRow()
+{
+    const std::int64_t row = state_.sampleNo;
+    // One reading of the clock stamps both cells, so a row logged at midnight
+    // cannot carry one day's date and the next day's time.
+    const QDateTime now = clock_.now();
+    grid_.setTextMatrix(row, 0, QString::number(row));
+    grid_.setTextMatrix(row, 1, logtext::dateText(now));
+    grid_.setTextMatrix(row, 2, logtext::timeText(now));
+    grid_.setTextMatrix(row, 3, logtext::measureText(state_));
+    if (state_.measureMode == 0) grid_.setTextMatrix(row, 4, logtext::tempText(state_));
+}
+
+void ReadingLog::advance()
+{
+    state_.sampleNo += 1;
+    if (state_.sampleNo > 10) {
+        grid_.setRows(grid_.Rows() + 1);
+        grid_.setTopRow(state_.sampleNo - 9);
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The meter's frame: "<", four hex digits of the reading word, four of the
+// temperature word, ">". Picking a frame out of the received text and decoding it.
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <optional>
+
+struct WindowState;
+
+// One decoded frame. value is phValue in pH mode and mvValue in mV mode.
+struct Reading {
+    int measureMode = 1;  // 0 = pH, 1 = mV
+    int value = 0;
+    std::uint8_t hundredthsFlag = 0;
+    std::int16_t tempValue = 0;
+    int manualCompFlag = 0;
+    int celsiusFlag = 0;
+    friend bool operator==(const Reading&, const Reading&) = default;
+};
+
+// The body of the newest complete frame in the text taken from the port: the
+// text between the last "<" that has a ">" after it and that ">". The port
+// collects frames for a whole interval, so the newest is the one that belongs
+// to the time the row is stamped with. Nothing when there is no complete frame.
+std::optional<QString> extractFrameBody(QStringView taken);
+
+// A hex field as the meter's words are read: digits up to the first character
+// that is not one (blanks, tabs and line feeds skipped), as a signed 16-bit
+// number; no digit reads as 0.
+std::int16_t hexField(QStringView field);
+
+// Body characters 1-4 are the reading word, 5-8 the temperature word.
+Reading decodeBody(QStringView body);
+
+// Overwrites the decoded fields of the window state; a pH frame leaves mvValue
+// as it was, a mV frame leaves phValue.
+void applyReading(WindowState& state, const Reading& reading);

@@ -1,0 +1,3 @@
+#include "shell/Clock.h"
+
+QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }

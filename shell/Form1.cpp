@@ -1,0 +1,223 @@
+#include "shell/Form1.h"
+
+#include "acquisition/IntervalEntry.h"
+#include "acquisition/LogGridView.h"
+#include "shell/Clock.h"
+#include "shell/Dialogs.h"
+#include "shell/Twips.h"
+#include "shell/Viewer.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <exception>
+
+namespace {
+constexpr int enterKey = 13;
+const QString portMessage = u"The commport number isn't valid,please select again!"_qs;
+
+QFont arial(double points, bool bold = false)
+{
+    QFont font(u"Arial"_qs);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// Handlers are where failures stop: the program keeps running and says why on stderr.
+template <typename F>
+void guarded(const char* handler, F&& body)
+{
+    try {
+        body();
+    } catch (const std::exception& e) {
+        qWarning("%s: %s", handler, e.what());
+    }
+}
+}  // namespace
+
+Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* parent)
+    : QWidget(parent),
+      clock_(clock),
+      dialogs_(dialogs),
+      viewer_(viewer),
+      log_(state, grid, clock),
+      acquisition_(state, MSComm1, log_, *this)
+{
+    setObjectName(u"Form1"_qs);
+    setWindowTitle(u"Korvan PC-Link"_qs);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(twipsToPixels(13425), twipsToPixels(12705));
+    setFont(arial(15.75));
+    buildControls();
+
+    Timer1.setInterval(1000);
+    Timer1.setTimerType(Qt::PreciseTimer);
+    connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    Timer1.start();  // enabled from the window's creation
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildControls()
+{
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName(u"Picture1"_qs);
+    Picture1->setGeometry(twipsRect(240, 120, 13005, 9285));
+    Picture1->setFont(arial(9));
+    Picture1->setFocusPolicy(Qt::NoFocus);
+
+    MSFlexGrid1 = new LogGridView(grid, this);
+    MSFlexGrid1->setObjectName(u"MSFlexGrid1"_qs);
+    MSFlexGrid1->setAccessibleName(u"Reading log"_qs);
+    MSFlexGrid1->setFont(arial(10.5));
+    MSFlexGrid1->setGeometry(twipsRect(240, 9480, 7695, 3015));
+
+    Frame2 = new QGroupBox(u"Set Timer"_qs, this);
+    Frame2->setObjectName(u"Frame2"_qs);
+    Frame2->setFont(arial(9));
+    Frame2->setGeometry(twipsRect(8760, 9840, 2415, 735));
+
+    static constexpr std::array<std::array<int, 4>, 3> boxGeometry{{
+        {120, 240, 495, 375}, {840, 240, 615, 375}, {1680, 240, 615, 375}}};
+    static constexpr std::array<const char16_t*, 3> boxText{u"0", u"0", u"5"};
+    static constexpr std::array<const char16_t*, 3> boxName{u"Interval hours", u"Interval minutes",
+                                                            u"Interval seconds"};
+    for (int i = 0; i < 3; ++i) {
+        auto* box = new QLineEdit(QString::fromUtf16(boxText[i]), Frame2);
+        box->setObjectName(u"txtSqt"_qs + QString::number(i));
+        box->setAccessibleName(QString::fromUtf16(boxName[i]));
+        box->setFont(arial(14.25));
+        const auto& g = boxGeometry[i];
+        box->setGeometry(twipsRect(g[0], g[1], g[2], g[3]));
+        box->installEventFilter(this);
+        txtSqt[i] = box;
+    }
+    Label1 = new QLabel(u":"_qs, Frame2);
+    Label1->setObjectName(u"Label1"_qs);
+    Label1->setFont(arial(15.75, true));
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setGeometry(twipsRect(600, 240, 180, 315));
+    Label2 = new QLabel(u":"_qs, Frame2);
+    Label2->setObjectName(u"Label2"_qs);
+    Label2->setFont(arial(15.75, true));
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label2->setGeometry(twipsRect(1440, 240, 180, 315));
+
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(u"Combo1"_qs);
+    Combo1->setAccessibleName(u"Serial port"_qs);
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setCompleter(nullptr);
+    for (int n = 1; n <= 9; ++n) Combo1->addItem(u"COM"_qs + QString::number(n), 0);
+    Combo1->setCurrentIndex(0);
+    Combo1->setGeometry(twipsRect(11520, 10080, 1455, 480));
+    connect(Combo1, &QComboBox::activated, this, &Form1::Combo1_Click);
+
+    Command1 = new QPushButton(u"Export"_qs, this);
+    Command1->setObjectName(u"Command1"_qs);
+    Command1->setGeometry(twipsRect(8760, 11280, 1935, 615));
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+
+    cmdExit = new QPushButton(u"Exit"_qs, this);
+    cmdExit->setObjectName(u"cmdExit"_qs);
+    cmdExit->setGeometry(twipsRect(10800, 11280, 1935, 615));
+    connect(cmdExit, &QPushButton::clicked, this, &Form1::cmdExit_Click);
+
+    // Focus order: log, hours, minutes, seconds, Exit, port list, Export.
+    setTabOrder(MSFlexGrid1, txtSqt[0]);
+    setTabOrder(txtSqt[0], txtSqt[1]);
+    setTabOrder(txtSqt[1], txtSqt[2]);
+    setTabOrder(txtSqt[2], cmdExit);
+    setTabOrder(cmdExit, Combo1);
+    setTabOrder(Combo1, Command1);
+}
+
+void Form1::Form_Load()
+{
+    guarded("Form_Load", [this] {
+        state.measureMode = 0;
+        state.lastMode = 0;
+        state.tickCount = 0;
+        state.intervalSeconds = 5;
+        state.sampleNo = 1;
+        state.timeScale = 1;
+        state.timeText = logtext::timeText(clock_.now());
+        // The chart's clock conversion takes this over once the chart is in place.
+        state.clockSeconds = QTime::fromString(state.timeText, u"HH:mm:ss").msecsSinceStartOfDay() / 1000;
+        state.startSeconds = static_cast<std::int32_t>(state.clockSeconds);
+        log_.layOut();
+        MSComm1.setCommPort(1);
+        // A port that cannot be opened at start-up is dropped without a message.
+        MSComm1.setPortOpen(true);
+        grid.setTopRow(1);
+        acquisition_.announceRun();
+    });
+}
+
+void Form1::Timer1_Timer()
+{
+    guarded("Timer1_Timer", [this] { acquisition_.tick(); });
+}
+
+void Form1::Combo1_Click()
+{
+    Timer1.stop();
+    guarded("Combo1_Click", [this] {
+        // The port number is the digit after "COM" of the chosen entry.
+        const QString text = Combo1->currentText();
+        const int n = text.size() >= 4 ? text.at(3).digitValue() : 1;
+        if (MSComm1.PortOpen()) MSComm1.setPortOpen(false);
+        MSComm1.setCommPort(n);
+        if (MSComm1.setPortOpen(true)) return;
+        dialogs_.message(portMessage);
+        MSComm1.setCommPort(1);
+        // When COM1 fails too the port stays closed and the timer runs, as after start-up.
+        MSComm1.setPortOpen(true);
+        Combo1->setCurrentIndex(0);
+        Combo1->setEditText(u"COM1"_qs);
+    });
+    Timer1.start();
+}
+
+void Form1::txtSqt_KeyDown(int /*Index*/, int KeyCode, Qt::KeyboardModifiers /*Shift*/)
+{
+    if (KeyCode != enterKey) return;
+    guarded("txtSqt_KeyDown", [this] {
+        const auto interval = intervalFromBoxes(txtSqt[0]->text(), txtSqt[1]->text(), txtSqt[2]->text());
+        if (!interval) return;  // a box that is not a number leaves everything as it was
+        state.intervalSeconds = *interval;
+        if (state.intervalSeconds < 1) {
+            txtSqt[0]->setText(u"0"_qs);
+            txtSqt[1]->setText(u"0"_qs);
+            txtSqt[2]->setText(u"1"_qs);
+        }
+    });
+}
+
+void Form1::Command1_Click()
+{
+    // The export comes with the spreadsheet writer.
+}
+
+void Form1::cmdExit_Click() { close(); }
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        for (int i = 0; i < 3; ++i) {
+            if (watched != txtSqt[i]) continue;
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            txtSqt_KeyDown(i, enter ? enterKey : key->key(), key->modifiers());
+        }
+    }
+    return QWidget::eventFilter(watched, event);  // the key goes on unchanged
+}

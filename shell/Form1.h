@@ -1,0 +1,72 @@
+#pragma once
+// The one window: the trend chart, the reading log, the interval boxes, the port
+// list and the Export and Exit buttons, with a handler per event. The handlers
+// are thin: they call into the subsystems in the order the program's design gives.
+
+#include "acquisition/Acquisition.h"
+#include "acquisition/ChartHooks.h"
+#include "acquisition/LogGrid.h"
+#include "acquisition/ReadingLog.h"
+#include "meter/SerialPort.h"
+#include "shell/WindowState.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+class Clock;
+class Dialogs;
+class Viewer;
+class LogGridView;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class Form1 : public QWidget, private ChartHooks {
+    Q_OBJECT
+public:
+    Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Handlers, one per event.
+    void Form_Load();
+    void Timer1_Timer();
+    void Combo1_Click();
+    void txtSqt_KeyDown(int Index, int KeyCode, Qt::KeyboardModifiers Shift);
+    void Command1_Click();
+    void cmdExit_Click();
+
+    // Shared with the tests, which drive the window as the operator would.
+    WindowState state;
+    LogGrid grid;
+    SerialPort MSComm1;
+    QTimer Timer1;
+
+    QWidget* Picture1 = nullptr;
+    LogGridView* MSFlexGrid1 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    std::array<QLineEdit*, 3> txtSqt{};
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* cmdExit = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    // Until the chart is in place the tick's chart steps do nothing.
+    void Check_Span() override {}
+    void Reset_Chart() override {}
+    void Plot_Reading() override {}
+
+    const Clock& clock_;
+    Dialogs& dialogs_;
+    Viewer& viewer_;
+    ReadingLog log_;
+    Acquisition acquisition_;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// The real modal dialogs: QMessageBox and QFileDialog, captioned with the program's title.
+
+#include "shell/Dialogs.h"
+
+class QWidget;
+
+class QtDialogs final : public Dialogs {
+public:
+    void setParent(QWidget* parent) { parent_ = parent; }
+    void message(const QString& text) override;
+    std::optional<QString> saveFile(const QString& title, const QString& presetPath,
+                                    const QString& filters) override;
+
+private:
+    QWidget* parent_ = nullptr;
+};

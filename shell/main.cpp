@@ -1,0 +1,28 @@
+// Varnel: a data logger for a bench pH/mV meter on a serial port.
+
+#include "shell/Clock.h"
+#include "shell/DesktopViewer.h"
+#include "shell/Form1.h"
+#include "shell/QtDialogs.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"Varnel"_qs);
+    QApplication::setOrganizationName(u"Varnel"_qs);
+
+    SystemClock clock;
+    QtDialogs dialogs;
+    DesktopViewer viewer;
+    Form1 form(clock, dialogs, viewer);
+    dialogs.setParent(&form);
+    form.Form_Load();
+    // Open centred on the screen.
+    const QRect screen = form.screen()->availableGeometry();
+    form.move(screen.center() - form.rect().center());
+    form.show();
+    return QApplication::exec();
+}

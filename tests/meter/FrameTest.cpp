@@ -1,0 +1,130 @@
+#include "meter/Frame.h"
+#include "shell/WindowState.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+
+void PrintTo(const Reading& r, std::ostream* os)
+{
+    *os << "{mode " << r.measureMode << ", value " << r.value << ", hundredths " << int(r.hundredthsFlag)
+        << ", temp " << r.tempValue << ", manual " << r.manualCompFlag << ", celsius " << r.celsiusFlag << "}";
+}
+
+namespace {
+
+struct DecodeCase {
+    const char* body;
+    Reading expected;  // measureMode, value, hundredths, tempValue, manual, celsius
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << '"' << c.body << '"'; }
+
+struct ExtractCase;
+void PrintTo(const ExtractCase& c, std::ostream* os);
+
+class Decode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Decode, BodyGivesReading)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(decodeBody(QString::fromLatin1(c.body)), c.expected) << c.body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, Decode,
+    ::testing::Values(
+        // The meter's worked examples.
+        DecodeCase{"6A8C08FA", {0, 700, 1, 250, 0, 1}},   // 7.00 pH, 25.0 C, ATC
+        DecodeCase{"47F940FA", {0, 41, 0, 250, 1, 0}},    // 4.1 pH, 77.0 F, MTC
+        DecodeCase{"073A08FA", {1, -150, 0, 250, 0, 1}},  // -150 mV
+        DecodeCase{"47CB08FA", {0, -5, 0, 250, 0, 1}},    // -0.5 pH
+        // Exactly 16384 is not the pH bit: mV with the hundredths bit.
+        DecodeCase{"40000000", {1, 6192, 1, 0, 0, 0}},
+        // 0.00 pH and a negative pH in hundredths carry the 0x2000 bit.
+        DecodeCase{"67D008FA", {0, 0, 1, 250, 0, 1}},
+        DecodeCase{"67CB08FA", {0, -5, 1, 250, 0, 1}},
+        DecodeCase{"67D00000", {0, 0, 1, 0, 0, 0}},
+        // Temperature remainders 2001..2047 read as -4.7..-0.1 C; exactly 2000 is deg F.
+        DecodeCase{"47F907D1", {0, 41, 0, -47, 0, 1}},
+        DecodeCase{"47F907FF", {0, 41, 0, -1, 0, 1}},
+        DecodeCase{"47F907D0", {0, 41, 0, 2000, 0, 0}},
+        // Manual compensation from 16385; exactly 16384 is Celsius 16384 - 2048.
+        DecodeCase{"47F94001", {0, 41, 0, 1, 1, 0}},
+        DecodeCase{"47F94000", {0, 41, 0, 16384 - 2048, 0, 1}},
+        // FFFF reads as -1; 8000 as -32768: both mV.
+        DecodeCase{"FFFFFFFF", {1, -2001, 0, -1, 0, 0}},
+        DecodeCase{"80000000", {1, -34768, 0, 0, 0, 0}},
+        // Lower case, short bodies, an empty body, non-hex digits ending a field.
+        DecodeCase{"6a8c08fa", {0, 700, 1, 250, 0, 1}},
+        DecodeCase{"6A8C08", {0, 700, 1, 8, 0, 0}},
+        DecodeCase{"6A8C", {0, 700, 1, 0, 0, 0}},
+        DecodeCase{"", {1, -2000, 0, 0, 0, 0}},
+        DecodeCase{"6AxC08FA", {1, 0x6A - 2000, 0, 250, 0, 1}},
+        DecodeCase{"6A8C08FAjunk", {0, 700, 1, 250, 0, 1}},
+        // Blanks inside a field are skipped, not an end.
+        DecodeCase{"6A8C 8FA", {0, 700, 1, 250, 0, 1}}));
+
+TEST(HexField, SignedSixteenBitAndLenient)
+{
+    EXPECT_EQ(hexField(u"7FFF"), 32767);
+    EXPECT_EQ(hexField(u"8000"), -32768);
+    EXPECT_EQ(hexField(u"FFF"), 4095);
+    EXPECT_EQ(hexField(u"\t1\n2"), 0x12);
+    EXPECT_EQ(hexField(u"G123"), 0);
+    EXPECT_EQ(hexField(u""), 0);
+}
+
+struct ExtractCase {
+    const char* taken;
+    const char* body;  // nullptr: no frame
+};
+
+void PrintTo(const ExtractCase& c, std::ostream* os) { *os << '"' << c.taken << '"'; }
+
+class Extract : public ::testing::TestWithParam<ExtractCase> {};
+
+TEST_P(Extract, NewestCompleteFrame)
+{
+    const auto& c = GetParam();
+    const auto body = extractFrameBody(QString::fromLatin1(c.taken));
+    if (!c.body) {
+        EXPECT_FALSE(body) << c.taken;
+    } else {
+        ASSERT_TRUE(body) << c.taken;
+        EXPECT_EQ(*body, QString::fromLatin1(c.body)) << c.taken;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Extract,
+    ::testing::Values(ExtractCase{"", nullptr}, ExtractCase{"6A8C08FA", nullptr},
+                      ExtractCase{"<6A8C08FA>", "6A8C08FA"}, ExtractCase{"<>", ""},
+                      // The newest of several frames wins; a trailing partial frame is no frame.
+                      ExtractCase{"<47F940FA><6A8C08FA>", "6A8C08FA"},
+                      ExtractCase{"<47F940FA><6A8C0", "47F940FA"},
+                      ExtractCase{"8FA><6A8C08FA><47", "6A8C08FA"},
+                      // A "<" with no ">" after it is no frame.
+                      ExtractCase{"C08FA><6A8C08F", nullptr}, ExtractCase{"<6A8C", nullptr},
+                      // Text before a frame is ignored; the body ends at the first ">".
+                      ExtractCase{"xx<6A8C08FA>>", "6A8C08FA"}));
+
+TEST(ApplyReading, LeavesTheOtherModesValue)
+{
+    WindowState s;
+    s.phValue = 123;
+    s.mvValue = 456;
+    applyReading(s, decodeBody(u"073A08FA"));
+    EXPECT_EQ(s.mvValue, -150);
+    EXPECT_EQ(s.phValue, 123);
+    EXPECT_EQ(s.measureMode, 1);
+    applyReading(s, decodeBody(u"6A8C08FA"));
+    EXPECT_EQ(s.phValue, 700);
+    EXPECT_EQ(s.mvValue, -150);
+    EXPECT_EQ(s.measureMode, 0);
+    EXPECT_EQ(s.hundredthsFlag, 1);
+    EXPECT_EQ(s.tempValue, 250);
+    EXPECT_EQ(s.celsiusFlag, 1);
+    EXPECT_EQ(s.manualCompFlag, 0);
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "shell/Form1.h"
+
+#include <gtest/gtest.h>
