@@ -1,6 +1,8 @@
 #include "acquisition/LogGrid.h"
 
 #include <QSignalSpy>
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 #include <map>
 #include <random>

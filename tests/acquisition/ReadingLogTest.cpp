@@ -2,6 +2,7 @@
 #include "acquisition/ReadingLog.h"
 #include "shell/WindowState.h"
 #include "support/FakeClock.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
