@@ -39,9 +39,11 @@ void LogGridView::changeEvent(QEvent* event)
 
 void LogGridView::fitRowsToFont()
 {
-    // As tight as the text allows, so ten rows fit under the heading row.
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height());
-    horizontalHeader()->setFixedHeight(fontMetrics().height() + 2);
+    // The heading row in the grid's font; rows as tight as the text allows, so
+    // ten rows fit under the heading row.
+    horizontalHeader()->setFont(font());
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 1);
+    horizontalHeader()->setFixedHeight(fontMetrics().height() + 4);
 }
 
 void LogGridView::applyWidths()
