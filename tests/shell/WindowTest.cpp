@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -364,14 +365,17 @@ TEST_F(Window, TypingAPortNameDoesNotMoveTheLink)
 
 TEST_F(Window, APulledCableCostsNoCrashAndReadingsResume)
 {
-    const QString link = links.filePath(u"meter"_qs);
+    // Serial lock files are named after the device's base name: keep it unique.
+    const QString link = links.filePath(u"meter-"_qs + QFileInfo(links.path()).fileName());
     ASSERT_TRUE(QFile::link(com1.slavePath(), link));
     setPort(1, link);
     start();
     reading(ph700, com1);
     ASSERT_EQ(form->state.sampleNo, 2);
 
-    com1.closeMaster();  // the cable is pulled
+    // The cable is pulled: the line goes and so does the device's name.
+    com1.closeMaster();
+    ASSERT_TRUE(QFile::remove(link));
     for (int i = 0; i < 20; ++i) {
         QApplication::processEvents();
         tick();
@@ -379,7 +383,6 @@ TEST_F(Window, APulledCableCostsNoCrashAndReadingsResume)
     EXPECT_EQ(form->state.sampleNo, 2);
 
     Pty replugged;  // and plugged in again, under the same name
-    ASSERT_TRUE(QFile::remove(link));
     ASSERT_TRUE(QFile::link(replugged.slavePath(), link));
     tick();  // the tick finds the device again
     ASSERT_TRUE(form->MSComm1.PortOpen());
