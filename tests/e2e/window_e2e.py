@@ -98,6 +98,10 @@ class Varnel:
         return sum(1 for r in range(t.nRows) if t.getAccessibleAt(r, 0).name)
 
     def key(self, widget, *keys):
+        # No window manager here: give the window the keyboard, then the control.
+        window = subprocess.run(["xdotool", "search", "--sync", "--pid", str(self.proc.pid),
+                                 "--name", "Korvan PC-Link"], check=True, capture_output=True, text=True)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window.stdout.split()[0]], check=True)
         widget.queryComponent().grabFocus()
         time.sleep(0.2)
         subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
@@ -173,7 +177,7 @@ class WindowEndToEnd(unittest.TestCase):
         self.assertIn("The commport number isn't valid,please select again!",
                       [n.name for n in box] + [box.name, box.description] +
                       [c.name for c in (find(box, "label"),) if c])
-        v.key(find(box, "push button"), "Return")
+        v.click(find(box, "push button"))
         wait_for(lambda: not (find(v.app, "alert") or find(v.app, "dialog")))
         self.assertEqual(find(v.app, "combo box").name, "COM1")
         self.lines[1].send(PH700)
