@@ -26,7 +26,10 @@ int twoDigits(QStringView text, qsizetype at)
     return tens < 0 || ones < 0 ? -1 : tens * 10 + ones;
 }
 
-QString twoDigitText(int n) { return QString::number(n).rightJustified(2, u'0'); }
+QString twoDigitText(int n)
+{
+    return QString::number(n).rightJustified(2, u'0');
+}
 
 QString failureText(const QString& reason, const QString& where)
 {
@@ -63,7 +66,7 @@ QString isoStamp(const QDateTime& at)
 {
     const int offset = at.offsetFromUtc();
     const int minutes = (offset < 0 ? -offset : offset) / 60;
-    return at.toString(u"yyyy-MM-ddTHH:mm:ss") + (offset < 0 ? u'-' : u'+') + twoDigitText(minutes / 60) +
+    return at.toString(u"yyyy-MM-dd'T'HH:mm:ss") + (offset < 0 ? u'-' : u'+') + twoDigitText(minutes / 60) +
            u':' + twoDigitText(minutes % 60);
 }
 
@@ -148,7 +151,8 @@ bool RunJournal::open()
     }
     if (!runStart_.isValid()) runStart_ = clock_.now();
     int copy = 1;
-    while (copy < maxCopies && QFile::exists(dir + u'/' + journal::fileName(runStart_, runMode_, copy))) ++copy;
+    while (copy < maxCopies && QFile::exists(dir + u'/' + journal::fileName(runStart_, runMode_, copy)))
+        ++copy;
     file_.setFileName(dir + u'/' + journal::fileName(runStart_, runMode_, copy));
     // Unbuffered: every write goes straight to the operating system, so a row
     // is on its way to the disk before the tick ends, even if the program dies.
@@ -171,7 +175,13 @@ bool RunJournal::open()
 
 bool RunJournal::append(const QByteArray& bytes)
 {
-    if (file_.write(bytes) != bytes.size()) return false;
+    // A disk that takes part of the bytes says why only when asked for the rest.
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file_.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) return false;
+        done += n;
+    }
     goodSize_ += bytes.size();
     return true;
 }

@@ -68,6 +68,6 @@ private:
     Phase phase_ = Phase::Ready;
     QDateTime runStart_;  // null until the first run is announced: then the first row's time
     int runMode_ = 0;
-    qint64 goodSize_ = 0;   // bytes of complete lines in the file
-    bool told_ = false;     // the operator has heard of the current stretch of failures
+    qint64 goodSize_ = 0;  // bytes of complete lines in the file
+    bool told_ = false;    // the operator has heard of the current stretch of failures
 };
