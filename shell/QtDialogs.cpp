@@ -22,8 +22,7 @@ void QtDialogs::notify(const QString& text)
     box->show();
 }
 
-std::optional<QString> QtDialogs::saveFile(const QString& title, const QString& presetPath,
-                                           const QString& filters)
+std::optional<QString> QtDialogs::saveFile(const QString& title, const QString& presetPath, const QString& filters)
 {
     // The dialog asks before replacing an existing file.
     const QString path = QFileDialog::getSaveFileName(parent_, title, presetPath, filters);
