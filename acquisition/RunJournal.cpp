@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QStandardPaths>
 #include <QTimeZone>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -24,11 +25,6 @@ int twoDigits(QStringView text, qsizetype at)
     const int tens = text[at].digitValue();
     const int ones = text[at + 1].digitValue();
     return tens < 0 || ones < 0 ? -1 : tens * 10 + ones;
-}
-
-QString twoDigitText(int n)
-{
-    return QString::number(n).rightJustified(2, u'0');
 }
 
 QString failureText(const QString& reason, const QString& where)
@@ -64,28 +60,35 @@ QByteArray csvLine(const QStringList& fields)
 
 QString isoStamp(const QDateTime& at)
 {
+    // Formatted by hand: QDateTime's pattern formatting goes through the locale
+    // and costs several times the rest of the row.
+    const QDate d = at.date();
+    const QTime t = at.time();
     const int offset = at.offsetFromUtc();
     const int minutes = (offset < 0 ? -offset : offset) / 60;
-    return at.toString(u"yyyy-MM-dd'T'HH:mm:ss") + (offset < 0 ? u'-' : u'+') + twoDigitText(minutes / 60) +
-           u':' + twoDigitText(minutes % 60);
+    char text[40];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", d.year(),
+                                d.month(), d.day(), t.hour(), t.minute(), t.second(), offset < 0 ? '-' : '+',
+                                minutes / 60, minutes % 60);
+    return QString::fromLatin1(text, n);
 }
 
 QDateTime rowInstant(QStringView dateCell, QStringView timeCell, const QDateTime& now)
 {
-    const QDateTime nowSecond = now.addMSecs(-now.time().msec());
     if (dateCell.size() != 5 || dateCell[2] != u'-' || timeCell.size() != 8 || timeCell[2] != u':' ||
         timeCell[5] != u':')
-        return nowSecond;
+        return now;
     const int month = twoDigits(dateCell, 0);
     const int day = twoDigits(dateCell, 3);
     const QTime time(twoDigits(timeCell, 0), twoDigits(timeCell, 3), twoDigits(timeCell, 6));
     int year = now.date().year();
     if (month > now.date().month() || (month == now.date().month() && day > now.date().day())) year -= 1;
     const QDate date(year, month, day);
-    if (!date.isValid() || !time.isValid()) return nowSecond;
+    if (!date.isValid() || !time.isValid()) return now;
     // In the hour that is repeated when clocks go back, the local time alone does
     // not say which of the two it was; the clock's own reading does.
-    if (date == nowSecond.date() && time == nowSecond.time()) return nowSecond;
+    const QTime nowTime = now.time();
+    if (date == now.date() && time == QTime(nowTime.hour(), nowTime.minute(), nowTime.second())) return now;
     return QDateTime(date, time, now.timeZone());
 }
 

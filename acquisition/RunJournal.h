@@ -24,12 +24,12 @@ inline constexpr char16_t loggedAtHeading[] = u"Logged at";
 // One CSV record in UTF-8 ending in CR LF; a field holding a comma, a quote, CR
 // or LF is quoted, its quotes doubled.
 QByteArray csvLine(const QStringList& fields);
-// "2026-12-24T14:05:09+01:00": the offset is always written, "+00:00" for UTC.
+// "2026-12-24T14:05:09+01:00": to the second; the offset is always written, "+00:00" for UTC.
 QString isoStamp(const QDateTime& at);
 // The instant of a row from its "mm-dd" and "hh:mm:ss" cells, taking the year and
 // the offset from `now`, read just after the row was written; a row stamped on
 // 31 December and journalled on 1 January belongs to the year before. When the
-// cells do not read as a date and time, `now` to the second.
+// cells do not read as a date and time, `now`.
 QDateTime rowInstant(QStringView dateCell, QStringView timeCell, const QDateTime& now);
 // "2026-12-24_14-05-09_pH.csv"; from the second file of the same name on "_2", "_3"...
 QString fileName(const QDateTime& start, int measureMode, int copy);
