@@ -199,9 +199,10 @@ void RunJournal::fail(const QString& reason, const QString& where)
     qWarning("Run journal: %s: %s", qUtf8Printable(where), qUtf8Printable(reason));
     if (file_.isOpen()) {
         // Cut a half-written line off, so the file stays a clean table of the rows
-        // before the failure.
+        // before the failure; a file that did not even get its headings goes.
         file_.resize(goodSize_);
         file_.close();
+        if (goodSize_ == 0) file_.remove();
     }
     phase_ = Phase::Failed;
     if (told_) return;

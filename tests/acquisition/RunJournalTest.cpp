@@ -223,6 +223,15 @@ TEST_F(JournalRun, DiskRefusingARowKeepsTheRowsBeforeItAndTheLogGoesOn)
         logReading({0, 700, 1, 250, 0, 1});
     }
     EXPECT_EQ(dialogs.notices.size(), 2);
+
+    // A new file that cannot take even its headings is not left behind.
+    {
+        const FileSizeLimit limit(1);
+        startRun(1);
+        logReading({1, 6, 0, 0, 0, 0});
+    }
+    EXPECT_EQ(home.journals().size(), 2);
+    EXPECT_EQ(dialogs.notices.size(), 2);  // the same trouble, already told
 }
 
 struct CsvCase {
