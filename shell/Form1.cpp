@@ -47,8 +47,10 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
       dialogs_(dialogs),
       viewer_(viewer),
       log_(state, grid, clock),
+      journal_(grid, state, clock, dialogs),
       acquisition_(state, MSComm1, log_, *this)
 {
+    acquisition_.addListener(journal_);
     setObjectName(u"Form1"_qs);
     setWindowTitle(u"Korvan PC-Link"_qs);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

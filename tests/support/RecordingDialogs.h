@@ -9,6 +9,7 @@
 class RecordingDialogs final : public Dialogs {
 public:
     void message(const QString& text) override { messages.append(text); }
+    void notify(const QString& text) override { notices.append(text); }
     std::optional<QString> saveFile(const QString& title, const QString& presetPath,
                                     const QString& filters) override
     {
@@ -20,7 +21,8 @@ public:
     struct SaveRequest {
         QString title, presetPath, filters;
     };
-    QStringList messages;
+    QStringList messages;  // modal
+    QStringList notices;   // non-modal
     QList<SaveRequest> saveRequests;
     // The operator's answer to the save dialog: empty keeps the preset, nothing cancels.
     std::optional<QString> saveAnswer = QString();
