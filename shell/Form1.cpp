@@ -2,6 +2,7 @@
 
 #include "acquisition/IntervalEntry.h"
 #include "acquisition/LogGridView.h"
+#include "chart/ChartView.h"
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"
 #include "shell/Twips.h"
@@ -43,11 +44,13 @@ void guarded(const char* handler, F&& body)
 
 Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* parent)
     : QWidget(parent),
+      Picture1(new ChartView(this)),
       clock_(clock),
       dialogs_(dialogs),
       viewer_(viewer),
       log_(state, grid, clock),
-      acquisition_(state, MSComm1, log_, *this)
+      chart_(state, grid, clock, *Picture1),
+      acquisition_(state, MSComm1, log_, chart_)
 {
     setObjectName(u"Form1"_qs);
     setWindowTitle(u"Korvan PC-Link"_qs);
@@ -67,7 +70,6 @@ Form1::~Form1() = default;
 
 void Form1::buildControls()
 {
-    Picture1 = new QWidget(this);
     Picture1->setObjectName(u"Picture1"_qs);
     Picture1->setGeometry(twipsRect(240, 120, 13005, 9285));
     Picture1->setFont(arial(9));
@@ -84,8 +86,8 @@ void Form1::buildControls()
     Frame2->setFont(arial(9));
     Frame2->setGeometry(twipsRect(8760, 9840, 2415, 735));
 
-    static constexpr std::array<std::array<int, 4>, 3> boxGeometry{{
-        {120, 240, 495, 375}, {840, 240, 615, 375}, {1680, 240, 615, 375}}};
+    static constexpr std::array<std::array<int, 4>, 3> boxGeometry{
+        {{120, 240, 495, 375}, {840, 240, 615, 375}, {1680, 240, 615, 375}}};
     static constexpr std::array<const char16_t*, 3> boxText{u"0", u"0", u"5"};
     static constexpr std::array<const char16_t*, 3> boxName{u"Interval hours", u"Interval minutes",
                                                             u"Interval seconds"};
@@ -149,10 +151,12 @@ void Form1::Form_Load()
         state.intervalSeconds = 5;
         state.sampleNo = 1;
         state.timeScale = 1;
-        state.timeText = logtext::timeText(clock_.now());
-        // The chart's clock conversion takes this over once the chart is in place.
-        state.clockSeconds = QTime::fromString(state.timeText, u"HH:mm:ss").msecsSinceStartOfDay() / 1000;
+        const QDateTime loaded = clock_.now();
+        state.timeText = logtext::timeText(loaded);
+        chart_.Time_Long();
         state.startSeconds = static_cast<std::int32_t>(state.clockSeconds);
+        chart_.setStartDay(loaded.date());
+        chart_.Draw_Scale();
         log_.layOut();
         MSComm1.setCommPort(1);
         // A port that cannot be opened at start-up is dropped without a message.
@@ -207,7 +211,10 @@ void Form1::Command1_Click()
     // The export comes with the spreadsheet writer.
 }
 
-void Form1::cmdExit_Click() { close(); }
+void Form1::cmdExit_Click()
+{
+    close();
+}
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
