@@ -173,7 +173,7 @@ void ChartView::drawSegments(std::span<const QLineF> segments, const QColor& col
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.scale(1 / twipsPerPixel, 1 / twipsPerPixel);
     painter.setPen(
-        QPen(colour, traceWidthPixels * twipsPerPixel, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPen(colour, traceWidthPixels * twipsPerPixel, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     for (std::size_t at = 0; at < segments.size(); at += batchSize) {
         const auto batch = segments.subspan(at, std::min(batchSize, segments.size() - at));
         painter.drawLines(batch.data(), static_cast<int>(batch.size()));

@@ -27,8 +27,10 @@ TEST(HiDpiChart, TrendIsDrawnAtTheScreensResolution)
     std::vector<int> rows;
     for (int y = 2 * 290; y < 2 * 325; ++y) {
         const QColor c = image.pixelColor(x, y);
-        if (c == red) rows.push_back(y);
-        else EXPECT_TRUE(c.red() == c.green() && c.green() == c.blue()) << "blended pixel at row " << y;
+        if (c == red)
+            rows.push_back(y);
+        else
+            EXPECT_TRUE(c.red() == c.green() && c.green() == c.blue()) << "blended pixel at row " << y;
     }
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows.back() - rows.front(), 3);
