@@ -47,7 +47,8 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
       dialogs_(dialogs),
       viewer_(viewer),
       log_(state, grid, clock),
-      acquisition_(state, MSComm1, log_, *this)
+      acquisition_(state, MSComm1, log_, *this),
+      spreadsheet_(state, grid, clock, dialogs, viewer)
 {
     setObjectName(u"Form1"_qs);
     setWindowTitle(u"Korvan PC-Link"_qs);
@@ -204,7 +205,11 @@ void Form1::txtSqt_KeyDown(int /*Index*/, int KeyCode, Qt::KeyboardModifiers /*S
 
 void Form1::Command1_Click()
 {
-    // The export comes with the spreadsheet writer.
+    if (!spreadsheet_.hasReadings()) return;  // nothing logged yet: the click does nothing
+    Timer1.stop();
+    guarded("Command1_Click", [this] { spreadsheet_.run(); });
+    // After a cancel or a failure too: acquisition must not stay stopped unseen.
+    Timer1.start();
 }
 
 void Form1::cmdExit_Click() { close(); }

@@ -7,6 +7,7 @@
 #include "acquisition/ChartHooks.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
+#include "export/SpreadsheetExport.h"
 #include "meter/SerialPort.h"
 #include "shell/WindowState.h"
 
@@ -69,4 +70,5 @@ private:
     Viewer& viewer_;
     ReadingLog log_;
     Acquisition acquisition_;
+    SpreadsheetExport spreadsheet_;
 };
