@@ -8,8 +8,8 @@ struct ExportError {
     enum class Kind {
         Folder,    // no new file can be made in the target's folder
         Target,    // the file already there cannot be replaced
-        Workbook,  // libxlsxwriter could not build or write the workbook
-        Disk,      // the written file could not be flushed to the disk
+        Disk,      // writing the file failed: a full disk, a share gone away
+        Workbook,  // libxlsxwriter refused what it was given
         Log,       // a cell of the log could not be read
     };
     Kind kind;

@@ -16,10 +16,28 @@ namespace {
 const QString dialogTitle = u"Export Data"_qs;
 const QString fileTypes = u"EXCEL(*.xlsx);;All File(*.*)"_qs;
 
+// What the operator can do about it.
+QString advice(ExportError::Kind kind)
+{
+    switch (kind) {
+        case ExportError::Kind::Folder:
+            return u"Choose a folder you may save in."_qs;
+        case ExportError::Kind::Target:
+            return u"Close the file where it is open, or choose another name."_qs;
+        case ExportError::Kind::Disk:
+            return u"Make room on the disk, or choose another folder."_qs;
+        case ExportError::Kind::Workbook:
+        case ExportError::Kind::Log:
+            break;
+    }
+    return u"Export again; if it fails the same way, keep the window open and report it."_qs;
+}
+
 QString failureText(const QString& target, const ExportError& error)
 {
     return u"Export failed: "_qs + error.reason + u".\n\nNothing was saved to \""_qs +
-           QDir::toNativeSeparators(target) + u"\"; the readings are still in the log."_qs;
+           QDir::toNativeSeparators(target) + u"\"; the readings are still in the log. "_qs +
+           advice(error.kind);
 }
 }  // namespace
 

@@ -30,7 +30,7 @@ ExportError libraryError(lxw_error code, int systemError)
     QString reason = u"the workbook could not be written: "_qs + text;
     if (fileOperation(code) && systemError != 0)
         reason += u" ("_qs + QString::fromLocal8Bit(std::strerror(systemError)) + u")"_qs;
-    return {ExportError::Kind::Workbook, reason};
+    return {fileOperation(code) ? ExportError::Kind::Disk : ExportError::Kind::Workbook, reason};
 }
 }  // namespace
 

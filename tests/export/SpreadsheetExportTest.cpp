@@ -371,11 +371,16 @@ void writeFile(const QString& path, const QByteArray& bytes)
         throw std::runtime_error("cannot prepare the test's file");
 }
 
+constexpr const char* folderAdvice = "Choose a folder you may save in.";
+constexpr const char* targetAdvice = "Close the file where it is open, or choose another name.";
+constexpr const char* diskAdvice = "Make room on the disk, or choose another folder.";
+
 struct FailureCase {
     const char* name;
     // Makes what the case needs in the folder and gives the target the operator confirms.
     QString (*prepare)(const QDir& dir);
     const char* reason;      // in the message: why
+    const char* advice;      // and what to do
     bool needsUnprivileged;  // permission bits do not bind a privileged user
     bool fileSizeLimit;      // writes fail once a file passes a few hundred bytes
 };
@@ -409,6 +414,7 @@ TEST_P(ExportFailure, SaysWhyAndLeavesNoFile)
     const QString& message = dialogs.messages[0];
     EXPECT_TRUE(message.startsWith(u"Export failed: "_qs)) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.advice))) << message.toStdString();
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(target))) << message.toStdString();
     EXPECT_TRUE(viewer.shown.isEmpty());
     // No half file under the target's name, no temporary file left beside it,
@@ -422,17 +428,17 @@ INSTANTIATE_TEST_SUITE_P(
     Targets, ExportFailure,
     ::testing::Values(
         FailureCase{"MissingFolder", [](const QDir& d) { return d.filePath(u"no such folder/run.xlsx"_qs); },
-                    "No such file or directory", false, false},
+                    "No such file or directory", folderAdvice, false, false},
         // sysfs takes no new file, not even from root.
         FailureCase{"FolderThatTakesNoFile", [](const QDir&) { return u"/sys/01010905.xlsx"_qs; },
-                    "Permission denied", false, false},
+                    "Permission denied", folderAdvice, false, false},
         FailureCase{"ReadOnlyFolder",
                     [](const QDir& d) {
                         d.mkdir(u"locked"_qs);
                         QFile::setPermissions(d.filePath(u"locked"_qs), QFile::ReadOwner | QFile::ExeOwner);
                         return d.filePath(u"locked/run.xlsx"_qs);
                     },
-                    "Permission denied", true, false},
+                    "Permission denied", folderAdvice, true, false},
         FailureCase{"ReadOnlyFile",
                     [](const QDir& d) {
                         const QString path = d.filePath(u"run.xlsx"_qs);
@@ -440,20 +446,20 @@ INSTANTIATE_TEST_SUITE_P(
                         QFile::setPermissions(path, QFile::ReadOwner);
                         return path;
                     },
-                    "is read-only", true, false},
+                    "is read-only", targetAdvice, true, false},
         FailureCase{"FolderInThePlaceOfTheFile",
                     [](const QDir& d) {
                         d.mkdir(u"run.xlsx"_qs);
                         return d.filePath(u"run.xlsx"_qs);
                     },
-                    "is a folder", false, false},
+                    "is a folder", targetAdvice, false, false},
         FailureCase{"DiskFullOverAnOlderExport",
                     [](const QDir& d) {
                         const QString path = d.filePath(u"run.xlsx"_qs);
                         writeFile(path, olderExport);
                         return path;
                     },
-                    "File too large", false, true}),
+                    "File too large", diskAdvice, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadLogCase {
