@@ -57,15 +57,13 @@ bool SpreadsheetExport::hasReadings() const
     return state_.sampleNo > 1;
 }
 
-void SpreadsheetExport::run()
+std::optional<QString> SpreadsheetExport::run()
 {
     const std::optional<QString> target = dialogs_.saveFile(dialogTitle, presetPath(), fileTypes);
-    if (!target) return;
-    if (const auto error = write(*target)) {
-        dialogs_.message(failureText(*target, *error));
-        return;
-    }
+    if (!target) return std::nullopt;
+    if (const auto error = write(*target)) return failureText(*target, *error);
     viewer_.show(*target);
+    return std::nullopt;
 }
 
 QString SpreadsheetExport::presetName(const QDateTime& at)

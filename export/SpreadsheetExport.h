@@ -2,8 +2,8 @@
 // The Export button's work: the operator picks where to save, the log's rows 0
 // to sampleNo go cell by cell into an .xlsx, and the saved file opens in the
 // desktop's spreadsheet program. The log and the window state are only read;
-// a failure is told to the operator and saves nothing. The caller holds the
-// acquisition tick off while it runs.
+// a failure saves nothing and comes back for the caller to tell the operator.
+// The caller holds the acquisition tick off while it runs.
 
 #include "export/ExportError.h"
 #include "export/LogWorkbook.h"
@@ -27,8 +27,10 @@ public:
 
     // False while the run has no reading (sampleNo 1): then the click does nothing.
     bool hasReadings() const;
-    // Dialog, workbook, viewer. Cancelling the dialog writes nothing.
-    void run();
+    // Dialog, workbook, viewer. Nothing when saved or cancelled (which writes
+    // nothing); otherwise the message for the operator: that the export
+    // failed, why, and what to do.
+    std::optional<QString> run();
 
     // "MMDDHHMM.xlsx" of the given moment.
     static QString presetName(const QDateTime& at);

@@ -207,9 +207,12 @@ void Form1::Command1_Click()
 {
     if (!spreadsheet_.hasReadings()) return;  // nothing logged yet: the click does nothing
     Timer1.stop();
-    guarded("Command1_Click", [this] { spreadsheet_.run(); });
-    // After a cancel or a failure too: acquisition must not stay stopped unseen.
+    std::optional<QString> failure;
+    guarded("Command1_Click", [&] { failure = spreadsheet_.run(); });
+    // After a cancel or a failure too. A failure is told with the tick running
+    // again, so a message nobody answers for an hour loses no readings.
     Timer1.start();
+    if (failure) dialogs_.message(*failure);
 }
 
 void Form1::cmdExit_Click() { close(); }

@@ -49,6 +49,7 @@ protected:
         form->Form_Load();
         form->state.intervalSeconds = 1;  // every tick is a sampling moment
         dialogs.whileOpen = [this] { timerRanDuringDialog = form->Timer1.isActive(); };
+        dialogs.onMessage = [this] { timerRanDuringMessage = form->Timer1.isActive(); };
     }
     void TearDown() override
     {
@@ -78,6 +79,7 @@ protected:
     RecordingViewer viewer;
     std::unique_ptr<Form1> form;
     std::optional<bool> timerRanDuringDialog;
+    std::optional<bool> timerRanDuringMessage;
 };
 
 struct RunCase {
@@ -146,7 +148,7 @@ TEST_F(ExportWindow, WithNothingLoggedTheButtonDoesNothing)
 struct EndCase {
     const char* name;
     const char16_t* answer;  // under Documents; nullptr is Cancel
-    int messages;
+    const char* message;     // in the one message shown; nullptr: no message
 };
 
 class ExportEnd : public ExportWindow, public ::testing::WithParamInterface<EndCase> {};
@@ -161,7 +163,15 @@ TEST_P(ExportEnd, AcquisitionResumesWhenNothingIsSaved)
     ASSERT_EQ(dialogs.saves.size(), 1u);
     EXPECT_EQ(timerRanDuringDialog, false);
     EXPECT_TRUE(form->Timer1.isActive());
-    EXPECT_EQ(dialogs.messages.size(), c.messages);
+    if (c.message) {
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].contains(QString::fromUtf8(c.message)))
+            << dialogs.messages[0].toStdString();
+        // Readings go on while the message waits for the operator.
+        EXPECT_EQ(timerRanDuringMessage, true);
+    } else {
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+    }
     EXPECT_TRUE(viewer.shown.isEmpty());
     EXPECT_EQ(QDir(home.documents()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
@@ -170,8 +180,8 @@ TEST_P(ExportEnd, AcquisitionResumesWhenNothingIsSaved)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, ExportEnd,
-                         ::testing::Values(EndCase{"Cancel", nullptr, 0},
-                                           EndCase{"MissingFolder", u"gone/run.xlsx", 1}),
+                         ::testing::Values(EndCase{"Cancel", nullptr, nullptr},
+                                           EndCase{"MissingFolder", u"gone/run.xlsx", "Export failed: "}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -20,11 +20,12 @@ public:
     std::optional<QString> answer;    // the path the operator confirms; nothing is Cancel
     bool takesPreset = false;         // the operator confirms the offered name instead
     std::function<void()> whileOpen;  // runs while the save dialog is up
+    std::function<void()> onMessage;  // runs while a message is up
 
     std::vector<SaveCall> saves;
     QStringList messages;
 
-    void message(const QString& text) override { messages.append(text); }
+    void message(const QString& text) override;
     std::optional<QString> saveFile(const QString& title, const QString& presetPath,
                                     const QString& filters) override;
 };

@@ -60,10 +60,11 @@ protected:
 
     QString inDocuments(const QString& name) const { return QDir(home.documents()).filePath(name); }
 
-    void exportRun(const LoggedRun& run, std::int64_t rowsPerSheet = LogWorkbook::sheetRows)
+    // The failure message, if any.
+    std::optional<QString> exportRun(const LoggedRun& run, std::int64_t rowsPerSheet = LogWorkbook::sheetRows)
     {
         SpreadsheetExport exporter(run.state, run.grid, run.clock, dialogs, viewer, rowsPerSheet);
-        exporter.run();
+        return exporter.run();
     }
 
     ScopedHome home;
@@ -90,9 +91,9 @@ TEST_P(ExportLayout, SheetHoldsEveryLogTextFromA1ThroughTheBlankRow)
     run.logReadings(c.readings);
     const QString target = inDocuments(u"run.xlsx"_qs);
     dialogs.answer = target;
-    exportRun(run);
+    const auto failure = exportRun(run);
 
-    ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
+    ASSERT_EQ(failure, std::nullopt);
     EXPECT_EQ(viewer.shown, QStringList{target});
     const XlsxReadBack book(target);
     ASSERT_EQ(book.error(), u""_qs);
@@ -142,7 +143,7 @@ TEST_F(ExportTest, TemperatureTextsReachTheSheetAsTheLogShowsThem)
     }
     const QString target = inDocuments(u"temps.xlsx"_qs);
     dialogs.answer = target;
-    exportRun(run);
+    ASSERT_EQ(exportRun(run), std::nullopt);
 
     const XlsxReadBack book(target);
     ASSERT_EQ(book.error(), u""_qs);
@@ -259,10 +260,10 @@ TEST_F(ExportTest, CancelWritesNothing)
     LoggedRun run(0);
     run.logReadings(3);
     dialogs.answer = std::nullopt;
-    exportRun(run);
+    const auto failure = exportRun(run);
 
     EXPECT_EQ(dialogs.saves.size(), 1u);
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(failure, std::nullopt);
     EXPECT_TRUE(viewer.shown.isEmpty());
     EXPECT_EQ(entries(home.documents()), QStringList());
     EXPECT_EQ(entries(home.path()), QStringList{u"Documents"_qs});
@@ -273,13 +274,12 @@ TEST_F(ExportTest, TwoExportsInOneMinuteShareThePresetAndTheSecondReplacesTheFir
     LoggedRun run(0);
     run.logReadings(2);
     dialogs.takesPreset = true;  // and confirms replacing the first file
-    exportRun(run);
+    EXPECT_EQ(exportRun(run), std::nullopt);
     run.logReadings(1);  // five seconds on: the same minute
-    exportRun(run);
+    EXPECT_EQ(exportRun(run), std::nullopt);
 
     ASSERT_EQ(dialogs.saves.size(), 2u);
     EXPECT_EQ(dialogs.saves[0].presetPath, dialogs.saves[1].presetPath);
-    EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(viewer.shown, QStringList(2, dialogs.saves[0].presetPath));
     const XlsxReadBack book(dialogs.saves[1].presetPath);
     ASSERT_EQ(book.error(), u""_qs);
@@ -307,9 +307,9 @@ TEST_P(ContinuationSheets, LongLogGoesOnWithTheHeadingsRepeated)
     run.logReadings(c.readings);
     const QString target = inDocuments(u"long.xlsx"_qs);
     dialogs.answer = target;
-    exportRun(run, c.rowsPerSheet);
+    const auto failure = exportRun(run, c.rowsPerSheet);
 
-    ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
+    ASSERT_EQ(failure, std::nullopt);
     const XlsxReadBack book(target);
     ASSERT_EQ(book.error(), u""_qs);
     ASSERT_EQ(book.sheetCount(), c.sheets);
@@ -404,14 +404,15 @@ TEST_P(ExportFailure, SaysWhyAndLeavesNoFile)
     LoggedRun run(0);
     run.logReadings(40);
     dialogs.answer = target;
+    std::optional<QString> failure;
     {
         std::optional<FileSizeLimit> limit;
         if (c.fileSizeLimit) limit.emplace(512);
-        exportRun(run);
+        failure = exportRun(run);
     }
 
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    const QString& message = dialogs.messages[0];
+    ASSERT_TRUE(failure.has_value());
+    const QString& message = *failure;
     EXPECT_TRUE(message.startsWith(u"Export failed: "_qs)) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromUtf8(c.advice))) << message.toStdString();
@@ -477,11 +478,10 @@ TEST_P(ExportOfABadLog, FailsWithTheReasonAndLeavesNoFile)
     GetParam().spoil(run);
     const QString target = inDocuments(u"run.xlsx"_qs);
     dialogs.answer = target;
-    exportRun(run);
+    const auto failure = exportRun(run);
 
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].contains(QString::fromUtf8(GetParam().reason)))
-        << dialogs.messages[0].toStdString();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->contains(QString::fromUtf8(GetParam().reason))) << failure->toStdString();
     EXPECT_TRUE(viewer.shown.isEmpty());
     EXPECT_EQ(entries(home.documents()), QStringList());
 }
