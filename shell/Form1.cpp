@@ -51,7 +51,8 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
       log_(state, grid, clock),
       journal_(grid, state, clock, dialogs),
       chart_(state, grid, clock, *Picture1),
-      acquisition_(state, MSComm1, log_, chart_)
+      acquisition_(state, MSComm1, log_, chart_),
+      spreadsheet_(state, grid, clock, dialogs, viewer)
 {
     acquisition_.addListener(journal_);
     setObjectName(u"Form1"_qs);
@@ -213,7 +214,14 @@ void Form1::txtSqt_KeyDown(int /*Index*/, int KeyCode, Qt::KeyboardModifiers /*S
 
 void Form1::Command1_Click()
 {
-    // The export comes with the spreadsheet writer.
+    if (!spreadsheet_.hasReadings()) return;  // nothing logged yet: the click does nothing
+    Timer1.stop();
+    std::optional<QString> failure;
+    guarded("Command1_Click", [&] { failure = spreadsheet_.run(); });
+    // After a cancel or a failure too. A failure is told with the tick running
+    // again, so a message nobody answers for an hour loses no readings.
+    Timer1.start();
+    if (failure) dialogs_.message(*failure);
 }
 
 void Form1::cmdExit_Click() { close(); }

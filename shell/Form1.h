@@ -8,6 +8,7 @@
 #include "acquisition/ReadingLog.h"
 #include "acquisition/RunJournal.h"
 #include "chart/TrendChart.h"
+#include "export/SpreadsheetExport.h"
 #include "meter/SerialPort.h"
 #include "shell/WindowState.h"
 
@@ -69,4 +70,5 @@ private:
     RunJournal journal_;
     TrendChart chart_;
     Acquisition acquisition_;
+    SpreadsheetExport spreadsheet_;
 };

@@ -24,8 +24,11 @@ void QtDialogs::notify(const QString& text)
 
 std::optional<QString> QtDialogs::saveFile(const QString& title, const QString& presetPath, const QString& filters)
 {
-    // The dialog asks before replacing an existing file.
-    const QString path = QFileDialog::getSaveFileName(parent_, title, presetPath, filters);
-    if (path.isEmpty()) return std::nullopt;
-    return path;
+    QFileDialog dialog(parent_, title, presetPath, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an ending gets the workbook's, before the dialog asks
+    // whether to replace an existing file of that name.
+    dialog.setDefaultSuffix(u"xlsx"_qs);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
 }

@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "RecordingSurface.h"
 #include "chart/ChartScale.h"
 #include "chart/ClockConversions.h"

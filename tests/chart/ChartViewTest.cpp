@@ -1,5 +1,5 @@
 #include "ChartRun.h"
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "chart/ChartView.h"
 #include "chart/TraceThinner.h"
 

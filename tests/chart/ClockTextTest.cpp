@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "chart/ClockConversions.h"
 #include "chart/ClockText.h"
 #include "shell/WindowState.h"

@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "ChartRun.h"
 #include "RecordingSurface.h"
 

@@ -1,7 +1,7 @@
 // The chart in the whole window, driven as a day of work would: a meter on a
 // pseudo-terminal, the tick handler once a (fake) second.
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "chart/ChartMapping.h"
 #include "chart/ChartView.h"
 #include "shell/Dialogs.h"

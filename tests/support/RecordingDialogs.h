@@ -1,35 +1,51 @@
 #pragma once
-// Dialogs that answer at once and remember what they were asked.
+// The dialogs as the tests play the operator: the save dialog answers with a
+// chosen path or Cancel, and every call is kept for the checks. The viewer
+// keeps the files it was asked to show.
 
 #include "shell/Dialogs.h"
 #include "shell/Viewer.h"
 
 #include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
 
 class RecordingDialogs final : public Dialogs {
 public:
-    void message(const QString& text) override { messages.append(text); }
+    struct SaveCall {
+        QString title;
+        QString presetPath;
+        QString filters;
+    };
+
+    std::optional<QString> answer;    // the path the operator confirms; nothing is Cancel
+    bool takesPreset = false;         // the operator confirms the offered name instead
+    std::function<void()> whileOpen;  // runs while the save dialog is up
+    std::function<void()> onMessage;  // runs while a message is up
+
+    std::vector<SaveCall> saves;
+    QStringList messages;  // modal
+    QStringList notices;   // non-modal
+
+    void message(const QString& text) override
+    {
+        messages.append(text);
+        if (onMessage) onMessage();
+    }
     void notify(const QString& text) override { notices.append(text); }
     std::optional<QString> saveFile(const QString& title, const QString& presetPath,
                                     const QString& filters) override
     {
-        saveRequests.append({title, presetPath, filters});
-        return saveAnswer ? std::optional<QString>(saveAnswer->isEmpty() ? presetPath : *saveAnswer)
-                          : std::nullopt;
+        saves.push_back({title, presetPath, filters});
+        if (whileOpen) whileOpen();
+        if (takesPreset) return presetPath;
+        return answer;
     }
-
-    struct SaveRequest {
-        QString title, presetPath, filters;
-    };
-    QStringList messages;  // modal
-    QStringList notices;   // non-modal
-    QList<SaveRequest> saveRequests;
-    // The operator's answer to the save dialog: empty keeps the preset, nothing cancels.
-    std::optional<QString> saveAnswer = QString();
 };
 
 class RecordingViewer final : public Viewer {
 public:
-    void show(const QString& path) override { shown.append(path); }
     QStringList shown;
+    void show(const QString& path) override { shown.append(path); }
 };

@@ -1,0 +1,109 @@
+#include "export/SpreadsheetExport.h"
+
+#include "acquisition/LogGrid.h"
+#include "export/StagedFile.h"
+#include "shell/Clock.h"
+#include "shell/Dialogs.h"
+#include "shell/Viewer.h"
+#include "shell/WindowState.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <exception>
+
+namespace {
+const QString dialogTitle = u"Export Data"_qs;
+const QString fileTypes = u"EXCEL(*.xlsx);;All File(*.*)"_qs;
+
+// What the operator can do about it.
+QString advice(ExportError::Kind kind)
+{
+    switch (kind) {
+        case ExportError::Kind::Folder:
+            return u"Choose a folder you may save in."_qs;
+        case ExportError::Kind::Target:
+            return u"Close the file where it is open, or choose another name."_qs;
+        case ExportError::Kind::Disk:
+            return u"Make room on the disk, or choose another folder."_qs;
+        case ExportError::Kind::Workbook:
+        case ExportError::Kind::Log:
+            break;
+    }
+    return u"Export again; if it fails the same way, keep the window open and report it."_qs;
+}
+
+QString failureText(const QString& target, const ExportError& error)
+{
+    return u"Export failed: "_qs + error.reason + u".\n\nNothing was saved to \""_qs +
+           QDir::toNativeSeparators(target) + u"\"; the readings are still in the log. "_qs +
+           advice(error.kind);
+}
+}  // namespace
+
+SpreadsheetExport::SpreadsheetExport(const WindowState& state, const LogGrid& grid, const Clock& clock,
+                                     Dialogs& dialogs, Viewer& viewer, std::int64_t rowsPerSheet)
+    : state_(state),
+      grid_(grid),
+      clock_(clock),
+      dialogs_(dialogs),
+      viewer_(viewer),
+      rowsPerSheet_(rowsPerSheet)
+{
+}
+
+bool SpreadsheetExport::hasReadings() const
+{
+    return state_.sampleNo > 1;
+}
+
+std::optional<QString> SpreadsheetExport::run()
+{
+    const std::optional<QString> target = dialogs_.saveFile(dialogTitle, presetPath(), fileTypes);
+    if (!target) return std::nullopt;
+    if (const auto error = write(*target)) return failureText(*target, *error);
+    viewer_.show(*target);
+    return std::nullopt;
+}
+
+QString SpreadsheetExport::presetName(const QDateTime& at)
+{
+    return at.toString(u"MMddHHmm") + u".xlsx"_qs;
+}
+
+QString SpreadsheetExport::presetPath() const
+{
+    // One reading of the clock for all four fields, so an export at midnight
+    // cannot take the date of one day and the time of the next.
+    const QString name = presetName(clock_.now());
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // An account without a Documents folder gets its home folder rather than a
+    // dialog opened on a folder that does not exist.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    return QDir(folder).filePath(name);
+}
+
+std::optional<ExportError> SpreadsheetExport::write(const QString& path) const
+{
+    StagedFile file(path);
+    if (auto error = file.create()) return error;
+    // Declared after the file: an unfinished workbook is closed before the
+    // temporary file it wrote to is removed.
+    LogWorkbook book(rowsPerSheet_);
+    // The row data waits on the disk the workbook goes to, so a disk that
+    // fills up fails the save instead of silently shortening the sheet.
+    if (auto error = book.open(file.stagingPath(), file.folder())) return error;
+    const int cols = grid_.Cols();
+    try {
+        for (std::int64_t r = 0; r <= state_.sampleNo; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                if (auto error = book.writeCell(r, c, grid_.TextMatrix(r, c))) return error;
+            }
+        }
+    } catch (const std::exception& e) {
+        return ExportError{ExportError::Kind::Log,
+                           u"the log could not be read ("_qs + QString::fromLocal8Bit(e.what()) + u")"_qs};
+    }
+    if (auto error = book.save()) return error;
+    return file.commit();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// A workbook written with libxlsxwriter in constant-memory mode: each row goes
+// out to a temporary file as soon as the next row starts, so memory stays flat
+// however long the log is, and rows must come in order within a sheet. Every
+// libxlsxwriter code comes back as an ExportError carrying lxw_strerror's text.
+
+#include "export/ExportError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+
+class XlsxWorkbook {
+public:
+    XlsxWorkbook() = default;
+    XlsxWorkbook(const XlsxWorkbook&) = delete;
+    XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
+
+    // A new, empty workbook that close() writes to path. libxlsxwriter keeps
+    // its temporary row data in tmpDir.
+    std::optional<ExportError> open(const QString& path, const QString& tmpDir);
+    // A worksheet after the others; cells go to it from now on.
+    std::optional<ExportError> addSheet();
+    // A text cell of the newest sheet, row and column counted from 0. An empty
+    // text is a blank cell and is not written.
+    std::optional<ExportError> writeString(std::uint32_t row, std::uint16_t col, const QByteArray& utf8);
+    // Writes the file. The workbook is spent whatever the result.
+    std::optional<ExportError> close();
+
+private:
+    // libxlsxwriter releases its temporary files only in workbook_close, so a
+    // workbook given up unclosed is still closed (and writes its file, which
+    // the caller discards).
+    struct Closer {
+        void operator()(lxw_workbook* book) const;
+    };
+    std::unique_ptr<lxw_workbook, Closer> book_;
+    lxw_worksheet* sheet_ = nullptr;
+    QByteArray tmpDir_;  // libxlsxwriter reads it until the workbook is closed
+};

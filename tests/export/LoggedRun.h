@@ -1,0 +1,27 @@
+#pragma once
+// A run of readings written by the real reading log into a real grid, as the
+// acquisition tick writes them, for the export to copy.
+
+#include "acquisition/LogGrid.h"
+#include "acquisition/ReadingLog.h"
+#include "shell/WindowState.h"
+#include "support/FakeClock.h"
+
+#include <functional>
+
+class LoggedRun {
+public:
+    // mode 0 lays the log out for pH, 1 for mV; sampleNo starts at 1.
+    explicit LoggedRun(int mode);
+
+    // One reading: the decoded fields as `set` leaves them, written to row
+    // sampleNo, then sampleNo advances. The clock moves on five seconds.
+    void logReading(const std::function<void(WindowState&)>& set);
+    // n readings whose values all differ, so a misplaced cell shows.
+    void logReadings(int n);
+
+    WindowState state;
+    LogGrid grid;
+    FakeClock clock{QDateTime(QDate(2026, 1, 1), QTime(9, 5, 0))};
+    ReadingLog log{state, grid, clock};
+};

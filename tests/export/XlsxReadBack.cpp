@@ -1,0 +1,93 @@
+#include "XlsxReadBack.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+namespace {
+// Every cell as [data_type, value], a blank one as null; JSON with \u escapes,
+// so the pipe's encoding cannot touch the texts.
+constexpr char16_t script[] =
+    uR"(import json, sys
+import openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+sheets = []
+for ws in book.worksheets:
+    rows = [[None if c.value is None else [c.data_type, str(c.value)] for c in row] for row in ws.iter_rows()]
+    sheets.append({"name": ws.title, "rows": rows})
+print(json.dumps(sheets))
+)";
+constexpr int readerTimeoutMs = 120'000;
+}  // namespace
+
+XlsxReadBack::XlsxReadBack(const QString& path)
+{
+    QProcess reader;
+    reader.start(u"/usr/bin/python3"_qs, {u"-c"_qs, QString::fromUtf16(script), path});
+    if (!reader.waitForFinished(readerTimeoutMs)) {
+        reader.kill();
+        reader.waitForFinished(5000);
+        error_ = u"the reader did not finish: "_qs + reader.errorString();
+        return;
+    }
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
+        error_ = u"the reader failed: "_qs + QString::fromUtf8(reader.readAllStandardError());
+        return;
+    }
+    QJsonParseError parse{};
+    const QJsonDocument doc = QJsonDocument::fromJson(reader.readAllStandardOutput(), &parse);
+    if (parse.error != QJsonParseError::NoError || !doc.isArray()) {
+        error_ = u"unreadable reader output: "_qs + parse.errorString();
+        return;
+    }
+    for (const QJsonValue& s : doc.array()) {
+        Sheet sheet;
+        sheet.name = s[u"name"].toString();
+        for (const QJsonValue& r : s[u"rows"].toArray()) {
+            std::vector<Cell> row;
+            for (const QJsonValue& c : r.toArray()) {
+                if (c.isNull())
+                    row.push_back({});
+                else
+                    row.push_back({c[0].toString(), c[1].toString()});
+            }
+            sheet.rows.push_back(std::move(row));
+        }
+        sheets_.push_back(std::move(sheet));
+    }
+}
+
+QString XlsxReadBack::sheetName(int sheet) const
+{
+    return sheets_.at(sheet).name;
+}
+
+int XlsxReadBack::rowCount(int sheet) const
+{
+    return static_cast<int>(sheets_.at(sheet).rows.size());
+}
+
+int XlsxReadBack::colCount(int sheet) const
+{
+    const auto& rows = sheets_.at(sheet).rows;
+    return rows.empty() ? 0 : static_cast<int>(rows.front().size());
+}
+
+QString XlsxReadBack::text(int sheet, int row, int col) const
+{
+    const auto& rows = sheets_.at(sheet).rows;
+    if (row < 1 || row > static_cast<int>(rows.size())) return {};
+    const auto& cells = rows[row - 1];
+    if (col < 1 || col > static_cast<int>(cells.size())) return {};
+    const Cell& cell = cells[col - 1];
+    if (cell.type.isEmpty() || cell.type == u"s") return cell.value;
+    return u"<not text: "_qs + cell.type + u" "_qs + cell.value + u">"_qs;
+}
+
+QStringList XlsxReadBack::rowTexts(int sheet, int row, int cols) const
+{
+    QStringList texts;
+    for (int c = 1; c <= cols; ++c) texts.append(text(sheet, row, c));
+    return texts;
+}
