@@ -127,8 +127,15 @@ Qt::Alignment LogGrid::ColAlignment(int col) const
 QString LogGrid::TextMatrix(std::int64_t row, int col) const
 {
     checkCell(row, col);
-    const QList<QByteArrayView> cells = splitCells(rowBytes(row));
-    return col < cells.size() ? QString::fromUtf8(cells[col]) : QString();
+    // Straight to the cell: the chart reads every row back when it replots.
+    QByteArrayView bytes = rowBytes(row);
+    for (int c = 0; c < col; ++c) {
+        const qsizetype at = bytes.indexOf(cellSeparator);
+        if (at < 0) return {};
+        bytes = bytes.sliced(at + 1);
+    }
+    const qsizetype end = bytes.indexOf(cellSeparator);
+    return QString::fromUtf8(end < 0 ? bytes : bytes.first(end));
 }
 
 void LogGrid::setTextMatrix(std::int64_t row, int col, QStringView text)
