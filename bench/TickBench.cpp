@@ -1,0 +1,115 @@
+// The whole acquisition tick in the real window: port, decoder, log, journal and
+// chart, per logged reading, at several run lengths, against a tick that only
+// counts (the baseline, measured in the same run). The cost must not grow with
+// the run, except on the rare tick that doubles the time axis.
+
+#include "shell/Clock.h"
+#include "shell/Dialogs.h"
+#include "shell/Form1.h"
+#include "shell/Viewer.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <stdexcept>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+class SteppingClock final : public Clock {
+public:
+    QDateTime now() const override { return at; }
+    QDateTime at{QDate(2026, 12, 24), QTime(8, 0, 0)};
+};
+
+class QuietDialogs final : public Dialogs {
+public:
+    void message(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
+    void notify(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
+    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+class NoViewer final : public Viewer {
+public:
+    void show(const QString&) override {}
+};
+
+// The meter's line: a pseudo-terminal whose slave the window opens as COM1.
+class Line {
+public:
+    Line()
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) || unlockpt(master_)) throw std::runtime_error("no pty");
+        termios tio{};
+        tcgetattr(master_, &tio);
+        cfmakeraw(&tio);
+        tcsetattr(master_, TCSANOW, &tio);
+        qputenv("VARNEL_COM1", ptsname(master_));
+    }
+    ~Line() { ::close(master_); }
+    void send(const char* frame) const
+    {
+        if (::write(master_, frame, 10) != 10) throw std::runtime_error("write");
+    }
+
+private:
+    int master_ = -1;
+};
+
+struct Window {
+    explicit Window(double interval)
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        form.Form_Load();
+        form.Timer1.stop();
+        form.state.intervalSeconds = interval;
+    }
+    void tick()
+    {
+        line.send("<6A8C08FA>");
+        clock.at = clock.at.addSecs(1);
+        form.Timer1_Timer();
+    }
+    QTemporaryDir data;
+    Line line;
+    SteppingClock clock;
+    QuietDialogs dialogs;
+    NoViewer viewer;
+    Form1 form{clock, dialogs, viewer};
+};
+
+// Baseline: ticks that only count towards a sampling moment that never comes.
+void CountingTick(benchmark::State& state)
+{
+    Window w(1e8);
+    for (auto _ : state) w.tick();
+}
+BENCHMARK(CountingTick)->Unit(benchmark::kMicrosecond);
+
+// A reading logged on every tick, after a run of range(0) readings.
+void LoggingTick(benchmark::State& state)
+{
+    Window w(1);
+    for (int i = 0; i < state.range(0); ++i) w.tick();
+    for (auto _ : state) w.tick();
+    state.counters["rows"] = static_cast<double>(w.form.state.sampleNo - 1);
+}
+BENCHMARK(LoggingTick)->Arg(0)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Varnel"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
