@@ -12,7 +12,11 @@ class LogGridView : public QTableView {
 public:
     explicit LogGridView(LogGrid& grid, QWidget* parent = nullptr);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void fitRowsToFont();
     void applyWidths();
     void scrollToTopRow(std::int64_t row);
 

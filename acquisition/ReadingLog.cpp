@@ -15,12 +15,12 @@ struct Layout {
 constexpr Layout phLayout{u">SN|>Date|>Time|>Measure|>Temp", {1000, 1500, 1600, 1600, 1600}, 5};
 constexpr Layout mvLayout{u">SN|>Date|>Time|>Measure", {1000, 2100, 2100, 2100, 0}, 4};
 
-// "#0.00" / "#0.0" / "#0": at least one digit before the point, no grouping.
+// "#0.00" / "#0.0": at least one digit before the point, no grouping, "." always.
 QString fixed(double value, int decimals)
 {
     QString text = QString::number(value, 'f', decimals);
-    if (text.startsWith(u'-') && text.count(u'0') == text.size() - 1 - (decimals ? 1 : 0))
-        text.remove(0, 1);  // no "-0.0": a value that rounds to zero shows without a sign
+    // A value that rounds to zero shows as "0.0", not "-0.0".
+    if (text.startsWith(u'-') && QStringView(text).sliced(1).toDouble() == 0) text.remove(0, 1);
     return text;
 }
 }  // namespace

@@ -47,8 +47,10 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
       dialogs_(dialogs),
       viewer_(viewer),
       log_(state, grid, clock),
+      journal_(grid, state, clock, dialogs),
       acquisition_(state, MSComm1, log_, *this)
 {
+    acquisition_.addListener(journal_);
     setObjectName(u"Form1"_qs);
     setWindowTitle(u"Korvan PC-Link"_qs);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -116,6 +118,9 @@ void Form1::buildControls()
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setCompleter(nullptr);
+    // Only choosing an entry from the list moves the link: a name typed into the
+    // edit field and confirmed would otherwise count as choosing it.
+    disconnect(Combo1->lineEdit(), &QLineEdit::editingFinished, Combo1, nullptr);
     for (int n = 1; n <= 9; ++n) Combo1->addItem(u"COM"_qs + QString::number(n), 0);
     Combo1->setCurrentIndex(0);
     Combo1->setGeometry(twipsRect(11520, 10080, 1455, 480));

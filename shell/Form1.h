@@ -7,6 +7,7 @@
 #include "acquisition/ChartHooks.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
+#include "acquisition/RunJournal.h"
 #include "meter/SerialPort.h"
 #include "shell/WindowState.h"
 
@@ -68,5 +69,6 @@ private:
     Dialogs& dialogs_;
     Viewer& viewer_;
     ReadingLog log_;
+    RunJournal journal_;
     Acquisition acquisition_;
 };

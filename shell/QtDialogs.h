@@ -9,6 +9,7 @@ class QtDialogs final : public Dialogs {
 public:
     void setParent(QWidget* parent) { parent_ = parent; }
     void message(const QString& text) override;
+    void notify(const QString& text) override;
     std::optional<QString> saveFile(const QString& title, const QString& presetPath,
                                     const QString& filters) override;
 

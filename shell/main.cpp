@@ -12,7 +12,6 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Varnel"_qs);
-    QApplication::setOrganizationName(u"Varnel"_qs);
 
     SystemClock clock;
     QtDialogs dialogs;

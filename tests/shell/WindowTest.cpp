@@ -1,3 +1,407 @@
-#include "shell/Form1.h"
+// The whole window, as the operator meets it: real widgets offscreen, a real
+// serial port on pseudo-terminals, a clock the test moves on.
 
+#include "acquisition/LogGridView.h"
+#include "shell/Form1.h"
+#include "support/FakeClock.h"
+#include "support/Pty.h"
+#include "support/QtPrinters.h"
+#include "support/RecordingDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// pH 7.00, 25.0 C, ATC; pH 4.1, 77.0 F, MTC; -150 mV.
+constexpr const char* ph700 = "<6A8C08FA>";
+constexpr const char* ph41 = "<47F940FA>";
+constexpr const char* mv150 = "<073A08FA>";
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(links.isValid());
+        for (int n = 1; n <= 9; ++n) setPort(n, u"/nonexistent/tty"_qs + QString::number(n));
+        setPort(1, com1.slavePath());
+        setPort(3, com3.slavePath());
+    }
+    void TearDown() override
+    {
+        for (int n = 1; n <= 9; ++n) qunsetenv(qPrintable(u"VARNEL_COM"_qs + QString::number(n)));
+    }
+    static void setPort(int n, const QString& path)
+    {
+        qputenv(qPrintable(u"VARNEL_COM"_qs + QString::number(n)), path.toLocal8Bit());
+    }
+    void start()
+    {
+        form = std::make_unique<Form1>(clock, dialogs, viewer);
+        form->Form_Load();
+        // The test drives the ticks itself; the timer stays on but never fires.
+        form->Timer1.setInterval(24 * 3600 * 1000);
+    }
+    // One second passes and the timer ticks.
+    void tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i) {
+            QApplication::processEvents();  // the second in between: what the meter sent arrives
+            clock.advance(1);
+            form->Timer1_Timer();
+        }
+    }
+    // The meter sends a frame and a sampling moment (five ticks) takes it.
+    void reading(const char* frame, Pty& line)
+    {
+        ASSERT_TRUE(line.write(frame));
+        tick(5);
+    }
+    QStringList row(int r) const
+    {
+        QStringList cells;
+        for (int c = 0; c < form->grid.Cols(); ++c) cells.append(form->grid.TextMatrix(r, c));
+        return cells;
+    }
+    void pressEnterIn(int box, const QString& h, const QString& m, const QString& s)
+    {
+        const QString texts[] = {h, m, s};
+        for (int i = 0; i < 3; ++i) {
+            form->txtSqt[i]->selectAll();
+            QTest::keyClicks(form->txtSqt[i], texts[i]);
+        }
+        QTest::keyClick(form->txtSqt[box], Qt::Key_Return);
+    }
+
+    QTemporaryDir links;
+    Pty com1, com3;
+    FakeClock clock{QDateTime(QDate(2026, 3, 7), QTime(12, 0, 0))};
+    RecordingDialogs dialogs;
+    RecordingViewer viewer;
+    std::unique_ptr<Form1> form;
+};
+
+TEST_F(Window, LooksAsDesigned)
+{
+    start();
+    EXPECT_EQ(form->windowTitle(), u"Korvan PC-Link");
+    EXPECT_EQ(form->size(), QSize(895, 847));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "the window cannot be resized";
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(QFontInfo(form->font()).family(), u"Liberation Sans");
+
+    struct Control {
+        QWidget* widget;
+        QRect pixels;  // from twips / 15
+        double points;
+    };
+    const Control controls[] = {
+        {form->Picture1, {16, 8, 867, 619}, 9},
+        {form->MSFlexGrid1, {16, 632, 513, 201}, 10.5},
+        {form->Frame2, {584, 656, 161, 49}, 9},
+        {form->txtSqt[0], {8, 16, 33, 25}, 14.25},
+        {form->Label1, {40, 16, 12, 21}, 15.75},
+        {form->txtSqt[1], {56, 16, 41, 25}, 14.25},
+        {form->Label2, {96, 16, 12, 21}, 15.75},
+        {form->txtSqt[2], {112, 16, 41, 25}, 14.25},
+        {form->Combo1, {768, 672, 97, 32}, 15.75},
+        {form->Command1, {584, 752, 129, 41}, 15.75},
+        {form->cmdExit, {720, 752, 129, 41}, 15.75},
+    };
+    for (const Control& c : controls) {
+        EXPECT_EQ(c.widget->geometry(), c.pixels) << c.widget->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(c.widget->font().pointSizeF(), c.points) << c.widget->objectName().toStdString();
+    }
+    EXPECT_TRUE(form->Label1->font().bold());
+    EXPECT_EQ(form->Frame2->title(), u"Set Timer");
+    EXPECT_EQ(form->Command1->text(), u"Export");
+    EXPECT_EQ(form->cmdExit->text(), u"Exit");
+    EXPECT_EQ(form->txtSqt[0]->text(), u"0");
+    EXPECT_EQ(form->txtSqt[1]->text(), u"0");
+    EXPECT_EQ(form->txtSqt[2]->text(), u"5");
+    EXPECT_EQ(form->Combo1->currentText(), u"COM1");
+    ASSERT_EQ(form->Combo1->count(), 9);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(form->Combo1->itemText(i), u"COM"_qs + QString::number(i + 1));
+}
+
+TEST_F(Window, FocusMovesInTabOrder)
+{
+    start();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->MSFlexGrid1->setFocus();
+    const QWidget* expected[] = {form->txtSqt[0], form->txtSqt[1], form->txtSqt[2], form->cmdExit,
+                                 form->Combo1,    form->Command1,  form->MSFlexGrid1};
+    for (const QWidget* w : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        // The port list's edit field holds the focus for the box.
+        while (focus && focus->parentWidget() && focus->parentWidget() == form->Combo1) focus = focus->parentWidget();
+        EXPECT_EQ(focus, w) << (focus ? focus->objectName().toStdString() : "none");
+    }
+}
+
+TEST_F(Window, StartsWithTheDefaultsAndComOneOpen)
+{
+    start();
+    const WindowState& s = form->state;
+    EXPECT_EQ(s.tickCount, 0);
+    EXPECT_EQ(s.sampleNo, 1);
+    EXPECT_EQ(s.timeScale, 1);
+    EXPECT_EQ(s.intervalSeconds, 5);
+    EXPECT_EQ(s.measureMode, 0);
+    EXPECT_EQ(s.lastMode, 0);
+    EXPECT_EQ(s.startSeconds, 12 * 3600);
+    EXPECT_EQ(s.phValue, 0);
+    EXPECT_EQ(s.tempValue, 0);
+    EXPECT_TRUE(form->MSComm1.PortOpen());
+    EXPECT_EQ(form->MSComm1.CommPort(), 1);
+    EXPECT_TRUE(form->Timer1.isActive());
+    EXPECT_EQ(row(0), QStringList({u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs}));
+    const int widths[] = {1000, 1500, 1600, 1600, 1600};
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(form->grid.ColWidth(c), widths[c]);
+    EXPECT_EQ(form->grid.TopRow(), 1);
+}
+
+TEST_F(Window, StartsQuietlyWithoutComOne)
+{
+    setPort(1, u"/nonexistent/tty1"_qs);
+    start();
+    EXPECT_FALSE(form->MSComm1.PortOpen());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(form->Combo1->currentText(), u"COM1");
+    EXPECT_EQ(form->grid.TextMatrix(0, 4), u"Temp");
+    tick(12);  // sampling moments on a closed port find no frame
+    EXPECT_EQ(form->state.sampleNo, 1);
+    EXPECT_EQ(form->grid.TextMatrix(1, 0), QString());
+}
+
+TEST_F(Window, ReadingsFromThePortBecomeRowsOnTheFifthTick)
+{
+    start();
+    ASSERT_TRUE(com1.write(ph700));
+    tick(4);
+    EXPECT_EQ(form->grid.TextMatrix(1, 0), QString());
+    EXPECT_EQ(form->state.tickCount, 4);
+    tick();
+    EXPECT_EQ(row(1), QStringList({u"1"_qs, u"03-07"_qs, u"12:00:05"_qs, u"7.00 pH"_qs, u"25.0°C(ATC)"_qs}));
+    EXPECT_EQ(form->state.tickCount, 0);
+    EXPECT_EQ(form->state.sampleNo, 2);
+
+    // Several frames between two readings: the newest is logged.
+    ASSERT_TRUE(com1.write(ph700));
+    ASSERT_TRUE(com1.write(ph41));
+    tick(5);
+    EXPECT_EQ(row(2), QStringList({u"2"_qs, u"03-07"_qs, u"12:00:10"_qs, u"4.1 pH"_qs, u"77.0°F(MTC)"_qs}));
+}
+
+TEST_F(Window, NoFrameStillRestartsTheCount)
+{
+    start();
+    ASSERT_TRUE(com1.write("garbage without a start"));
+    tick(5);
+    EXPECT_EQ(form->state.tickCount, 0);
+    EXPECT_EQ(form->state.sampleNo, 1);
+    ASSERT_TRUE(com1.write(ph700));
+    tick(4);
+    EXPECT_EQ(form->state.sampleNo, 1) << "the next attempt is a full interval later";
+    tick();
+    EXPECT_EQ(form->state.sampleNo, 2);
+}
+
+TEST_F(Window, AModeChangeStartsANewRun)
+{
+    start();
+    for (int i = 0; i < 15; ++i) reading(ph700, com1);
+    EXPECT_EQ(form->grid.Rows(), 18);
+    reading(mv150, com1);
+    EXPECT_EQ(form->grid.Rows(), 18) << "the grid keeps the rows it grew to";
+    EXPECT_EQ(form->grid.Cols(), 4);
+    EXPECT_EQ(row(0), QStringList({u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs}));
+    EXPECT_EQ(row(1), QStringList({u"1"_qs, u"03-07"_qs, u"12:01:20"_qs, u"-150 mV"_qs}));
+    for (int r = 2; r < 18; ++r) EXPECT_EQ(row(r), QStringList({{}, {}, {}, {}})) << r;
+    EXPECT_EQ(form->state.sampleNo, 2);
+    EXPECT_EQ(form->state.lastMode, 1);
+    EXPECT_EQ(form->state.phValue, 700) << "a mV frame leaves the pH value";
+    EXPECT_EQ(form->grid.ColWidth(1), 2100);
+}
+
+TEST_F(Window, TheNewestRowsStayInView)
+{
+    start();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    for (int i = 0; i < 9; ++i) reading(ph700, com1);
+    EXPECT_EQ(form->grid.Rows(), 12);
+    reading(ph700, com1);
+    EXPECT_EQ(form->grid.Rows(), 13);
+    EXPECT_EQ(form->grid.TopRow(), 2);
+    for (int i = 0; i < 20; ++i) reading(ph700, com1);
+    EXPECT_EQ(form->grid.Rows(), 33);
+    EXPECT_EQ(form->grid.TopRow(), 22);
+    QApplication::processEvents();
+    // TopRow is the first row shown (at the end of the rows Qt aligns the last
+    // one with the bottom, so the top row may start a few pixels down).
+    const LogGridView& view = *form->MSFlexGrid1;
+    const QRect top = view.visualRect(form->grid.index(21, 0));
+    EXPECT_GE(top.top(), 0);
+    EXPECT_LT(top.top(), top.height());
+    const QRect newest = view.visualRect(form->grid.index(29, 0));
+    EXPECT_GE(newest.top(), 0);
+    EXPECT_LE(newest.bottom(), view.viewport()->height()) << "the newest reading, row 30, is in view";
+}
+
+TEST_F(Window, IntervalEntry)
+{
+    start();
+    struct Case {
+        int box;
+        const char16_t *h, *m, *s;
+        double interval;
+        const char16_t* shown;  // the boxes afterwards
+    };
+    const Case cases[] = {
+        {2, u"1", u"0", u"0", 3600, u"1:0:0"},     {0, u"0", u"1", u"30", 90, u"0:1:30"},
+        {1, u"0", u"0", u"90", 90, u"0:0:90"},     {2, u"0", u"0", u"1", 1, u"0:0:1"},
+        {2, u"0", u"0", u"0", 0, u"0:0:1"},        {2, u"0", u"0", u"2.5", 2.5, u"0:0:2.5"},
+        {2, u"0", u"0", u"0.5", 0.5, u"0:0:1"},    {2, u"0", u"-1", u"30", -30, u"0:0:1"},
+        {2, u"0", u"x", u"30", -30, u"0:x:30"},  // not a number: nothing changes
+    };
+    for (const Case& c : cases) {
+        pressEnterIn(c.box, QString::fromUtf16(c.h), QString::fromUtf16(c.m), QString::fromUtf16(c.s));
+        EXPECT_EQ(form->state.intervalSeconds, c.interval) << QString::fromUtf16(c.s).toStdString();
+        EXPECT_EQ(form->txtSqt[0]->text() + u':' + form->txtSqt[1]->text() + u':' + form->txtSqt[2]->text(),
+                  QString::fromUtf16(c.shown));
+    }
+    // Typing without Enter changes nothing.
+    form->txtSqt[2]->setText(u"20"_qs);
+    EXPECT_EQ(form->state.intervalSeconds, -30);
+}
+
+TEST_F(Window, AShorterIntervalTakesTheNextTick)
+{
+    start();
+    ASSERT_TRUE(com1.write(ph700));
+    tick(3);
+    pressEnterIn(2, u"0"_qs, u"0"_qs, u"2"_qs);
+    EXPECT_EQ(form->state.tickCount, 3);
+    tick();
+    EXPECT_EQ(form->state.sampleNo, 2);
+}
+
+TEST_F(Window, ChoosingAPortMovesTheLink)
+{
+    start();
+    tick(3);
+    form->Combo1->setCurrentIndex(2);
+    Q_EMIT form->Combo1->activated(2);  // the operator picks COM3 from the list
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(form->MSComm1.CommPort(), 3);
+    EXPECT_TRUE(form->MSComm1.PortOpen());
+    EXPECT_TRUE(form->Timer1.isActive());
+    ASSERT_TRUE(com1.write(ph41));
+    ASSERT_TRUE(com3.write(ph700));
+    tick(2);  // the count goes on from 3
+    EXPECT_EQ(row(1).value(3), u"7.00 pH") << "the reading comes from COM3";
+}
+
+TEST_F(Window, AMissingPortFallsBackToComOne)
+{
+    start();
+    form->Combo1->setCurrentIndex(6);
+    Q_EMIT form->Combo1->activated(6);  // COM7 does not exist
+    ASSERT_EQ(dialogs.messages, QStringList(u"The commport number isn't valid,please select again!"_qs));
+    EXPECT_EQ(form->MSComm1.CommPort(), 1);
+    EXPECT_TRUE(form->MSComm1.PortOpen());
+    EXPECT_EQ(form->Combo1->currentText(), u"COM1");
+    EXPECT_TRUE(form->Timer1.isActive());
+    reading(ph700, com1);
+    EXPECT_EQ(form->state.sampleNo, 2);
+}
+
+TEST_F(Window, WhenComOneFailsTooThePortStaysClosedAndTheTimerRuns)
+{
+    setPort(1, u"/nonexistent/tty1"_qs);
+    start();
+    form->Combo1->setCurrentIndex(0);
+    Q_EMIT form->Combo1->activated(0);
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_FALSE(form->MSComm1.PortOpen());
+    EXPECT_TRUE(form->Timer1.isActive());
+    tick(5);
+}
+
+TEST_F(Window, TypingAPortNameDoesNotMoveTheLink)
+{
+    start();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QLineEdit* edit = form->Combo1->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, u"COM3"_qs);
+    QTest::keyClick(edit, Qt::Key_Return);
+    form->txtSqt[0]->setFocus();  // and the focus leaves the box
+    QApplication::processEvents();
+    EXPECT_EQ(form->MSComm1.CommPort(), 1);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(Window, APulledCableCostsNoCrashAndReadingsResume)
+{
+    // Serial lock files are named after the device's base name: keep it unique.
+    const QString link = links.filePath(u"meter-"_qs + QFileInfo(links.path()).fileName());
+    ASSERT_TRUE(QFile::link(com1.slavePath(), link));
+    setPort(1, link);
+    start();
+    reading(ph700, com1);
+    ASSERT_EQ(form->state.sampleNo, 2);
+
+    // The cable is pulled: the line goes and so does the device's name.
+    com1.closeMaster();
+    ASSERT_TRUE(QFile::remove(link));
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        tick();
+    }
+    EXPECT_EQ(form->state.sampleNo, 2);
+
+    Pty replugged;  // and plugged in again, under the same name
+    ASSERT_TRUE(QFile::link(replugged.slavePath(), link));
+    tick();  // the tick finds the device again
+    ASSERT_TRUE(form->MSComm1.PortOpen());
+    reading(ph41, replugged);
+    EXPECT_EQ(form->state.sampleNo, 3);
+    EXPECT_EQ(row(2).value(3), u"4.1 pH");
+}
+
+TEST_F(Window, ExitClosesTheWindowAndReleasesThePort)
+{
+    start();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTest::mouseClick(form->cmdExit, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    form.reset();
+    SerialPort other;
+    other.setCommPort(1);
+    EXPECT_TRUE(other.setPortOpen(true)) << other.lastError().toStdString();
+}
+
+}  // namespace

@@ -2,17 +2,27 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdexcept>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-Pty::Pty()
+Pty::Pty(Line line)
 {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) {
+        slavePath_ = QString::fromLocal8Bit(ptsname(master_));
+        // Only asked how much is waiting, never read; opened now, as the
+        // program's exclusive open would refuse it later to anyone but root.
+        peer_ = ::open(ptsname(master_), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    }
+    if (peer_ < 0) {
+        closeMaster();
         throw std::runtime_error("no pseudo-terminal");
-    slavePath_ = QString::fromLocal8Bit(ptsname(master_));
+    }
+    if (line == Line::Terminal) return;
     // Raw from the start, so nothing written before the program opens the line is altered.
     termios tio{};
     tcgetattr(master_, &tio);
@@ -20,7 +30,11 @@ Pty::Pty()
     tcsetattr(master_, TCSANOW, &tio);
 }
 
-Pty::~Pty() { closeMaster(); }
+Pty::~Pty()
+{
+    closeMaster();
+    ::close(peer_);
+}
 
 bool Pty::write(QByteArrayView data)
 {
@@ -32,6 +46,27 @@ bool Pty::write(QByteArrayView data)
         done += n;
     }
     return master_ >= 0;
+}
+
+QByteArray Pty::readSent()
+{
+    QByteArray sent;
+    pollfd p{master_, POLLIN, 0};
+    // poll before each read keeps the master blocking for write(); an empty
+    // or closed slave side ends the loop.
+    while (master_ >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+        char chunk[256];
+        const ssize_t n = ::read(master_, chunk, sizeof chunk);
+        if (n <= 0) break;
+        sent.append(chunk, n);
+    }
+    return sent;
+}
+
+int Pty::queued() const
+{
+    int n = 0;
+    return ::ioctl(peer_, TIOCINQ, &n) == 0 ? n : 0;
 }
 
 void Pty::closeMaster()

@@ -2,12 +2,18 @@
 // A pseudo-terminal pair for the tests: the program opens the slave side as its
 // serial device, the test writes what a meter would send to the master side.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 class Pty {
 public:
-    Pty();
+    // Raw: bytes pass unchanged from the start. Terminal: the system's default
+    // line (canonical input, echo, XON/XOFF), as a real port may be left by
+    // another program; whoever opens the slave must set it up itself.
+    enum class Line { Raw, Terminal };
+
+    explicit Pty(Line line = Line::Raw);
     ~Pty();
     Pty(const Pty&) = delete;
     Pty& operator=(const Pty&) = delete;
@@ -15,10 +21,15 @@ public:
     QString slavePath() const { return slavePath_; }
     // Writes all of data to the line; false once the master side is closed.
     bool write(QByteArrayView data);
+    // Whatever the slave side has sent (or echoed) so far, without waiting.
+    QByteArray readSent();
+    // How many written bytes the line holds that the program has not read yet.
+    int queued() const;
     // The far end goes away, as when a cable is pulled.
     void closeMaster();
 
 private:
     int master_ = -1;
+    int peer_ = -1;  // a slave side of our own, opened before the program locks the line
     QString slavePath_;
 };

@@ -1,0 +1,159 @@
+// What the run journal adds to a logged row, against baselines measured in the
+// same run: one plain write(2) of the same bytes, the row's CSV text alone, and
+// the log's own writing of the row into the grid. The journal is measured fresh
+// and with a million rows already in its file, to show the cost does not grow.
+
+#include "acquisition/LogGrid.h"
+#include "acquisition/ReadingLog.h"
+#include "acquisition/RunJournal.h"
+#include "meter/Frame.h"
+#include "shell/Clock.h"
+#include "shell/Dialogs.h"
+#include "shell/WindowState.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+class FixedClock final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime(QDate(2026, 12, 24), QTime(14, 5, 9)); }
+};
+
+class QuietDialogs final : public Dialogs {
+public:
+    void message(const QString&) override {}
+    void notify(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
+    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+// A pH run with one logged row, as the tick leaves it just before the journal's turn.
+struct LoggedRow {
+    LoggedRow()
+    {
+        state.sampleNo = 1;
+        log.layOut();
+        applyReading(state, decodeBody(u"6A8C08FA"));
+        log.writeRow();
+    }
+    QStringList cells() const
+    {
+        QStringList fields;
+        for (int c = 0; c < grid.Cols(); ++c) fields.append(grid.TextMatrix(1, c));
+        fields.append(journal::isoStamp(journal::rowInstant(fields[1], fields[2], clock.now())));
+        return fields;
+    }
+
+    FixedClock clock;
+    WindowState state;
+    LogGrid grid;
+    ReadingLog log{state, grid, clock};
+};
+
+QTemporaryDir& dataHome()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A run's journal with `rows` rows already in its file.
+struct Journal {
+    explicit Journal(std::int64_t rows)
+    {
+        journal.runStarted();
+        for (std::int64_t i = 0; i < rows; ++i) journal.rowLogged(1);
+    }
+    LoggedRow row;
+    QuietDialogs dialogs;
+    RunJournal journal{row.grid, row.state, row.clock, dialogs};
+};
+
+void BM_JournalRow(benchmark::State& st)
+{
+    // Filled once: the benchmark calls this several times while it settles the count.
+    static std::map<std::int64_t, std::unique_ptr<Journal>> journals;
+    auto& j = journals[st.range(0)];
+    if (!j) j = std::make_unique<Journal>(st.range(0));
+    for (auto _ : st) j->journal.rowLogged(1);
+    if (j->journal.path().isEmpty()) st.SkipWithError("the journal failed");
+}
+BENCHMARK(BM_JournalRow)->Arg(0)->Arg(1'000'000)->ArgName("rowsBefore");
+
+void BM_PlainWrite(benchmark::State& st)
+{
+    const QByteArray line = journal::csvLine(LoggedRow().cells());
+    const QByteArray path = QFile::encodeName(dataHome().filePath(u"plain.csv"_qs));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+    if (fd < 0) st.SkipWithError("cannot open the baseline file");
+    for (auto _ : st) {
+        if (::write(fd, line.constData(), static_cast<size_t>(line.size())) != line.size()) {
+            st.SkipWithError("write failed");
+            break;
+        }
+    }
+    ::close(fd);
+}
+BENCHMARK(BM_PlainWrite);
+
+void BM_RowText(benchmark::State& st)
+{
+    LoggedRow row;
+    for (auto _ : st) benchmark::DoNotOptimize(journal::csvLine(row.cells()));
+}
+BENCHMARK(BM_RowText);
+
+void BM_GridRow(benchmark::State& st)
+{
+    LoggedRow row;
+    for (auto _ : st) row.log.writeRow();
+}
+BENCHMARK(BM_GridRow);
+
+// Prints the usual table, then each journal figure as a multiple of each baseline.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) nanos_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto big = nanos_.find("BM_JournalRow/rowsBefore:1000000");
+        const auto fresh = nanos_.find("BM_JournalRow/rowsBefore:0");
+        if (big != nanos_.end() && fresh != nanos_.end() && fresh->second > 0)
+            std::printf("%s / %s = %.2f\n", big->first.c_str(), fresh->first.c_str(),
+                        big->second / fresh->second);
+        for (const char* j : {"BM_JournalRow/rowsBefore:0", "BM_JournalRow/rowsBefore:1000000"}) {
+            for (const char* base : {"BM_PlainWrite", "BM_RowText", "BM_GridRow"}) {
+                if (!nanos_.count(j) || !nanos_.count(base) || nanos_[base] <= 0) continue;
+                std::printf("%s / %s = %.2f\n", j, base, nanos_[j] / nanos_[base]);
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> nanos_;
+};
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"Varnel"_qs);
+    if (!dataHome().isValid()) return 1;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome().path()));
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

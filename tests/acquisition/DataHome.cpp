@@ -1,0 +1,65 @@
+#include "DataHome.h"
+
+#include "acquisition/RunJournal.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFile>
+#include <gtest/gtest.h>
+
+DataHome::DataHome() : saved_(qgetenv("XDG_DATA_HOME")), hadValue_(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+{
+    if (!dir_.isValid()) throw std::runtime_error("no temporary directory");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path()));
+}
+
+DataHome::~DataHome()
+{
+    if (hadValue_)
+        qputenv("XDG_DATA_HOME", saved_);
+    else
+        qunsetenv("XDG_DATA_HOME");
+}
+
+QStringList DataHome::journals() const
+{
+    QStringList found;
+    QDirIterator it(dir_.path(), {u"*.csv"_qs}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) found.append(it.next());
+    found.sort();
+    return found;
+}
+
+void DataHome::blockFolder() const
+{
+    const QString folder = RunJournal::folder();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)) << blocker.errorString().toStdString();
+}
+
+void DataHome::unblockFolder() const
+{
+    ASSERT_TRUE(QFile::remove(RunJournal::folder()));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return {};
+    }
+    return f.readAll();
+}
+
+bool heldOpen(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir fds(u"/proc/self/fd"_qs);
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == target) return true;
+    }
+    return false;
+}

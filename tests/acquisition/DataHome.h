@@ -1,0 +1,32 @@
+#pragma once
+// A private data folder for one test: XDG_DATA_HOME points into a temporary
+// directory while it lives, so journals never land in the user's real folder.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class DataHome {
+public:
+    DataHome();
+    ~DataHome();
+    DataHome(const DataHome&) = delete;
+    DataHome& operator=(const DataHome&) = delete;
+
+    QString path() const { return dir_.path(); }
+    // The journal files under the data folder, oldest name first.
+    QStringList journals() const;
+    // Puts a plain file where the journal folder should be, so it cannot be made.
+    void blockFolder() const;
+    void unblockFolder() const;
+
+private:
+    QTemporaryDir dir_;
+    QByteArray saved_;
+    bool hadValue_ = false;
+};
+
+QByteArray readAll(const QString& path);
+// True when this process holds the file open.
+bool heldOpen(const QString& path);

@@ -1,0 +1,147 @@
+// The journal inside the whole window: frames on a pseudo-terminal behind the
+// real serial port, the real tick, grid and journal; only the clock, the
+// dialogs and the viewer are stand-ins.
+
+#include "DataHome.h"
+#include "support/RecordingDialogs.h"
+
+#include "acquisition/RunJournal.h"
+#include "shell/Form1.h"
+#include "shell/QtDialogs.h"
+#include "shell/Viewer.h"
+#include "support/FakeClock.h"
+#include "support/Pty.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+const QByteArray bom = "\xEF\xBB\xBF";
+
+class NoViewer final : public Viewer {
+public:
+    void show(const QString&) override {}
+};
+
+class JournalWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("VARNEL_COM1", QFile::encodeName(pty.slavePath()));
+        form = std::make_unique<Form1>(clock, dialogs, viewer);
+        form->Timer1.stop();  // the test ticks by hand
+        form->Form_Load();
+        ASSERT_TRUE(form->MSComm1.PortOpen());
+        // A reading on every tick, so each frame is logged as soon as it is in.
+        form->txtSqt[2]->setText(u"1"_qs);
+        form->txtSqt_KeyDown(2, 13, {});
+        ASSERT_EQ(form->state.intervalSeconds, 1);
+    }
+    void TearDown() override
+    {
+        qunsetenv("VARNEL_COM1");
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << "no modal box holds up acquisition";
+    }
+
+    // The meter sends one frame; ticks go on until the window has logged it.
+    void logFrame(const char* frame)
+    {
+        clock.advance(5);
+        const auto row = form->state.sampleNo;
+        const auto mode = form->state.lastMode;
+        ASSERT_TRUE(pty.write(frame));
+        for (int tries = 0; tries < 300; ++tries) {
+            QTest::qWait(10);
+            form->Timer1_Timer();
+            if (form->state.sampleNo != row || form->state.lastMode != mode) return;
+        }
+        FAIL() << "the window never logged " << frame;
+    }
+
+    DataHome home;
+    Pty pty;
+    FakeClock clock{QDateTime(QDate(2026, 3, 7), QTime(9, 30, 0), QTimeZone(3600))};
+    RecordingDialogs dialogs;
+    NoViewer viewer;
+    std::unique_ptr<Form1> form;
+};
+
+TEST_F(JournalWindow, ModeChangeClosesTheRunsJournalCompleteAndStartsANewFile)
+{
+    logFrame("<6A8C08FA>");
+    logFrame("<47F940FA>");
+    const QStringList phRun = home.journals();
+    ASSERT_EQ(phRun.size(), 1);
+
+    logFrame("<073A08FA>");  // the meter is switched to mV
+    logFrame("<07D008FA>");
+
+    const QStringList files = home.journals();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0], phRun[0]);
+    EXPECT_EQ(QFileInfo(files[0]).fileName(), u"2026-03-07_09-30-00_pH.csv");
+    EXPECT_EQ(readAll(files[0]),
+              bom +
+                  "SN,Date,Time,Measure,Temp,Logged at\r\n"
+                  "1,03-07,09:30:05,7.00 pH,25.0\u00B0C(ATC),2026-03-07T09:30:05+01:00\r\n"
+                  "2,03-07,09:30:10,4.1 pH,77.0\u00B0F(MTC),2026-03-07T09:30:10+01:00\r\n");
+    EXPECT_FALSE(heldOpen(files[0]));
+
+    EXPECT_EQ(QFileInfo(files[1]).fileName(), u"2026-03-07_09-30-15_mV.csv");
+    EXPECT_EQ(readAll(files[1]), bom +
+                                     "SN,Date,Time,Measure,Logged at\r\n"
+                                     "1,03-07,09:30:15,-150 mV,2026-03-07T09:30:15+01:00\r\n"
+                                     "2,03-07,09:30:20,0 mV,2026-03-07T09:30:20+01:00\r\n");
+    EXPECT_TRUE(heldOpen(files[1]));
+    EXPECT_TRUE(dialogs.notices.isEmpty());
+}
+
+TEST_F(JournalWindow, UnwritableDataFolderIsToldOnceWhileLoggingGoesOn)
+{
+    home.blockFolder();
+    for (int i = 0; i < 3; ++i) logFrame("<6A8C08FA>");
+
+    EXPECT_EQ(form->state.sampleNo, 4);
+    EXPECT_EQ(form->grid.TextMatrix(3, 3), u"7.00 pH");
+    EXPECT_EQ(dialogs.notices.size(), 1);
+    EXPECT_TRUE(home.journals().isEmpty());
+
+    home.unblockFolder();
+    logFrame("<073A08FA>");  // a new run tries again
+    ASSERT_EQ(home.journals().size(), 1);
+    EXPECT_TRUE(
+        readAll(home.journals()[0]).endsWith("\r\n1,03-07,09:30:20,-150 mV,2026-03-07T09:30:20+01:00\r\n"));
+    EXPECT_EQ(dialogs.notices.size(), 1);
+}
+
+TEST(JournalNotice, ShowsCaptionedVarnelWithoutHoldingUpTheCaller)
+{
+    QWidget window;
+    QtDialogs dialogs;
+    dialogs.setParent(&window);
+    window.show();
+    // A modal box would not return here until someone closed it.
+    dialogs.notify(u"Varnel cannot write the run journal: No space left on device"_qs);
+
+    QPointer<QMessageBox> box = window.findChild<QMessageBox*>();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(box->windowModality(), Qt::NonModal);
+    EXPECT_EQ(box->windowTitle(), u"Varnel");
+    EXPECT_EQ(box->text(), u"Varnel cannot write the run journal: No space left on device");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull());
+}
+}  // namespace

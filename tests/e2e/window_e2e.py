@@ -1,0 +1,188 @@
+#!/usr/bin/python3
+"""The real Varnel program on a real desktop, fed by a pseudo-terminal, read
+back through the accessibility interface as a screen reader would."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import tty
+import unittest
+
+import pyatspi
+
+VARNEL = sys.argv.pop(1) if len(sys.argv) > 1 else "build/varnel"
+PH700 = b"<6A8C08FA>"   # 7.00 pH, 25.0 C, ATC
+PH41 = b"<47F940FA>"    # 4.1 pH, 77.0 F, MTC
+MV150 = b"<073A08FA>"   # -150 mV
+
+
+class Line:
+    """A pseudo-terminal: the program opens the slave, the test writes to the master."""
+
+    def __init__(self):
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.master)
+        self.path = os.ttyname(self.slave)
+
+    def send(self, frame):
+        os.write(self.master, frame)
+
+    def pull(self):
+        os.close(self.master)
+        os.close(self.slave)
+
+
+def wait_for(what, timeout=15.0, step=0.1):
+    """Polls until what() gives something true; fails the test after timeout seconds."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        try:
+            got = what()
+        except Exception:  # the tree changes under us while the window updates
+            got = None
+        if got:
+            return got
+        time.sleep(step)
+    raise AssertionError("timed out waiting for " + getattr(what, "__name__", "a condition"))
+
+
+def find(node, role, name=None):
+    if node is None:
+        return None
+    if node.getRoleName() == role and (name is None or node.name == name):
+        return node
+    for child in node:
+        hit = find(child, role, name)
+        if hit:
+            return hit
+    return None
+
+
+class Varnel:
+    def __init__(self, ports):
+        self.tmp = tempfile.TemporaryDirectory()
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                   XDG_DATA_HOME=self.tmp.name, HOME=self.tmp.name)
+        for n in range(1, 10):
+            env["VARNEL_COM%d" % n] = ports.get(n, "/nonexistent/tty%d" % n)
+        self.proc = subprocess.Popen([VARNEL], env=env)
+        self.app = wait_for(self._app)
+
+    def _app(self):
+        for app in pyatspi.Registry.getDesktop(0):
+            if app and app.get_process_id() == self.proc.pid and find(app, "table"):
+                return app
+        return None
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait(10)
+        self.tmp.cleanup()
+
+    def table(self):
+        return find(self.app, "table", "Reading log").queryTable()
+
+    def row(self, r):
+        t = self.table()
+        return [t.getAccessibleAt(r, c).name for c in range(t.nColumns)]
+
+    def headings(self):
+        t = self.table()
+        return [t.getColumnHeader(c).name for c in range(t.nColumns)]
+
+    def rows_logged(self):
+        t = self.table()
+        return sum(1 for r in range(t.nRows) if t.getAccessibleAt(r, 0).name)
+
+    def key(self, widget, *keys):
+        # No window manager here: give the window the keyboard, then the control.
+        window = subprocess.run(["xdotool", "search", "--sync", "--pid", str(self.proc.pid),
+                                 "--name", "Korvan PC-Link"], check=True, capture_output=True, text=True)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window.stdout.split()[0]], check=True)
+        widget.queryComponent().grabFocus()
+        time.sleep(0.2)
+        subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
+
+    def set_interval(self, h, m, s):
+        for name, text in (("Interval hours", h), ("Interval minutes", m), ("Interval seconds", s)):
+            box = find(self.app, "text", name)
+            box.queryEditableText().setTextContents(text)
+        self.key(find(self.app, "text", "Interval seconds"), "Return")
+
+    def click(self, node, dx=None):
+        """A mouse click in the middle of node (or dx pixels from its left edge)."""
+        x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", str(x + (w // 2 if dx is None else dx)), str(y + h // 2),
+                        "click", "1"], check=True)
+
+    def choose_port(self, name):
+        """Opens the port list with its arrow and clicks the entry."""
+        combo = find(self.app, "combo box")
+        x, y, w, h = combo.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.click(combo, dx=w - 8)
+        item = wait_for(lambda: (lambda i: i if i and i.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[2] > 0
+                                 and i.getState().contains(pyatspi.STATE_SHOWING) else None)(
+                                     find(combo, "list item", name)))
+        self.click(item)
+
+
+class WindowEndToEnd(unittest.TestCase):
+    def setUp(self):
+        self.lines = {1: Line(), 3: Line()}
+        self.links = tempfile.TemporaryDirectory()
+        # Serial lock files are named after the device's base name: keep it unique.
+        self.link = os.path.join(self.links.name, "meter-" + os.path.basename(self.links.name))
+        os.symlink(self.lines[1].path, self.link)
+        self.varnel = Varnel({1: self.link, 3: self.lines[3].path})
+
+    def tearDown(self):
+        self.varnel.close()
+        self.links.cleanup()
+
+    def test_readings_fill_the_log_scroll_and_survive_a_pulled_cable(self):
+        v = self.varnel
+        self.assertEqual(v.headings(), ["SN", "Date", "Time", "Measure", "Temp"])
+        self.lines[1].send(PH700)
+        wait_for(lambda: v.row(0)[0] == "1", timeout=8)
+        self.assertEqual(v.row(0)[3:], ["7.00 pH", "25.0\u00b0C(ATC)"])
+
+        v.set_interval("0", "0", "1")
+        for _ in range(12):
+            self.lines[1].send(PH41)
+            time.sleep(1.0)
+        wait_for(lambda: v.rows_logged() >= 12)
+        self.assertGreaterEqual(v.table().nRows, v.rows_logged() + 2, "the grid grows ahead of the readings")
+        self.assertEqual(v.row(1)[3:], ["4.1 pH", "77.0\u00b0F(MTC)"])
+
+        self.lines[1].pull()  # the line goes and so does the device's name
+        os.remove(self.link)
+        time.sleep(3)
+        self.assertIsNone(v.proc.poll(), "a pulled cable does not end the program")
+        logged = v.rows_logged()
+        replugged = Line()
+        os.symlink(replugged.path, self.link)
+        time.sleep(1.5)
+        replugged.send(MV150)
+        wait_for(lambda: v.headings() == ["SN", "Date", "Time", "Measure"])
+        wait_for(lambda: v.row(0)[3] == "-150 mV")
+        self.assertLess(v.rows_logged(), logged, "the mode change started a new run")
+
+    def test_a_missing_port_is_reported_and_the_link_falls_back(self):
+        v = self.varnel
+        v.choose_port("COM7")
+        box = wait_for(lambda: find(v.app, "alert") or find(v.app, "dialog"))
+        self.assertIn("The commport number isn't valid,please select again!",
+                      [n.name for n in box] + [box.name, box.description] +
+                      [c.name for c in (find(box, "label"),) if c])
+        v.click(find(box, "push button"))
+        wait_for(lambda: not (find(v.app, "alert") or find(v.app, "dialog")))
+        self.assertEqual(find(v.app, "combo box").name, "COM1")
+        self.lines[1].send(PH700)
+        wait_for(lambda: v.row(0)[3] == "7.00 pH", timeout=8)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

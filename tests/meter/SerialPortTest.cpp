@@ -1,0 +1,435 @@
+// The serial port on real pseudo-terminals: what arrives, what is kept when the
+// buffer is full, who may hold the device, and a cable pulled and plugged back.
+
+#include "meter/SerialPort.h"
+#include "support/ComDevices.h"
+#include "support/DeviceLink.h"
+#include "support/Pty.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <array>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int waitLimitMs = 5000;
+
+// Runs the event loop until done() holds; false when the limit passes first.
+template <class Done>
+bool waitUntil(Done done)
+{
+    const QDeadlineTimer deadline(waitLimitMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+// Waits, without running the event loop, until the line holds n unread bytes.
+bool waitQueued(const Pty& pty, int n)
+{
+    const QDeadlineTimer deadline(waitLimitMs);
+    while (pty.queued() < n) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// Waits until the line holds n bytes, then runs the event loop until the
+// program has taken them off the line into its receive buffer.
+bool waitTaken(const Pty& pty, int n)
+{
+    return waitQueued(pty, n) && waitUntil([&] { return pty.queued() == 0; });
+}
+
+// What the port hands over, read as the ticks would, until size characters came.
+QString collect(SerialPort& port, qsizetype size)
+{
+    QString got;
+    waitUntil([&] {
+        got += port.Input();
+        return got.size() >= size;
+    });
+    return got;
+}
+
+QByteArray everyByteValue()
+{
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b) bytes.append(static_cast<char>(b));
+    return bytes;
+}
+
+// How often the inner QSerialPort reported the line failing (not the timeouts
+// of a read that found nothing waiting).
+int lineFailures(const QSignalSpy& errors)
+{
+    int n = 0;
+    for (const auto& args : errors) {
+        const auto e = args.at(0).value<QSerialPort::SerialPortError>();
+        n += e == QSerialPort::ReadError || e == QSerialPort::ResourceError;
+    }
+    return n;
+}
+
+const QByteArray frame = "<6A8C08FA>";
+
+class SerialPortTest : public ::testing::Test {
+protected:
+    ComDevices devices;
+};
+
+TEST_F(SerialPortTest, OpensAndHandsOverWhatArrivedThenNothing)
+{
+    Pty pty;
+    devices.set(1, pty.slavePath());
+    SerialPort port;
+    ASSERT_TRUE(port.setPortOpen(true)) << port.lastError().toStdString();
+    EXPECT_TRUE(port.PortOpen());
+    EXPECT_EQ(port.CommPort(), 1);
+    EXPECT_TRUE(port.lastError().isEmpty());
+    EXPECT_EQ(port.Input(), QString());
+
+    const QByteArray twoFrames = frame + frame;
+    ASSERT_TRUE(pty.write(twoFrames));
+    EXPECT_EQ(collect(port, twoFrames.size()), QString::fromLatin1(twoFrames));
+    EXPECT_EQ(port.Input(), QString());
+}
+
+// A line left in terminal mode (canonical input, echo, XON/XOFF, CR to NL) by
+// another program must still deliver every byte unchanged and echo nothing.
+TEST_F(SerialPortTest, EveryByteArrivesUnchangedAndNothingIsSentBack)
+{
+    Pty pty(Pty::Line::Terminal);
+    devices.set(1, pty.slavePath());
+    SerialPort port;
+    ASSERT_TRUE(port.setPortOpen(true)) << port.lastError().toStdString();
+
+    const QByteArray bytes = everyByteValue() + "\r\n" + frame;
+    ASSERT_TRUE(pty.write(bytes));
+    const QString got = collect(port, bytes.size());
+    ASSERT_EQ(got.size(), bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        EXPECT_EQ(got.at(i).unicode(), static_cast<unsigned char>(bytes.at(i))) << "at " << i;
+    EXPECT_EQ(pty.readSent(), QByteArray());
+}
+
+// The tick may come before the event loop has passed the data on.
+TEST_F(SerialPortTest, InputTakesWhatTheSystemHoldsWithoutTheEventLoop)
+{
+    Pty pty;
+    devices.set(1, pty.slavePath());
+    SerialPort port;
+    ASSERT_TRUE(port.setPortOpen(true));
+
+    ASSERT_TRUE(pty.write(frame));
+    ASSERT_TRUE(waitQueued(pty, frame.size()));
+    EXPECT_EQ(port.Input(), QString::fromLatin1(frame));
+    EXPECT_EQ(pty.queued(), 0);
+}
+
+// Between two readings more than a buffer's worth came in; the newest frame
+// must survive, so the oldest characters go.
+TEST_F(SerialPortTest, FullBufferKeepsTheNewestCharacters)
+{
+    Pty pty;
+    devices.set(1, pty.slavePath());
+    SerialPort port;
+    ASSERT_TRUE(port.setPortOpen(true));
+
+    QByteArray sent;
+    for (int i = 0; sent.size() < 3 * SerialPort::receiveBufferSize; ++i)
+        sent += "<" + QByteArray::number(0x10000 + i, 16).right(4).toUpper() + "08FA>";
+    // Part through the event loop, the rest still held by the system when read.
+    const qsizetype half = sent.size() / 2;
+    ASSERT_TRUE(pty.write(sent.first(half)));
+    ASSERT_TRUE(waitTaken(pty, static_cast<int>(half)));
+    ASSERT_TRUE(pty.write(sent.sliced(half)));
+    ASSERT_TRUE(waitQueued(pty, static_cast<int>(sent.size() - half)));
+
+    const QString got = port.Input();
+    EXPECT_EQ(got.size(), SerialPort::receiveBufferSize);
+    EXPECT_EQ(got, QString::fromLatin1(sent.right(SerialPort::receiveBufferSize)));
+    EXPECT_EQ(port.Input(), QString());
+}
+
+TEST_F(SerialPortTest, ClosedPortHandsOverNothing)
+{
+    Pty pty;
+    devices.set(1, pty.slavePath());
+    SerialPort port;
+    EXPECT_FALSE(port.PortOpen());
+    EXPECT_EQ(port.Input(), QString());
+
+    ASSERT_TRUE(port.setPortOpen(true));
+    ASSERT_TRUE(pty.write(frame));
+    ASSERT_TRUE(waitTaken(pty, frame.size()));
+    EXPECT_TRUE(port.setPortOpen(false));
+    EXPECT_FALSE(port.PortOpen());
+    EXPECT_EQ(port.Input(), QString());
+}
+
+TEST_F(SerialPortTest, PortNumberChangesOnlyWhileClosed)
+{
+    Pty first;
+    Pty third;
+    devices.set(1, first.slavePath());
+    devices.set(3, third.slavePath());
+    SerialPort port;
+    ASSERT_TRUE(port.setPortOpen(true));
+    port.setCommPort(3);
+    EXPECT_EQ(port.CommPort(), 1);
+
+    ASSERT_TRUE(port.setPortOpen(false));
+    port.setCommPort(3);
+    EXPECT_EQ(port.CommPort(), 3);
+    ASSERT_TRUE(port.setPortOpen(true));
+    ASSERT_TRUE(first.write("<0000"));
+    ASSERT_TRUE(third.write(frame));
+    EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
+}
+
+TEST_F(SerialPortTest, OpeningAnOpenPortOpensItAgain)
+{
+    Pty pty;
+    devices.set(1, pty.slavePath());
+    SerialPort port;
+    ASSERT_TRUE(port.setPortOpen(true));
+    ASSERT_TRUE(port.setPortOpen(true)) << port.lastError().toStdString();
+    EXPECT_TRUE(port.PortOpen());
+    ASSERT_TRUE(pty.write(frame));
+    EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
+}
+
+// Paths where no serial device can be opened.
+enum class Missing { NoSuchPath, DanglingLink, PlainFile, Folder };
+
+class OpenFailure : public SerialPortTest, public ::testing::WithParamInterface<Missing> {};
+
+TEST_P(OpenFailure, FailsWithAReasonAndStaysClosed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DeviceLink link;
+    QString path;
+    switch (GetParam()) {
+        case Missing::NoSuchPath:
+            path = u"/nonexistent/ttyX"_qs;
+            break;
+        case Missing::DanglingLink:
+            ASSERT_TRUE(link.pointAt(dir.filePath(u"gone"_qs)));
+            path = link.path();
+            break;
+        case Missing::PlainFile: {
+            path = dir.filePath(u"notatty"_qs);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            break;
+        }
+        case Missing::Folder:
+            path = dir.path();
+            break;
+    }
+    devices.set(1, path);
+    SerialPort port;
+    EXPECT_FALSE(port.setPortOpen(true));
+    EXPECT_FALSE(port.PortOpen());
+    EXPECT_TRUE(port.lastError().contains(path)) << port.lastError().toStdString();
+    EXPECT_GT(port.lastError().size(), path.size() + 2);  // the path and why
+    EXPECT_EQ(port.Input(), QString());
+}
+
+std::string missingName(const ::testing::TestParamInfo<Missing>& info)
+{
+    constexpr std::array names{"NoSuchPath", "DanglingLink", "PlainFile", "Folder"};
+    return names.at(static_cast<std::size_t>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OpenFailure,
+                         ::testing::Values(Missing::NoSuchPath, Missing::DanglingLink, Missing::PlainFile,
+                                           Missing::Folder),
+                         missingName);
+
+// Another program holds the device, under the same name or another one (a
+// link, as /dev/serial/by-id gives).
+class HeldDevice : public SerialPortTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HeldDevice, FailsToOpenAndLeavesTheHolderReading)
+{
+    const bool throughLink = GetParam();
+    Pty pty;
+    DeviceLink link;
+    ASSERT_TRUE(link.pointAt(pty.slavePath()));
+    devices.set(1, pty.slavePath());
+    devices.set(2, throughLink ? link.path() : pty.slavePath());
+    SerialPort holder;
+    ASSERT_TRUE(holder.setPortOpen(true));
+
+    SerialPort other;
+    other.setCommPort(2);
+    EXPECT_FALSE(other.setPortOpen(true));
+    EXPECT_FALSE(other.PortOpen());
+    EXPECT_FALSE(other.lastError().isEmpty());
+
+    EXPECT_TRUE(holder.PortOpen());
+    ASSERT_TRUE(pty.write(frame));
+    EXPECT_EQ(collect(holder, frame.size()), QString::fromLatin1(frame));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HeldDevice, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "ThroughALink" : "SamePath"; });
+
+// Closing the port or ending the program frees the device for the next user.
+class Release : public SerialPortTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Release, AnotherPortOpensTheDeviceAfterwards)
+{
+    const bool destroy = GetParam();
+    Pty pty;
+    devices.set(1, pty.slavePath());
+    auto first = std::make_unique<SerialPort>();
+    ASSERT_TRUE(first->setPortOpen(true));
+    if (destroy)
+        first.reset();
+    else
+        ASSERT_TRUE(first->setPortOpen(false));
+
+    SerialPort next;
+    ASSERT_TRUE(next.setPortOpen(true)) << next.lastError().toStdString();
+    ASSERT_TRUE(pty.write(frame));
+    EXPECT_EQ(collect(next, frame.size()), QString::fromLatin1(frame));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Release, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Destroyed" : "Closed"; });
+
+// COM1 is a device name (a link here) that vanishes while open and comes back.
+class PulledCable : public SerialPortTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(link.pointAt(before.slavePath()));
+        devices.set(1, link.path());
+        ASSERT_TRUE(port.setPortOpen(true)) << port.lastError().toStdString();
+        ASSERT_TRUE(before.write(frame));
+        ASSERT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
+    }
+
+    // The device goes away; its name leads nowhere until plugBack().
+    void pull()
+    {
+        // Half a frame came in before the cable went: no reading may come of it.
+        ASSERT_TRUE(before.write("<6A8C"));
+        ASSERT_TRUE(waitTaken(before, 5));
+        before.closeMaster();
+        link.remove();
+        ASSERT_TRUE(waitUntil([&] { return lost.count() > 0; }));
+    }
+
+    void plugBack() { ASSERT_TRUE(link.pointAt(after.slavePath())); }
+
+    Pty before;
+    Pty after;
+    DeviceLink link;
+    SerialPort port;
+    QSignalSpy lost{&port, &SerialPort::deviceLost};
+    QSignalSpy revived{&port, &SerialPort::deviceRevived};
+    QSignalSpy errors{port.findChild<QSerialPort*>(), &QSerialPort::errorOccurred};
+};
+
+TEST_F(PulledCable, PortClosesOnceWithoutSpinning)
+{
+    ASSERT_TRUE(errors.isValid());
+    pull();
+    QTest::qWait(300);  // a spinning port reports hundreds of thousands of failures in this time
+    EXPECT_EQ(lost.count(), 1);
+    EXPECT_EQ(lineFailures(errors), 1);
+    EXPECT_FALSE(port.PortOpen());
+    EXPECT_EQ(port.Input(), QString());
+    EXPECT_FALSE(port.lastError().isEmpty());
+}
+
+// The tick's own read is the first to meet the vanished device.
+TEST_F(PulledCable, ReadingFindsTheDeviceGone)
+{
+    before.closeMaster();
+    link.remove();
+    EXPECT_EQ(port.Input(), QString());
+    EXPECT_EQ(lost.count(), 1);
+    EXPECT_FALSE(port.PortOpen());
+    QTest::qWait(100);
+    EXPECT_EQ(lost.count(), 1);
+    EXPECT_EQ(lineFailures(errors), 1);
+}
+
+TEST_F(PulledCable, TicksRetryUntilTheDeviceIsBackAndReadingsResume)
+{
+    pull();
+    for (int tick = 0; tick < 3; ++tick) port.reviveLost();
+    EXPECT_FALSE(port.PortOpen());
+    EXPECT_EQ(revived.count(), 0);
+
+    plugBack();
+    port.reviveLost();
+    EXPECT_EQ(revived.count(), 1);
+    EXPECT_TRUE(port.PortOpen());
+    EXPECT_EQ(port.CommPort(), 1);
+    ASSERT_TRUE(after.write(frame));
+    EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
+
+    port.reviveLost();  // nothing lost any more
+    EXPECT_EQ(revived.count(), 1);
+    EXPECT_EQ(lost.count(), 1);
+}
+
+// The operator moved on while the device was away: it is not taken back.
+enum class OperatorChoice { ClosePort, PickAnotherPort };
+
+class LostThenChosen : public PulledCable, public ::testing::WithParamInterface<OperatorChoice> {};
+
+TEST_P(LostThenChosen, LostDeviceIsNoLongerRetried)
+{
+    pull();
+    if (GetParam() == OperatorChoice::ClosePort)
+        EXPECT_TRUE(port.setPortOpen(false));
+    else
+        port.setCommPort(2);
+    plugBack();
+    port.reviveLost();
+    EXPECT_FALSE(port.PortOpen());
+    EXPECT_EQ(revived.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, LostThenChosen,
+                         ::testing::Values(OperatorChoice::ClosePort, OperatorChoice::PickAnotherPort),
+                         [](const auto& info) {
+                             return info.param == OperatorChoice::ClosePort ? "ClosePort" : "PickAnotherPort";
+                         });
+
+TEST_F(SerialPortTest, PortThatFailedToOpenIsNotRetried)
+{
+    Pty pty;
+    DeviceLink link;
+    devices.set(1, link.path());
+    SerialPort port;
+    QSignalSpy revived(&port, &SerialPort::deviceRevived);
+    ASSERT_FALSE(port.setPortOpen(true));
+
+    ASSERT_TRUE(link.pointAt(pty.slavePath()));
+    port.reviveLost();
+    EXPECT_FALSE(port.PortOpen());
+    EXPECT_EQ(revived.count(), 0);
+
+    EXPECT_TRUE(port.setPortOpen(true)) << port.lastError().toStdString();  // the operator picks it
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// Readable failure messages for Qt's text types.
+
+#include <QString>
+#include <QStringList>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '[' << l.join(u'|').toStdString() << ']';
+}
