@@ -2,6 +2,7 @@
 
 #include "acquisition/IntervalEntry.h"
 #include "acquisition/LogGridView.h"
+#include "chart/ChartView.h"
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"
 #include "shell/Twips.h"
@@ -43,12 +44,14 @@ void guarded(const char* handler, F&& body)
 
 Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* parent)
     : QWidget(parent),
+      Picture1(new ChartView(this)),
       clock_(clock),
       dialogs_(dialogs),
       viewer_(viewer),
       log_(state, grid, clock),
       journal_(grid, state, clock, dialogs),
-      acquisition_(state, MSComm1, log_, *this)
+      chart_(state, grid, clock, *Picture1),
+      acquisition_(state, MSComm1, log_, chart_)
 {
     acquisition_.addListener(journal_);
     setObjectName(u"Form1"_qs);
@@ -69,7 +72,6 @@ Form1::~Form1() = default;
 
 void Form1::buildControls()
 {
-    Picture1 = new QWidget(this);
     Picture1->setObjectName(u"Picture1"_qs);
     Picture1->setGeometry(twipsRect(240, 120, 13005, 9285));
     Picture1->setFont(arial(9));
@@ -154,10 +156,12 @@ void Form1::Form_Load()
         state.intervalSeconds = 5;
         state.sampleNo = 1;
         state.timeScale = 1;
-        state.timeText = logtext::timeText(clock_.now());
-        // The chart's clock conversion takes this over once the chart is in place.
-        state.clockSeconds = QTime::fromString(state.timeText, u"HH:mm:ss").msecsSinceStartOfDay() / 1000;
+        const QDateTime loaded = clock_.now();
+        state.timeText = logtext::timeText(loaded);
+        chart_.Time_Long();
         state.startSeconds = static_cast<std::int32_t>(state.clockSeconds);
+        chart_.setStartDay(loaded.date());
+        chart_.Draw_Scale();
         log_.layOut();
         MSComm1.setCommPort(1);
         // A port that cannot be opened at start-up is dropped without a message.

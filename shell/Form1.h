@@ -4,10 +4,10 @@
 // are thin: they call into the subsystems in the order the program's design gives.
 
 #include "acquisition/Acquisition.h"
-#include "acquisition/ChartHooks.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "acquisition/RunJournal.h"
+#include "chart/TrendChart.h"
 #include "meter/SerialPort.h"
 #include "shell/WindowState.h"
 
@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <array>
 
+class ChartView;
 class Clock;
 class Dialogs;
 class Viewer;
@@ -25,7 +26,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class Form1 : public QWidget, private ChartHooks {
+class Form1 : public QWidget {
     Q_OBJECT
 public:
     Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* parent = nullptr);
@@ -45,7 +46,7 @@ public:
     SerialPort MSComm1;
     QTimer Timer1;
 
-    QWidget* Picture1 = nullptr;
+    ChartView* Picture1 = nullptr;
     LogGridView* MSFlexGrid1 = nullptr;
     QGroupBox* Frame2 = nullptr;
     std::array<QLineEdit*, 3> txtSqt{};
@@ -60,15 +61,12 @@ protected:
 
 private:
     void buildControls();
-    // Until the chart is in place the tick's chart steps do nothing.
-    void Check_Span() override {}
-    void Reset_Chart() override {}
-    void Plot_Reading() override {}
 
     const Clock& clock_;
     Dialogs& dialogs_;
     Viewer& viewer_;
     ReadingLog log_;
     RunJournal journal_;
+    TrendChart chart_;
     Acquisition acquisition_;
 };

@@ -2,6 +2,7 @@
 // serial port on pseudo-terminals, a clock the test moves on.
 
 #include "acquisition/LogGridView.h"
+#include "chart/ChartView.h"
 #include "shell/Form1.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
@@ -107,7 +108,7 @@ TEST_F(Window, LooksAsDesigned)
     EXPECT_EQ(QFontInfo(form->font()).family(), u"Liberation Sans");
 
     struct Control {
-        QWidget* widget;
+        const QWidget* widget;
         QRect pixels;  // from twips / 15
         double points;
     };

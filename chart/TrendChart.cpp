@@ -1,0 +1,183 @@
+#include "chart/TrendChart.h"
+
+#include "acquisition/LogGrid.h"
+#include "acquisition/ReadingLog.h"
+#include "chart/ChartMapping.h"
+#include "chart/ChartSurface.h"
+#include "chart/ClockText.h"
+#include "chart/TraceThinner.h"
+#include "shell/Clock.h"
+#include "shell/WindowState.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace {
+constexpr int dateCol = 1;
+constexpr int timeCol = 2;
+constexpr int measureCol = 3;
+constexpr int tempCol = 4;
+constexpr double secondsPerDay = 86400;
+// timeScale doubles up to the largest power of two of its 32 bits: a span of
+// some thousand years, so every real run fits and the product never overflows.
+constexpr std::int32_t largestTimeScale = std::int32_t{1} << 30;
+
+const QColor readingColour{255, 0, 0};
+const QColor temperatureColour{0, 0, 255};
+
+double checked(double coordinate)
+{
+    if (!std::isfinite(coordinate)) throw std::overflow_error("floating-point fault in a chart coordinate");
+    return coordinate;
+}
+
+// The drawing takes single-precision coordinates.
+QPointF drawnPoint(double x, double y)
+{
+    return {static_cast<float>(checked(x)), static_cast<float>(checked(y))};
+}
+
+std::string rowMessage(const char* what, std::int64_t row)
+{
+    return std::string(what) + " in log row " + std::to_string(row);
+}
+}  // namespace
+
+TrendChart::TrendChart(WindowState& state, const LogGrid& grid, const Clock& clock, ChartSurface& surface)
+    : state_(state),
+      grid_(grid),
+      clock_(clock),
+      surface_(surface),
+      conversions_(state),
+      scale_(state, conversions_, surface),
+      startDay_(clock.now().date())
+{
+}
+
+void TrendChart::setStartDay(const QDate& day)
+{
+    startDay_ = day;
+    lastDate_ = {};  // day counts of the old start no longer hold
+}
+
+bool TrendChart::phMode() const
+{
+    return state_.measureMode == 0;
+}
+
+void TrendChart::Check_Span()
+{
+    const QDateTime now = clock_.now();
+    state_.timeText = logtext::timeText(now);
+    conversions_.Time_Long();
+    // Counted from the start day's midnight, so the span keeps growing past midnight.
+    const double elapsed = static_cast<double>(startDay_.daysTo(now.date())) * secondsPerDay +
+                           state_.clockSeconds - state_.startSeconds;
+    if (state_.timeScale < 1 || state_.timeScale >= largestTimeScale) return;
+    if (!(elapsed > chartmap::spanSeconds * state_.timeScale)) return;
+
+    state_.timeScale *= 2;
+    state_.clockSeconds = state_.startSeconds;
+    conversions_.Long_Time();
+    scale_.Draw_Scale();
+    Replot_Log();
+}
+
+void TrendChart::Replot_Log()
+{
+    // Everything is read before the surface is cleared: a row that cannot be
+    // read leaves the old trend in place.
+    const bool ph = phMode();
+    TraceThinner reading(surface_.columnTwips());
+    TraceThinner temperature(surface_.columnTwips());
+    for (std::int64_t row = 1; row < state_.sampleNo; ++row) {
+        const RowPoint point = rowPoint(row);
+        if (row == 1) {
+            reading.add({chartmap::plotLeft, point.reading.y()});
+            if (ph) temperature.add({chartmap::plotLeft, point.temperature.y()});
+        }
+        reading.add(point.reading);
+        if (ph) temperature.add(point.temperature);
+    }
+    const std::vector<QLineF> readingSegments = reading.finish();
+    const std::vector<QLineF> temperatureSegments = temperature.finish();
+
+    surface_.clear();
+    // Before the run's first row there is nothing to draw.
+    if (!readingSegments.empty()) surface_.drawSegments(readingSegments, readingColour);
+    if (!temperatureSegments.empty()) surface_.drawSegments(temperatureSegments, temperatureColour);
+}
+
+void TrendChart::Plot_Reading()
+{
+    const std::int64_t row = state_.sampleNo;
+    if (row <= 1) return;  // a run's first row is drawn once the second exists
+    const RowPoint before = rowPoint(row - 1);
+    const RowPoint latest = rowPoint(row);
+
+    std::array<QLineF, 2> reading;
+    std::array<QLineF, 2> temperature;
+    std::size_t count = 0;
+    if (row == 2) {
+        reading[count] = {{chartmap::plotLeft, before.reading.y()}, before.reading};
+        temperature[count] = {{chartmap::plotLeft, before.temperature.y()}, before.temperature};
+        ++count;
+    }
+    reading[count] = {before.reading, latest.reading};
+    temperature[count] = {before.temperature, latest.temperature};
+    ++count;
+
+    surface_.drawSegments(std::span(reading).first(count), readingColour);
+    if (phMode()) surface_.drawSegments(std::span(temperature).first(count), temperatureColour);
+}
+
+void TrendChart::Reset_Chart()
+{
+    state_.timeScale = 1;
+    const QDateTime now = clock_.now();
+    state_.timeText = logtext::timeText(now);
+    conversions_.Time_Long();
+    // One interval before now, so the reading logged in this tick lands one
+    // interval right of the left axis. Shortly after midnight this is negative:
+    // a time on the day before, which the labels show as such.
+    const double start = std::nearbyint(state_.clockSeconds - state_.intervalSeconds);
+    state_.startSeconds = static_cast<std::int32_t>(std::clamp<double>(
+        start, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    setStartDay(now.date());
+
+    surface_.clear();
+    state_.clockSeconds = state_.startSeconds;
+    conversions_.Long_Time();
+    scale_.Draw_Scale();
+    scale_.Show_Temp_Axis();
+}
+
+TrendChart::RowPoint TrendChart::rowPoint(std::int64_t row)
+{
+    const double x = chartmap::timeX(rowSeconds(row), state_.startSeconds, state_.timeScale);
+    const double value = clocktext::leadingNumber(grid_.TextMatrix(row, measureCol));
+    RowPoint point{drawnPoint(x, chartmap::readingY(state_.measureMode, value)), {}};
+    if (phMode()) {
+        const double degrees = clocktext::leadingNumber(grid_.TextMatrix(row, tempCol));
+        point.temperature = drawnPoint(x, chartmap::tempY(degrees));
+    }
+    return point;
+}
+
+double TrendChart::rowSeconds(std::int64_t row)
+{
+    const auto date = rundays::parseDateCell(grid_.TextMatrix(row, dateCol));
+    if (!date) throw std::invalid_argument(rowMessage("no date", row));
+    if (!(*date == lastDate_)) {
+        lastDays_ = rundays::daysSince(*date, startDay_);
+        lastDate_ = *date;
+    }
+    const clocktext::ClockResult time = clocktext::parseClockText(grid_.TextMatrix(row, timeCol));
+    if (!time.ok()) throw std::invalid_argument(rowMessage(clocktext::describe(time.error), row));
+    return static_cast<double>(lastDays_) * secondsPerDay + time.parts.clockSeconds;
+}

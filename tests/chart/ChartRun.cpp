@@ -1,0 +1,61 @@
+#include "ChartRun.h"
+
+ChartRun::ChartRun(ChartSurface& surface, const QDateTime& start)
+    : clock(start), chart(state, grid, clock, surface)
+{
+    load();
+}
+
+void ChartRun::load()
+{
+    state.measureMode = 0;
+    state.lastMode = 0;
+    state.intervalSeconds = 5;
+    state.sampleNo = 1;
+    state.timeScale = 1;
+    const QDateTime now = clock.now();
+    state.timeText = logtext::timeText(now);
+    chart.Time_Long();
+    state.startSeconds = static_cast<std::int32_t>(state.clockSeconds);
+    chart.setStartDay(now.date());
+    chart.Draw_Scale();
+    log.layOut();
+}
+
+void ChartRun::logPh(int hundredths, int tenthsCelsius, int manual, int celsius)
+{
+    state.measureMode = 0;
+    state.phValue = hundredths;
+    state.hundredthsFlag = 1;
+    state.tempValue = static_cast<std::int16_t>(tenthsCelsius);
+    state.manualCompFlag = manual;
+    state.celsiusFlag = celsius;
+    logRow();
+}
+
+void ChartRun::logMv(int mv)
+{
+    state.measureMode = 1;
+    state.mvValue = mv;
+    logRow();
+}
+
+void ChartRun::tickAt(const QDateTime& at)
+{
+    clock.set(at);
+    chart.Check_Span();
+}
+
+void ChartRun::logRow()
+{
+    if (state.measureMode != state.lastMode) {
+        state.tickCount = 0;
+        state.sampleNo = 1;
+        chart.Reset_Chart();
+        log.reset();
+        state.lastMode = state.measureMode;
+    }
+    log.writeRow();
+    chart.Plot_Reading();
+    log.advance();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A chart with its log and a fake clock, set up as start-up leaves them, on a
+// given surface; readings are logged and plotted as the tick does it.
+
+#include "acquisition/LogGrid.h"
+#include "acquisition/ReadingLog.h"
+#include "chart/ChartMapping.h"
+#include "chart/TrendChart.h"
+#include "shell/WindowState.h"
+#include "support/FakeClock.h"
+
+class ChartRun {
+public:
+    ChartRun(ChartSurface& surface, const QDateTime& start);
+
+    // Start-up's chart steps: the clock's time is the chart's origin.
+    void load();
+    // The reading's row as the tick writes it (a change of mode resets the run first), then plotted.
+    void logPh(int hundredths, int tenthsCelsius, int manual = 0, int celsius = 1);
+    void logMv(int mv);
+    // A tick's span check, the clock moved on first.
+    void tickAt(const QDateTime& at);
+
+    // X of a time counted from the chart's start.
+    static double x(double secondsFromStart, std::int32_t timeScale)
+    {
+        return chartmap::timeX(secondsFromStart, 0, timeScale);
+    }
+
+    WindowState state;
+    LogGrid grid;
+    FakeClock clock;
+    ReadingLog log{state, grid, clock};
+    TrendChart chart;
+
+private:
+    void logRow();
+};

@@ -1,0 +1,313 @@
+#include "QtPrinters.h"
+#include "ChartRun.h"
+#include "RecordingSurface.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor red{255, 0, 0};
+const QColor blue{0, 0, 255};
+
+TEST(ChartMapping, PlacesValuesAsTheScalesDoAndClampsNothing)
+{
+    using namespace chartmap;
+    const double noon = 12 * 3600;
+    EXPECT_EQ(timeX(noon + 5, noon, 1), 2600);
+    EXPECT_EQ(timeX(noon + 45, noon, 2), 600 + 45 * 200);
+    EXPECT_EQ(timeX(noon + 120, noon, 4), 12600);
+    EXPECT_EQ(timeX(noon + 31, noon, 1), 13000);  // right of the axis, not clamped
+    EXPECT_EQ(timeX(noon - 1, noon, 1), 200);
+    EXPECT_EQ(phY(7), 4600);
+    EXPECT_EQ(phY(-1), 8600);
+    EXPECT_EQ(phY(15), 600);
+    EXPECT_EQ(phY(16), 100);
+    EXPECT_EQ(phY(-2), 8600 + 500);
+    EXPECT_EQ(mvY(-500), 4600 + 1000);
+    EXPECT_EQ(mvY(0), 4600);
+    EXPECT_EQ(mvY(2000), 600);
+    EXPECT_EQ(mvY(-2000), 8600);
+    EXPECT_EQ(tempY(25), 6600);
+    EXPECT_EQ(tempY(77), 8600 - 77 * 80);
+    EXPECT_EQ(tempY(100), 600);
+    EXPECT_EQ(readingY(0, 7), 4600);
+    EXPECT_EQ(readingY(1, 0), 4600);
+}
+
+// A chart on a recording surface, as start-up leaves it.
+class Chart : public ::testing::Test {
+protected:
+    explicit Chart(QDateTime start = QDateTime(QDate(2026, 3, 7), QTime(12, 0, 0))) : run(surface, start) {}
+
+    void logPh(int hundredths, int tenthsCelsius, int manual = 0, int celsius = 1)
+    {
+        run.logPh(hundredths, tenthsCelsius, manual, celsius);
+    }
+    void logMv(int mv) { run.logMv(mv); }
+    void tickAt(const QDateTime& at) { run.tickAt(at); }
+    static QDateTime at(int hour, int minute, int second, QDate day = QDate(2026, 3, 7))
+    {
+        return {day, QTime(hour, minute, second)};
+    }
+    static double x(double secondsFromStart, std::int32_t timeScale)
+    {
+        return ChartRun::x(secondsFromStart, timeScale);
+    }
+
+    RecordingSurface surface;
+    ChartRun run;
+    WindowState& state = run.state;
+    LogGrid& grid = run.grid;
+    FakeClock& clock = run.clock;
+    TrendChart& chart = run.chart;
+};
+
+TEST_F(Chart, FirstReadingDrawsNothingTheSecondTheLeadInsAndASegment)
+{
+    clock.set(at(12, 0, 5));
+    logPh(700, 250);
+    EXPECT_TRUE(surface.segments().empty());
+
+    clock.set(at(12, 0, 10));
+    logPh(400, 500);
+    EXPECT_EQ(surface.segments(red),
+              (std::vector<QLineF>{{600, 4600, 2600, 4600}, {2600, 4600, 4600, 8600 - 5 * 500}}));
+    EXPECT_EQ(surface.segments(blue),
+              (std::vector<QLineF>{{600, 6600, 2600, 6600}, {2600, 6600, 4600, 8600 - 50 * 80}}));
+
+    // Every later reading adds one segment per trace, from the row before.
+    clock.set(at(12, 0, 15));
+    logPh(700, 250);
+    EXPECT_EQ(surface.segments(red).back(), QLineF(4600, 6100, 6600, 4600));
+    EXPECT_EQ(surface.segments(blue).back(), QLineF(4600, 4600, 6600, 6600));
+    EXPECT_EQ(surface.segments().size(), 6u);
+}
+
+TEST_F(Chart, TemperatureIsPlottedAsTheCellShowsIt)
+{
+    clock.set(at(12, 0, 5));
+    logPh(700, 250, 1, 0);  // 77.0°F(MTC)
+    clock.set(at(12, 0, 10));
+    logPh(700, 250, 1, 0);
+    EXPECT_EQ(grid.TextMatrix(1, 4), u"77.0\u00B0F(MTC)");
+    EXPECT_EQ(surface.segments(blue).front(), QLineF(600, 8600 - 77 * 80, 2600, 8600 - 77 * 80));
+}
+
+TEST_F(Chart, SpanDoublesOnlyWhenTheClockPassesItsEnd)
+{
+    tickAt(at(12, 0, 30));
+    EXPECT_EQ(state.timeScale, 1);
+    EXPECT_EQ(surface.clears(), 0);
+    tickAt(at(12, 0, 31));
+    EXPECT_EQ(state.timeScale, 2);
+    EXPECT_EQ(surface.text(ChartElement::lblSX, 0), u"12:00:00");
+    EXPECT_EQ(surface.text(ChartElement::lblSX, 6), u"12:01:00");
+    EXPECT_EQ(state.startSeconds, 12 * 3600);  // the left end stays at the run's start
+}
+
+TEST_F(Chart, DoublingRedrawsExactlyTheLeadInsAndTwoSegmentsPerTrace)
+{
+    for (const int s : {5, 10, 15}) {
+        clock.set(at(12, 0, s));
+        logPh(700 + s, 250);
+    }
+    tickAt(at(12, 0, 31));
+    ASSERT_EQ(state.timeScale, 2);
+    EXPECT_EQ(surface.clears(), 1);
+    const double y5 = chartmap::phY(7.05), y10 = chartmap::phY(7.10), y15 = chartmap::phY(7.15);
+    const double yt = chartmap::tempY(25);
+    EXPECT_EQ(surface.segments(red),
+              (std::vector<QLineF>{
+                  {600, y5, x(5, 2), y5}, {x(5, 2), y5, x(10, 2), y10}, {x(10, 2), y10, x(15, 2), y15}}));
+    EXPECT_EQ(surface.segments(blue),
+              (std::vector<QLineF>{
+                  {600, yt, x(5, 2), yt}, {x(5, 2), yt, x(10, 2), yt}, {x(10, 2), yt, x(15, 2), yt}}));
+    EXPECT_EQ(surface.segments().size(), 6u);
+}
+
+TEST_F(Chart, MvRunDrawsTheReadingOnlyAndHidesTheTemperatureAxis)
+{
+    clock.set(at(12, 0, 5));
+    logMv(-500);  // a change of mode: a new run starting one interval before now
+    EXPECT_EQ(state.startSeconds, 12 * 3600);
+    EXPECT_FALSE(surface.visible(ChartElement::Line1, 0));
+    EXPECT_FALSE(surface.visible(ChartElement::lblNTC, 5));
+    EXPECT_EQ(surface.text(ChartElement::lblUT, 0), u"mV");
+    for (const int s : {10, 15}) {
+        clock.set(at(12, 0, s));
+        logMv(s * 100);
+    }
+    tickAt(at(12, 0, 31));
+    EXPECT_EQ(surface.segments(red),
+              (std::vector<QLineF>{{600, 5600, x(5, 2), 5600},
+                                   {x(5, 2), 5600, x(10, 2), chartmap::mvY(1000)},
+                                   {x(10, 2), chartmap::mvY(1000), x(15, 2), chartmap::mvY(1500)}}));
+    EXPECT_TRUE(surface.segments(blue).empty());
+}
+
+TEST_F(Chart, DoublingWithOneRowDrawsTheLeadInsOnly)
+{
+    clock.set(at(12, 0, 5));
+    logPh(700, 250);
+    tickAt(at(12, 0, 31));
+    EXPECT_EQ(surface.segments(red), (std::vector<QLineF>{{600, 4600, x(5, 2), 4600}}));
+    EXPECT_EQ(surface.segments(blue), (std::vector<QLineF>{{600, 6600, x(5, 2), 6600}}));
+}
+
+TEST_F(Chart, DoublingBeforeTheFirstRowRelabelsClearsAndDrawsNothing)
+{
+    for (int s = 31; s <= 200; ++s) ASSERT_NO_THROW(tickAt(at(12, 0, 0).addSecs(s)));
+    EXPECT_EQ(state.timeScale, 8);
+    EXPECT_EQ(surface.clears(), 3);
+    EXPECT_TRUE(surface.segments().empty());
+    EXPECT_EQ(surface.text(ChartElement::lblSX, 6), u"12:04:00");
+    // The first reading after that still starts the trace.
+    logPh(700, 250);
+    tickAt(clock.now().addSecs(5));
+    logPh(700, 250);
+    EXPECT_EQ(surface.segments(red).size(), 2u);
+}
+
+TEST_F(Chart, AReadingFarBeyondTheSpanDoublesOncePerTickUntilCovered)
+{
+    clock.set(at(12, 0, 5));
+    logPh(700, 250);
+    clock.set(at(12, 10, 0));
+    logPh(700, 250);
+    EXPECT_EQ(surface.segments(red).back().x2(), x(600, 1));  // right of the surface, cut off there
+    int ticks = 0;
+    for (; ticks < 10 && state.timeScale * 30 < 600; ++ticks) tickAt(at(12, 10, 0));
+    EXPECT_EQ(ticks, 5);  // 1 -> 32: once per tick
+    EXPECT_EQ(surface.segments(red).back().x2(), x(600, 32));
+}
+
+TEST_F(Chart, SpanKeepsDoublingPastEightAndAHalfHours)
+{
+    clock.set(at(12, 0, 5));
+    logPh(700, 250);
+    // 12:00 to 21:00 without a further reading; one span check per second.
+    for (int s = 6; s <= 9 * 3600; ++s) tickAt(at(12, 0, 0).addSecs(s));
+    EXPECT_EQ(state.timeScale, 2048);  // 30 x 1024 = 8 h 32 min was outgrown
+    clock.set(at(21, 0, 0));
+    logPh(800, 300);
+    EXPECT_EQ(surface.segments(red).back(), QLineF(x(5, 2048), 4600, x(9 * 3600, 2048), chartmap::phY(8)));
+    EXPECT_EQ(surface.text(ChartElement::lblSX, 1), u"14:50:40");
+}
+
+TEST_F(Chart, TimeScaleStopsAtItsLargestPowerOfTwo)
+{
+    // A clock that jumps a thousand years ahead: every tick doubles until the
+    // largest span, and then nothing overflows.
+    for (int i = 0; i < 40; ++i) ASSERT_NO_THROW(tickAt(at(12, 0, 0).addYears(1000)));
+    EXPECT_EQ(state.timeScale, std::int32_t{1} << 30);
+}
+
+TEST_F(Chart, WeekLongRunIsChartedWhole)
+{
+    clock.set(at(12, 0, 5));
+    logPh(700, 250);
+    const QDateTime start = at(12, 0, 0);
+    for (int hour = 1; hour <= 7 * 24; ++hour) {
+        for (int s = hour * 3600 - 3599; s < hour * 3600; s += 60) tickAt(start.addSecs(s));
+        tickAt(start.addSecs(hour * 3600));
+        logPh(700 + hour, 250);
+    }
+    EXPECT_EQ(state.timeScale, 32768);  // 30 x 32768 s is 11.4 days
+    const auto segments = surface.segments(red);
+    // Each drawn segment runs left to right, all of them inside the time axis.
+    for (const QLineF& s : segments) {
+        EXPECT_LT(s.x1(), s.x2() + 1e-3);
+        EXPECT_GE(s.x1(), 600);
+        EXPECT_LE(s.x2(), 12600);
+    }
+    EXPECT_FLOAT_EQ(segments.back().x2(), x(7 * 24 * 3600, 32768));
+}
+
+class MidnightChart : public Chart {
+protected:
+    MidnightChart() : Chart(QDateTime(QDate(2026, 3, 7), QTime(23, 59, 0))) {}
+};
+
+TEST_F(MidnightChart, TimeAxisRunsOnPastMidnight)
+{
+    const QDateTime start = clock.now();
+    for (int s = 10; s <= 150; s += 10) {
+        tickAt(start.addSecs(s));
+        logPh(700, 250);
+    }
+    EXPECT_EQ(grid.TextMatrix(7, 1), u"03-08");
+    EXPECT_EQ(grid.TextMatrix(7, 2), u"00:00:10");
+    EXPECT_EQ(state.timeScale, 8);  // 150 s of run: doubled past midnight too
+    const auto segments = surface.segments(red);
+    ASSERT_EQ(segments.size(), 15u);
+    for (std::size_t i = 1; i < segments.size(); ++i) {
+        EXPECT_FLOAT_EQ(segments[i].x2(), x(10.0 * static_cast<double>(i + 1), 8)) << "row " << i + 1;
+        EXPECT_GT(segments[i].x2(), segments[i].x1());
+    }
+    EXPECT_EQ(surface.text(ChartElement::lblSX, 0), u"23:59:00");
+    EXPECT_EQ(surface.text(ChartElement::lblSX, 2), u"24:00:20");
+    EXPECT_EQ(surface.text(ChartElement::lblSX, 3), u"0:01:00");
+}
+
+TEST_F(MidnightChart, ModeChangeJustAfterMidnightStartsOnTheDayBefore)
+{
+    tickAt(at(0, 0, 2, QDate(2026, 3, 8)));
+    logMv(0);  // the new run starts one interval back: 3 s before midnight
+    EXPECT_EQ(state.startSeconds, -3);
+    EXPECT_EQ(chart.startDay(), QDate(2026, 3, 8));
+    EXPECT_EQ(surface.text(ChartElement::lblSX, 0), u"23:59:57");
+    EXPECT_EQ(surface.text(ChartElement::lblSX, 1), u"24:00:02");
+    EXPECT_EQ(surface.text(ChartElement::lblSX, 2), u"0:00:07");
+    tickAt(at(0, 0, 7, QDate(2026, 3, 8)));
+    logMv(100);
+    EXPECT_EQ(surface.segments(red).front(), QLineF(600, 4600, 2600, 4600));
+    // Its doublings relabel from the start on the day before.
+    for (int s = 8; s <= 29; ++s) tickAt(at(0, 0, s, QDate(2026, 3, 8)));
+    EXPECT_EQ(state.timeScale, 2);
+    EXPECT_EQ(surface.text(ChartElement::lblSX, 0), u"23:59:57");
+    EXPECT_EQ(surface.text(ChartElement::lblSX, 1), u"24:00:07");
+    EXPECT_EQ(surface.text(ChartElement::lblSX, 2), u"0:00:17");
+    EXPECT_EQ(surface.segments(red).back(), QLineF(x(5, 2), 4600, x(10, 2), chartmap::mvY(100)));
+}
+
+class YearEndChart : public Chart {
+protected:
+    YearEndChart() : Chart(QDateTime(QDate(2026, 12, 30), QTime(22, 0, 0))) {}
+};
+
+TEST_F(YearEndChart, SeveralMidnightsAndTheYearsEndStayContinuous)
+{
+    const QDateTime start = clock.now();
+    const int step = 3 * 3600;
+    for (int s = step; s <= 20 * step; s += step) {
+        for (int t = s - step + 1; t <= s; t += 600) tickAt(start.addSecs(t));
+        tickAt(start.addSecs(s));
+        logPh(700, 250);
+    }
+    EXPECT_EQ(grid.TextMatrix(20, 1), u"01-02");
+    const auto segments = surface.segments(red);
+    ASSERT_EQ(segments.size(), 20u);
+    for (std::size_t i = 1; i < segments.size(); ++i)
+        EXPECT_FLOAT_EQ(segments[i].x2(),
+                        x(static_cast<double>(step) * static_cast<double>(i + 1), state.timeScale));
+}
+
+class LeapDayChart : public Chart {
+protected:
+    LeapDayChart() : Chart(QDateTime(QDate(2028, 2, 28), QTime(23, 0, 0))) {}
+};
+
+TEST_F(LeapDayChart, TwentyNinthOfFebruaryCountsAsADay)
+{
+    const QDateTime start = clock.now();
+    for (const int hours : {1, 25, 49}) {
+        tickAt(start.addSecs(hours * 3600));
+        logPh(700, 250);
+    }
+    EXPECT_EQ(grid.TextMatrix(1, 1), u"02-29");
+    EXPECT_EQ(grid.TextMatrix(2, 1), u"03-01");
+    EXPECT_EQ(grid.TextMatrix(3, 1), u"03-02");
+    EXPECT_FLOAT_EQ(surface.segments(red).back().x2(), x(49 * 3600, state.timeScale));
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The chart in the whole window, driven as a day of work would: a meter on a
+// pseudo-terminal, the tick handler once a (fake) second.
+
+#include "QtPrinters.h"
+#include "chart/ChartMapping.h"
+#include "chart/ChartView.h"
+#include "shell/Dialogs.h"
+#include "shell/Form1.h"
+#include "shell/Viewer.h"
+#include "support/FakeClock.h"
+#include "support/Pty.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include "support/RecordingDialogs.h"
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace {
+
+// Failures the window's handlers stop and report.
+QStringList handlerFailures;
+QtMessageHandler previousHandler = nullptr;
+void recordFailures(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && text.contains(u"_Timer"_qs)) handlerFailures.append(text);
+    previousHandler(type, context, text);
+}
+
+// A pH frame: 0.01 pH counts with the resolution bit, the temperature in tenths of °C, ATC.
+QByteArray phFrame(int hundredths, int tenthsCelsius)
+{
+    const int reading = 16384 + 2000 + 8192 + hundredths;
+    const int temperature = tenthsCelsius + 2048;
+    return "<" + QByteArray::number(reading, 16).toUpper().rightJustified(4, '0') +
+           QByteArray::number(temperature, 16).toUpper().rightJustified(4, '0') + ">";
+}
+
+class WindowRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("VARNEL_COM1", meter.slavePath().toLocal8Bit());
+        handlerFailures.clear();
+        previousHandler = qInstallMessageHandler(recordFailures);
+        form = std::make_unique<Form1>(clock, dialogs, viewer);
+        form->Timer1.stop();  // the test is the timer
+        form->Form_Load();
+        ASSERT_TRUE(form->MSComm1.PortOpen());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        qInstallMessageHandler(previousHandler);
+        qunsetenv("VARNEL_COM1");
+    }
+    // The meter's frame reaches the port's receive buffer.
+    void send(const QByteArray& frame)
+    {
+        ASSERT_TRUE(meter.write(frame));
+        QTest::qWait(5);
+    }
+    void setInterval(const char16_t* hours, const char16_t* minutes, const char16_t* seconds)
+    {
+        form->txtSqt[0]->setText(QString::fromUtf16(hours));
+        form->txtSqt[1]->setText(QString::fromUtf16(minutes));
+        form->txtSqt[2]->setText(QString::fromUtf16(seconds));
+        QTest::keyClick(form->txtSqt[2], Qt::Key_Return);
+    }
+    QString timeLabel(int i) const { return form->Picture1->label(ChartElement::lblSX, i)->text(); }
+
+    FakeClock clock{QDateTime(QDate(2026, 3, 7), QTime(20, 0, 0))};
+    Pty meter;
+    RecordingDialogs dialogs;
+    RecordingViewer viewer;
+    std::unique_ptr<Form1> form;
+};
+
+TEST_F(WindowRun, StartUpLabelsTheChartFromTheLoadTime)
+{
+    EXPECT_EQ(form->state.startSeconds, 20 * 3600);
+    EXPECT_EQ(form->state.timeScale, 1);
+    EXPECT_EQ(timeLabel(0), u"20:00:00");
+    EXPECT_EQ(timeLabel(1), u"20:00:05");
+    EXPECT_EQ(timeLabel(6), u"20:00:30");
+    EXPECT_EQ(form->Picture1->label(ChartElement::lblSY, 4)->text(), u"15.00");
+    EXPECT_EQ(form->Picture1->geometry(), QRect(16, 8, 867, 619));
+    EXPECT_EQ(form->Picture1->objectName(), u"Picture1");
+}
+
+TEST_F(WindowRun, RunAcrossMidnightAndPastNineHoursKeepsPlottingAndDoubling)
+{
+    setInterval(u"0", u"1", u"0");
+    ASSERT_EQ(form->state.intervalSeconds, 60);
+    const int runSeconds = 9 * 3600 + 40 * 60;  // to 05:40 the next morning
+    int logged = 0;
+    for (int s = 1; s <= runSeconds; ++s) {
+        clock.advance(1);
+        const bool sampling = form->state.tickCount + 1 >= 60;
+        if (sampling) send(phFrame(700 + static_cast<int>(300 * std::sin(s / 3000.0)), 250));
+        form->Timer1_Timer();
+        if (sampling) {
+            ASSERT_EQ(form->state.sampleNo, ++logged + 1) << "no row logged at second " << s;
+        }
+        // The span covers the run at every tick.
+        ASSERT_LE(s, 30 * form->state.timeScale) << "at second " << s;
+    }
+    EXPECT_TRUE(handlerFailures.isEmpty()) << handlerFailures.join(u'\n').toStdString();
+    EXPECT_EQ(logged, runSeconds / 60);
+    EXPECT_EQ(form->state.timeScale, 2048);
+    EXPECT_EQ(form->grid.TextMatrix(logged, 1), u"03-08");
+    EXPECT_EQ(form->grid.TextMatrix(logged, 2), u"05:40:00");
+    // 5 x 2048 s = 2:50:40 a label; the one past midnight reads hour 24.
+    EXPECT_EQ(timeLabel(0), u"20:00:00");
+    EXPECT_EQ(timeLabel(1), u"22:50:40");
+    EXPECT_EQ(timeLabel(2), u"25:41:20");
+    EXPECT_EQ(timeLabel(3), u"4:32:00");
+
+    // One red trace without a gap from the left axis to the last reading, midnight included.
+    const QImage image = form->Picture1->grab().toImage();
+    const int lastColumn =
+        static_cast<int>(std::lround(chartmap::timeX(runSeconds, 0, form->state.timeScale) / 15.0));
+    const int midnightColumn = static_cast<int>(std::lround(chartmap::timeX(4 * 3600, 0, 2048) / 15.0));
+    ASSERT_LT(midnightColumn, lastColumn);
+    const auto redIn = [&](int x) {
+        for (int y = 100; y < 570; ++y)
+            if (image.pixelColor(x, y) == QColor(255, 0, 0)) return true;
+        return false;
+    };
+    for (int x = 41; x <= lastColumn - 2; ++x) EXPECT_TRUE(redIn(x)) << "column " << x;
+    for (int x = lastColumn + 3; x < image.width(); ++x) EXPECT_FALSE(redIn(x)) << "column " << x;
+}
+
+}  // namespace
