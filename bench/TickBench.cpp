@@ -43,7 +43,7 @@ class Line {
 public:
     Line()
     {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (master_ < 0 || grantpt(master_) || unlockpt(master_)) throw std::runtime_error("no pty");
         termios tio{};
         tcgetattr(master_, &tio);
@@ -52,10 +52,8 @@ public:
         qputenv("VARNEL_COM1", ptsname(master_));
     }
     ~Line() { ::close(master_); }
-    void send(const char* frame) const
-    {
-        if (::write(master_, frame, 10) != 10) throw std::runtime_error("write");
-    }
+    // A line nobody reads fills up: then the meter's frames are dropped, as on a real line.
+    void send(const char* frame) const { (void)!::write(master_, frame, 10); }
 
 private:
     int master_ = -1;
