@@ -66,6 +66,12 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
     Timer1.setInterval(1000);
     Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    // Readings stop while the meter's device is gone: the operator must know,
+    // without anything holding up the tick that keeps looking for it.
+    connect(&MSComm1, &SerialPort::deviceLost, this, [this] {
+        dialogs_.notify(u"No readings: "_qs + MSComm1.lastError() +
+                        u".\nThey resume by themselves when the meter's device is back."_qs);
+    });
     Timer1.start();  // enabled from the window's creation
 }
 

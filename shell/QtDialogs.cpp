@@ -12,6 +12,12 @@ void QtDialogs::message(const QString& text)
 
 void QtDialogs::notify(const QString& text)
 {
+    // The same trouble again (a cable that comes and goes) raises the box still
+    // on screen instead of piling up another one.
+    if (notice_ && notice_->text() == text) {
+        notice_->raise();
+        return;
+    }
     // Not exec(): a nested event loop inside the tick would run the tick again.
     // The box belongs to the window and deletes itself when the operator closes it.
     auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
@@ -20,6 +26,7 @@ void QtDialogs::notify(const QString& text)
     box->setModal(false);
     box->setWindowModality(Qt::NonModal);
     box->show();
+    notice_ = box;
 }
 
 std::optional<QString> QtDialogs::saveFile(const QString& title, const QString& presetPath, const QString& filters)

@@ -3,6 +3,9 @@
 
 #include "shell/Dialogs.h"
 
+#include <QPointer>
+
+class QMessageBox;
 class QWidget;
 
 class QtDialogs final : public Dialogs {
@@ -15,4 +18,5 @@ public:
 
 private:
     QWidget* parent_ = nullptr;
+    QPointer<QMessageBox> notice_;  // the notice still on screen, if any
 };

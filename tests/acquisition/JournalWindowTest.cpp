@@ -140,6 +140,12 @@ TEST(JournalNotice, ShowsCaptionedVarnelWithoutHoldingUpTheCaller)
     EXPECT_EQ(box->text(), u"Varnel cannot write the run journal: No space left on device");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
+    // The same trouble again raises the box on screen; other news gets its own.
+    dialogs.notify(u"Varnel cannot write the run journal: No space left on device"_qs);
+    EXPECT_EQ(window.findChildren<QMessageBox*>().size(), 1);
+    dialogs.notify(u"No readings: /dev/ttyUSB0: the device went away."_qs);
+    EXPECT_EQ(window.findChildren<QMessageBox*>().size(), 2);
+
     box->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(box.isNull());

@@ -382,6 +382,9 @@ TEST_F(Window, APulledCableCostsNoCrashAndReadingsResume)
         tick();
     }
     EXPECT_EQ(form->state.sampleNo, 2);
+    ASSERT_EQ(dialogs.notices.size(), 1) << "the operator is told once, without a modal box";
+    EXPECT_TRUE(dialogs.notices[0].contains(link)) << dialogs.notices[0].toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 
     Pty replugged;  // and plugged in again, under the same name
     ASSERT_TRUE(QFile::link(replugged.slavePath(), link));
