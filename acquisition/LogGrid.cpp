@@ -169,23 +169,26 @@ int LogGrid::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(Rows() - 1);
 }
 
-int LogGrid::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Cols(); }
+int LogGrid::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Cols();
+}
 
 QVariant LogGrid::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid()) return {};
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return TextMatrix(index.row() + 1, index.column());
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(align_[index.column()] | Qt::AlignVCenter);
-    case Qt::BackgroundRole:
-        // Column 0 is the grid's fixed column.
-        if (index.column() == 0) return QGuiApplication::palette().button();
-        return {};
-    default:
-        return {};
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return TextMatrix(index.row() + 1, index.column());
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(align_[index.column()] | Qt::AlignVCenter);
+        case Qt::BackgroundRole:
+            // Column 0 is the grid's fixed column.
+            if (index.column() == 0) return QGuiApplication::palette().button();
+            return {};
+        default:
+            return {};
     }
 }
 
@@ -226,7 +229,8 @@ void LogGrid::storeRow(std::int64_t row, const QByteArray& bytes)
     if (bytes.isEmpty()) {
         rows_[row] = 0;
     } else {
-        rows_[row] = (static_cast<std::uint64_t>(arena_.size()) << sizeBits) | static_cast<std::uint64_t>(bytes.size());
+        rows_[row] = (static_cast<std::uint64_t>(arena_.size()) << sizeBits) |
+                     static_cast<std::uint64_t>(bytes.size());
         arena_ += bytes;
     }
     if (garbage_ > 64 * 1024 && garbage_ * 2 > static_cast<std::size_t>(arena_.size())) compact();

@@ -29,7 +29,8 @@ namespace logtext {
 QString measureText(const WindowState& s)
 {
     if (s.measureMode == 0) {
-        return s.hundredthsFlag == 1 ? fixed(s.phValue / 100.0, 2) + u" pH" : fixed(s.phValue / 10.0, 1) + u" pH";
+        return s.hundredthsFlag == 1 ? fixed(s.phValue / 100.0, 2) + u" pH"
+                                     : fixed(s.phValue / 10.0, 1) + u" pH";
     }
     return QString::number(s.mvValue) + u" mV";
 }
@@ -41,8 +42,14 @@ QString tempText(const WindowState& s)
     return degrees + (s.manualCompFlag == 1 ? u"(MTC)" : u"(ATC)");
 }
 
-QString dateText(const QDateTime& at) { return at.toString(u"MM-dd"); }
-QString timeText(const QDateTime& at) { return at.toString(u"HH:mm:ss"); }
+QString dateText(const QDateTime& at)
+{
+    return at.toString(u"MM-dd");
+}
+QString timeText(const QDateTime& at)
+{
+    return at.toString(u"HH:mm:ss");
+}
 }  // namespace logtext
 
 ReadingLog::ReadingLog(WindowState& state, LogGrid& grid, const Clock& clock)

@@ -3,12 +3,12 @@
 #include "shell/WindowState.h"
 
 namespace {
-constexpr int phBit = 16384;          // 0x4000 of the reading word
-constexpr int signOffset = 2000;      // the reading is the remainder minus 2000
-constexpr int hundredthsBit = 8192;   // 0x2000 of the reading word
-constexpr int manualBit = 16384;      // 0x4000 of the temperature word
-constexpr int celsiusBit = 2048;      // 0x0800 of the temperature word
-constexpr int celsiusTest = 2000;     // the meter's test is against 2000, not 2048
+constexpr int phBit = 16384;         // 0x4000 of the reading word
+constexpr int signOffset = 2000;     // the reading is the remainder minus 2000
+constexpr int hundredthsBit = 8192;  // 0x2000 of the reading word
+constexpr int manualBit = 16384;     // 0x4000 of the temperature word
+constexpr int celsiusBit = 2048;     // 0x0800 of the temperature word
+constexpr int celsiusTest = 2000;    // the meter's test is against 2000, not 2048
 
 int hexDigit(QChar c)
 {

@@ -95,8 +95,8 @@ void Form1::buildControls()
     Frame2->setFont(arial(9));
     Frame2->setGeometry(twipsRect(8760, 9840, 2415, 735));
 
-    static constexpr std::array<std::array<int, 4>, 3> boxGeometry{{
-        {120, 240, 495, 375}, {840, 240, 615, 375}, {1680, 240, 615, 375}}};
+    static constexpr std::array<std::array<int, 4>, 3> boxGeometry{
+        {{120, 240, 495, 375}, {840, 240, 615, 375}, {1680, 240, 615, 375}}};
     static constexpr std::array<const char16_t*, 3> boxText{u"0", u"0", u"5"};
     static constexpr std::array<const char16_t*, 3> boxName{u"Interval hours", u"Interval minutes",
                                                             u"Interval seconds"};
@@ -230,7 +230,10 @@ void Form1::Command1_Click()
     if (failure) dialogs_.message(*failure);
 }
 
-void Form1::cmdExit_Click() { close(); }
+void Form1::cmdExit_Click()
+{
+    close();
+}
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {

@@ -29,7 +29,8 @@ void QtDialogs::notify(const QString& text)
     notice_ = box;
 }
 
-std::optional<QString> QtDialogs::saveFile(const QString& title, const QString& presetPath, const QString& filters)
+std::optional<QString> QtDialogs::saveFile(const QString& title, const QString& presetPath,
+                                           const QString& filters)
 {
     QFileDialog dialog(parent_, title, presetPath, filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -7,8 +7,14 @@
 
 inline constexpr double twipsPerPixel = 15.0;
 
-inline int twipsToPixels(double twips) { return static_cast<int>(std::lround(twips / twipsPerPixel)); }
-inline QPointF twipsToPoint(double x, double y) { return {x / twipsPerPixel, y / twipsPerPixel}; }
+inline int twipsToPixels(double twips)
+{
+    return static_cast<int>(std::lround(twips / twipsPerPixel));
+}
+inline QPointF twipsToPoint(double x, double y)
+{
+    return {x / twipsPerPixel, y / twipsPerPixel};
+}
 inline QRect twipsRect(int left, int top, int width, int height)
 {
     return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};

@@ -6,21 +6,21 @@
 #include <cstdint>
 
 struct WindowState {
-    double intervalSeconds = 0;  // sampling interval; may hold a fraction, 0 or a negative value
-    std::int64_t tickCount = 0;  // one-second ticks since the last sampling moment
-    std::int64_t sampleNo = 0;   // log row of the next reading, and its serial number
-    std::int32_t timeScale = 0;  // the chart spans 30 x timeScale seconds (32-bit: runs of any length)
-    int phValue = 0;             // counts: hundredths or tenths of pH
-    int mvValue = 0;             // whole millivolts
-    std::int16_t tempValue = 0;  // tenths of a degree Celsius
-    int measureMode = 0;         // 0 = pH, 1 = mV (last decoded frame)
-    int lastMode = 0;            // the mode the log and the chart are laid out for
-    int celsiusFlag = 0;         // 1: show deg C, 0: deg F
-    int manualCompFlag = 0;      // 1: manual compensation (MTC), 0: automatic (ATC)
+    double intervalSeconds = 0;       // sampling interval; may hold a fraction, 0 or a negative value
+    std::int64_t tickCount = 0;       // one-second ticks since the last sampling moment
+    std::int64_t sampleNo = 0;        // log row of the next reading, and its serial number
+    std::int32_t timeScale = 0;       // the chart spans 30 x timeScale seconds (32-bit: runs of any length)
+    int phValue = 0;                  // counts: hundredths or tenths of pH
+    int mvValue = 0;                  // whole millivolts
+    std::int16_t tempValue = 0;       // tenths of a degree Celsius
+    int measureMode = 0;              // 0 = pH, 1 = mV (last decoded frame)
+    int lastMode = 0;                 // the mode the log and the chart are laid out for
+    int celsiusFlag = 0;              // 1: show deg C, 0: deg F
+    int manualCompFlag = 0;           // 1: manual compensation (MTC), 0: automatic (ATC)
     std::uint8_t hundredthsFlag = 0;  // pH resolution: 1 hundredths, 0 tenths
-    double clockSeconds = 0;     // seconds side of the clock conversions
+    double clockSeconds = 0;          // seconds side of the clock conversions
     std::int32_t startSeconds = 0;    // seconds of the day at the chart's left edge
-    QString timeText;            // text side of the clock conversions
+    QString timeText;                 // text side of the clock conversions
     double hourPart = 0;
     double minutePart = 0;
     std::uint8_t secondPart = 0;

@@ -86,7 +86,8 @@ TEST_F(ReadingLogTest, MvLayoutHasFourColumnsOfTheSameTotalWidth)
     state.measureMode = 1;
     log.reset();
     EXPECT_EQ(grid.Cols(), 4);
-    EXPECT_EQ(grid.ColWidth(0) + grid.ColWidth(1) + grid.ColWidth(2) + grid.ColWidth(3), 1000 + 1500 + 3 * 1600);
+    EXPECT_EQ(grid.ColWidth(0) + grid.ColWidth(1) + grid.ColWidth(2) + grid.ColWidth(3),
+              1000 + 1500 + 3 * 1600);
     EXPECT_EQ(grid.ColWidth(3), 2100);
     state.mvValue = -150;
     logReading();
@@ -110,7 +111,7 @@ TEST_F(ReadingLogTest, GrowsAndScrollsFromTheTenthReading)
     EXPECT_EQ(grid.Rows(), 13);
     EXPECT_EQ(grid.TopRow(), 2);
     logReading(5);
-    EXPECT_EQ(grid.Rows(), 18);  // n + 3 rows after n >= 10 readings
+    EXPECT_EQ(grid.Rows(), 18);   // n + 3 rows after n >= 10 readings
     EXPECT_EQ(grid.TopRow(), 7);  // n - 8
     EXPECT_EQ(grid.TextMatrix(15, 0), u"15");
     EXPECT_EQ(grid.TextMatrix(16, 0), QString());

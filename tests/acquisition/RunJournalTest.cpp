@@ -25,7 +25,10 @@ const QByteArray bom = "\xEF\xBB\xBF";
 // layout, each row written to the grid and then handed on.
 class JournalRun : public ::testing::Test {
 protected:
-    void TearDown() override { EXPECT_TRUE(dialogs.messages.isEmpty()) << "no modal box holds up acquisition"; }
+    void TearDown() override
+    {
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << "no modal box holds up acquisition";
+    }
     void startRun(int mode)
     {
         state.measureMode = mode;

@@ -7,7 +7,8 @@
 void PrintTo(const Reading& r, std::ostream* os)
 {
     *os << "{mode " << r.measureMode << ", value " << r.value << ", hundredths " << int(r.hundredthsFlag)
-        << ", temp " << r.tempValue << ", manual " << r.manualCompFlag << ", celsius " << r.celsiusFlag << "}";
+        << ", temp " << r.tempValue << ", manual " << r.manualCompFlag << ", celsius " << r.celsiusFlag
+        << "}";
 }
 
 namespace {
@@ -17,7 +18,10 @@ struct DecodeCase {
     Reading expected;  // measureMode, value, hundredths, tempValue, manual, celsius
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << '"' << c.body << '"'; }
+void PrintTo(const DecodeCase& c, std::ostream* os)
+{
+    *os << '"' << c.body << '"';
+}
 
 struct ExtractCase;
 void PrintTo(const ExtractCase& c, std::ostream* os);
@@ -41,24 +45,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Exactly 16384 is not the pH bit: mV with the hundredths bit.
         DecodeCase{"40000000", {1, 6192, 1, 0, 0, 0}},
         // 0.00 pH and a negative pH in hundredths carry the 0x2000 bit.
-        DecodeCase{"67D008FA", {0, 0, 1, 250, 0, 1}},
-        DecodeCase{"67CB08FA", {0, -5, 1, 250, 0, 1}},
+        DecodeCase{"67D008FA", {0, 0, 1, 250, 0, 1}}, DecodeCase{"67CB08FA", {0, -5, 1, 250, 0, 1}},
         DecodeCase{"67D00000", {0, 0, 1, 0, 0, 0}},
         // Temperature remainders 2001..2047 read as -4.7..-0.1 C; exactly 2000 is deg F.
-        DecodeCase{"47F907D1", {0, 41, 0, -47, 0, 1}},
-        DecodeCase{"47F907FF", {0, 41, 0, -1, 0, 1}},
+        DecodeCase{"47F907D1", {0, 41, 0, -47, 0, 1}}, DecodeCase{"47F907FF", {0, 41, 0, -1, 0, 1}},
         DecodeCase{"47F907D0", {0, 41, 0, 2000, 0, 0}},
         // Manual compensation from 16385; exactly 16384 is Celsius 16384 - 2048.
-        DecodeCase{"47F94001", {0, 41, 0, 1, 1, 0}},
-        DecodeCase{"47F94000", {0, 41, 0, 16384 - 2048, 0, 1}},
+        DecodeCase{"47F94001", {0, 41, 0, 1, 1, 0}}, DecodeCase{"47F94000", {0, 41, 0, 16384 - 2048, 0, 1}},
         // FFFF reads as -1; 8000 as -32768: both mV.
-        DecodeCase{"FFFFFFFF", {1, -2001, 0, -1, 0, 0}},
-        DecodeCase{"80000000", {1, -34768, 0, 0, 0, 0}},
+        DecodeCase{"FFFFFFFF", {1, -2001, 0, -1, 0, 0}}, DecodeCase{"80000000", {1, -34768, 0, 0, 0, 0}},
         // Lower case, short bodies, an empty body, non-hex digits ending a field.
-        DecodeCase{"6a8c08fa", {0, 700, 1, 250, 0, 1}},
-        DecodeCase{"6A8C08", {0, 700, 1, 8, 0, 0}},
-        DecodeCase{"6A8C", {0, 700, 1, 0, 0, 0}},
-        DecodeCase{"", {1, -2000, 0, 0, 0, 0}},
+        DecodeCase{"6a8c08fa", {0, 700, 1, 250, 0, 1}}, DecodeCase{"6A8C08", {0, 700, 1, 8, 0, 0}},
+        DecodeCase{"6A8C", {0, 700, 1, 0, 0, 0}}, DecodeCase{"", {1, -2000, 0, 0, 0, 0}},
         DecodeCase{"6AxC08FA", {1, 0x6A - 2000, 0, 250, 0, 1}},
         DecodeCase{"6A8C08FAjunk", {0, 700, 1, 250, 0, 1}},
         // Blanks inside a field are skipped, not an end.
@@ -79,7 +77,10 @@ struct ExtractCase {
     const char* body;  // nullptr: no frame
 };
 
-void PrintTo(const ExtractCase& c, std::ostream* os) { *os << '"' << c.taken << '"'; }
+void PrintTo(const ExtractCase& c, std::ostream* os)
+{
+    *os << '"' << c.taken << '"';
+}
 
 class Extract : public ::testing::TestWithParam<ExtractCase> {};
 

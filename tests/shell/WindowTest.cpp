@@ -113,16 +113,11 @@ TEST_F(Window, LooksAsDesigned)
         double points;
     };
     const Control controls[] = {
-        {form->Picture1, {16, 8, 867, 619}, 9},
-        {form->MSFlexGrid1, {16, 632, 513, 201}, 10.5},
-        {form->Frame2, {584, 656, 161, 49}, 9},
-        {form->txtSqt[0], {8, 16, 33, 25}, 14.25},
-        {form->Label1, {40, 16, 12, 21}, 15.75},
-        {form->txtSqt[1], {56, 16, 41, 25}, 14.25},
-        {form->Label2, {96, 16, 12, 21}, 15.75},
-        {form->txtSqt[2], {112, 16, 41, 25}, 14.25},
-        {form->Combo1, {768, 672, 97, 32}, 15.75},
-        {form->Command1, {584, 752, 129, 41}, 15.75},
+        {form->Picture1, {16, 8, 867, 619}, 9},      {form->MSFlexGrid1, {16, 632, 513, 201}, 10.5},
+        {form->Frame2, {584, 656, 161, 49}, 9},      {form->txtSqt[0], {8, 16, 33, 25}, 14.25},
+        {form->Label1, {40, 16, 12, 21}, 15.75},     {form->txtSqt[1], {56, 16, 41, 25}, 14.25},
+        {form->Label2, {96, 16, 12, 21}, 15.75},     {form->txtSqt[2], {112, 16, 41, 25}, 14.25},
+        {form->Combo1, {768, 672, 97, 32}, 15.75},   {form->Command1, {584, 752, 129, 41}, 15.75},
         {form->cmdExit, {720, 752, 129, 41}, 15.75},
     };
     for (const Control& c : controls) {
@@ -147,13 +142,14 @@ TEST_F(Window, FocusMovesInTabOrder)
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     form->MSFlexGrid1->setFocus();
-    const QWidget* expected[] = {form->txtSqt[0], form->txtSqt[1], form->txtSqt[2], form->cmdExit,
+    const QWidget* expected[] = {form->txtSqt[0], form->txtSqt[1], form->txtSqt[2],  form->cmdExit,
                                  form->Combo1,    form->Command1,  form->MSFlexGrid1};
     for (const QWidget* w : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* focus = QApplication::focusWidget();
         // The port list's edit field holds the focus for the box.
-        while (focus && focus->parentWidget() && focus->parentWidget() == form->Combo1) focus = focus->parentWidget();
+        while (focus && focus->parentWidget() && focus->parentWidget() == form->Combo1)
+            focus = focus->parentWidget();
         EXPECT_EQ(focus, w) << (focus ? focus->objectName().toStdString() : "none");
     }
 }
@@ -278,10 +274,10 @@ TEST_F(Window, IntervalEntry)
         const char16_t* shown;  // the boxes afterwards
     };
     const Case cases[] = {
-        {2, u"1", u"0", u"0", 3600, u"1:0:0"},     {0, u"0", u"1", u"30", 90, u"0:1:30"},
-        {1, u"0", u"0", u"90", 90, u"0:0:90"},     {2, u"0", u"0", u"1", 1, u"0:0:1"},
-        {2, u"0", u"0", u"0", 0, u"0:0:1"},        {2, u"0", u"0", u"2.5", 2.5, u"0:0:2.5"},
-        {2, u"0", u"0", u"0.5", 0.5, u"0:0:1"},    {2, u"0", u"-1", u"30", -30, u"0:0:1"},
+        {2, u"1", u"0", u"0", 3600, u"1:0:0"},  {0, u"0", u"1", u"30", 90, u"0:1:30"},
+        {1, u"0", u"0", u"90", 90, u"0:0:90"},  {2, u"0", u"0", u"1", 1, u"0:0:1"},
+        {2, u"0", u"0", u"0", 0, u"0:0:1"},     {2, u"0", u"0", u"2.5", 2.5, u"0:0:2.5"},
+        {2, u"0", u"0", u"0.5", 0.5, u"0:0:1"}, {2, u"0", u"-1", u"30", -30, u"0:0:1"},
         {2, u"0", u"x", u"30", -30, u"0:x:30"},  // not a number: nothing changes
     };
     for (const Case& c : cases) {
