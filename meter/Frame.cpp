@@ -1,14 +1,10 @@
 #include "meter/Frame.h"
 
+#include "meter/FrameLayout.h"
 #include "shell/WindowState.h"
 
 namespace {
-constexpr int phBit = 16384;         // 0x4000 of the reading word
-constexpr int signOffset = 2000;     // the reading is the remainder minus 2000
-constexpr int hundredthsBit = 8192;  // 0x2000 of the reading word
-constexpr int manualBit = 16384;     // 0x4000 of the temperature word
-constexpr int celsiusBit = 2048;     // 0x0800 of the temperature word
-constexpr int celsiusTest = 2000;    // the meter's test is against 2000, not 2048
+using namespace framelayout;
 
 int hexDigit(QChar c)
 {
@@ -57,7 +53,7 @@ Reading decodeBody(QStringView body)
     // The resolution is the word's 0x2000 bit: after the offset it is set from
     // hundredthsBit - signOffset on, so 0.00 pH and negative pH in hundredths
     // read as hundredths.
-    if (w >= hundredthsBit - signOffset) {
+    if (w >= hundredthsTest) {
         r.hundredthsFlag = 1;
         w -= hundredthsBit;
     }

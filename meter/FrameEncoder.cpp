@@ -1,20 +1,15 @@
 #include "meter/FrameEncoder.h"
 
+#include "meter/FrameLayout.h"
+
 #include <cmath>
 #include <limits>
 
 namespace {
-constexpr int phBit = 16384;
-constexpr int signOffset = 2000;
-constexpr int hundredthsBit = 8192;
-constexpr int manualBit = 16384;
-constexpr int celsiusBit = 2048;
-constexpr int celsiusTest = 2000;
+using namespace framelayout;
+
 constexpr int wordMin = std::numeric_limits<std::int16_t>::min();
 constexpr int wordMax = std::numeric_limits<std::int16_t>::max();
-// After the offset the decoder takes a remainder from this on as carrying the
-// 0x2000 bit.
-constexpr int hundredthsTest = hundredthsBit - signOffset;
 
 bool isFlag(int f)
 {
