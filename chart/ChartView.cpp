@@ -157,6 +157,7 @@ void ChartView::buildElements()
             label->setAutoFillBackground(true);
         }
         row.push_back(label);
+        labelBoxes_[slot(d.element)].push_back(label->geometry());
     }
 }
 
@@ -184,6 +185,23 @@ void ChartView::drawSegments(std::span<const QLineF> segments, const QColor& col
 void ChartView::setLabelText(ChartElement element, int index, const QString& text)
 {
     label(element, index)->setText(text);
+    fitLabel(element, static_cast<std::size_t>(index));
+}
+
+void ChartView::fitLabel(ChartElement element, std::size_t index)
+{
+    QLabel* l = labels_[slot(element)][index];
+    const QRect& design = labelBoxes_[slot(element)][index];
+    const int extra = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->margin() - design.width();
+    if (extra <= 0) {
+        l->setGeometry(design);
+        return;
+    }
+    // Grow away from the aligned edge; where the surface ends, the other way.
+    const Qt::Alignment align = l->alignment();
+    const int leftward = align & Qt::AlignRight ? extra : align & Qt::AlignHCenter ? extra / 2 : 0;
+    l->setGeometry(std::max(0, design.left() - leftward), design.top(), design.width() + extra,
+                   design.height());
 }
 
 void ChartView::setElementVisible(ChartElement element, int index, bool visible)

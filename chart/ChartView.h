@@ -45,8 +45,12 @@ private:
     // The trend image matches the widget's size and pixel ratio; what was drawn
     // at another ratio is scaled over.
     void fitCanvas();
+    // A text wider than its label's box widens the box, keeping its aligned edge
+    // where it can, so "-2000" is not cut to "2000".
+    void fitLabel(ChartElement element, std::size_t index);
 
     QImage canvas_;
     std::array<std::vector<AxisLine>, chartElementKinds> lines_;
     std::array<std::vector<QLabel*>, chartElementKinds> labels_;
+    std::array<std::vector<QRect>, chartElementKinds> labelBoxes_;  // as designed, in pixels
 };

@@ -284,3 +284,22 @@ TEST(ChartViewThinning, ThinnedTraceLooksLikeTheFullOne)
 }
 
 }  // namespace
+
+namespace {
+TEST(ChartViewLabels, ATextWiderThanItsBoxIsShownWhole)
+{
+    ChartView view;
+    const QRect design = view.label(ChartElement::lblSY, 0)->geometry();
+    const QString texts[] = {u"-2000"_qs, u"-1.00"_qs, u"0"_qs};
+    for (const QString& text : texts) {
+        view.setLabelText(ChartElement::lblSY, 0, text);
+        const QLabel* label = view.label(ChartElement::lblSY, 0);
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+        EXPECT_GE(label->x(), 0);
+        EXPECT_LT(label->geometry().right(), 40) << "left of the value axis at 600 twips";
+        if (label->fontMetrics().horizontalAdvance(text) <= design.width()) {
+            EXPECT_EQ(label->geometry(), design);
+        }
+    }
+}
+}  // namespace
