@@ -47,7 +47,6 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
       Picture1(new ChartView(this)),
       clock_(clock),
       dialogs_(dialogs),
-      viewer_(viewer),
       log_(state, grid, clock),
       journal_(grid, state, clock, dialogs),
       chart_(state, grid, clock, *Picture1),

@@ -65,7 +65,6 @@ private:
 
     const Clock& clock_;
     Dialogs& dialogs_;
-    Viewer& viewer_;
     ReadingLog log_;
     RunJournal journal_;
     TrendChart chart_;
