@@ -7,6 +7,23 @@
 #include "meter/SerialPort.h"
 #include "shell/WindowState.h"
 
+#include <QtGlobal>
+#include <exception>
+
+namespace {
+// The chart only shows what the log holds: a failure of its own may cost the
+// picture, never a reading or the rest of the tick.
+template <typename Step>
+void chartStep(const char* name, Step&& step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        qWarning("%s: %s", name, e.what());
+    }
+}
+}  // namespace
+
 Acquisition::Acquisition(WindowState& state, SerialPort& port, ReadingLog& log, ChartHooks& chart)
     : state_(state), port_(port), log_(log), chart_(chart)
 {
@@ -21,7 +38,7 @@ void Acquisition::tick()
 {
     state_.tickCount += 1;
     port_.reviveLost();
-    chart_.Check_Span();
+    chartStep("Check_Span", [this] { chart_.Check_Span(); });
     if (static_cast<double>(state_.tickCount) < state_.intervalSeconds) return;
 
     state_.tickCount = 0;
@@ -32,7 +49,7 @@ void Acquisition::tick()
 
     log_.writeRow();
     for (RunListener* l : listeners_) l->rowLogged(state_.sampleNo);
-    chart_.Plot_Reading();
+    chartStep("Plot_Reading", [this] { chart_.Plot_Reading(); });
     log_.advance();
 }
 
@@ -40,7 +57,7 @@ void Acquisition::resetRun()
 {
     state_.tickCount = 0;
     state_.sampleNo = 1;
-    chart_.Reset_Chart();
+    chartStep("Reset_Chart", [this] { chart_.Reset_Chart(); });
     log_.reset();
     state_.lastMode = state_.measureMode;
     announceRun();

@@ -1,0 +1,68 @@
+// The tick with a chart that fails: the readings must go on regardless.
+
+#include "acquisition/Acquisition.h"
+#include "acquisition/ChartHooks.h"
+#include "acquisition/LogGrid.h"
+#include "acquisition/ReadingLog.h"
+#include "meter/SerialPort.h"
+#include "shell/WindowState.h"
+#include "support/FakeClock.h"
+#include "support/Pty.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// A chart whose every step fails, as a broken drawing surface would.
+class FailingChart final : public ChartHooks {
+public:
+    void Check_Span() override { fail(); }
+    void Reset_Chart() override { fail(); }
+    void Plot_Reading() override { fail(); }
+    int failures = 0;
+
+private:
+    void fail()
+    {
+        ++failures;
+        throw std::runtime_error("the surface is gone");
+    }
+};
+
+TEST(Acquisition, AFailingChartCostsNoReading)
+{
+    Pty line;
+    qputenv("VARNEL_COM1", line.slavePath().toLocal8Bit());
+    WindowState state;
+    state.intervalSeconds = 1;
+    state.sampleNo = 1;
+    LogGrid grid;
+    FakeClock clock;
+    ReadingLog log(state, grid, clock);
+    log.layOut();
+    SerialPort port;
+    ASSERT_TRUE(port.setPortOpen(true)) << port.lastError().toStdString();
+    FailingChart chart;
+    Acquisition acquisition(state, port, log, chart);
+
+    const auto reading = [&](const char* frame) {
+        ASSERT_TRUE(line.write(frame));
+        clock.advance(1);
+        acquisition.tick();
+    };
+    reading("<6A8C08FA>");
+    reading("<47F940FA>");
+    reading("<6A8C08FA>");
+    EXPECT_EQ(state.sampleNo, 4) << "every reading has its own row";
+    EXPECT_EQ(grid.TextMatrix(2, 3), u"4.1 pH");
+    EXPECT_EQ(grid.TextMatrix(3, 3), u"7.00 pH");
+    reading("<073A08FA>");  // a new run, though the chart cannot start one
+    EXPECT_EQ(grid.Cols(), 4);
+    EXPECT_EQ(grid.TextMatrix(1, 3), u"-150 mV");
+    EXPECT_EQ(state.sampleNo, 2);
+    EXPECT_EQ(chart.failures, 4 + 4 + 1);  // every span check and plot, and the reset
+    qunsetenv("VARNEL_COM1");
+}
+
+}  // namespace
