@@ -3,6 +3,7 @@
 back through the accessibility interface as a screen reader would."""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -67,6 +68,7 @@ class Varnel:
                    XDG_DATA_HOME=self.tmp.name, HOME=self.tmp.name)
         for n in range(1, 10):
             env["VARNEL_COM%d" % n] = ports.get(n, "/nonexistent/tty%d" % n)
+        self.home = self.tmp.name
         self.proc = subprocess.Popen([VARNEL], env=env)
         self.app = wait_for(self._app)
 
@@ -182,6 +184,46 @@ class WindowEndToEnd(unittest.TestCase):
         self.assertEqual(find(v.app, "combo box").name, "COM1")
         self.lines[1].send(PH700)
         wait_for(lambda: v.row(0)[3] == "7.00 pH", timeout=8)
+
+
+class ExportEndToEnd(unittest.TestCase):
+    def setUp(self):
+        self.line = Line()
+        self.varnel = Varnel({1: self.line.path})
+
+    def tearDown(self):
+        self.varnel.close()
+
+    def test_the_log_goes_to_a_workbook_through_the_save_dialog(self):
+        import openpyxl
+
+        v = self.varnel
+        v.set_interval("0", "0", "1")
+        for frame in (PH700, PH41):
+            self.line.send(frame)
+            time.sleep(1.2)
+        wait_for(lambda: v.rows_logged() >= 2)
+        logged = v.rows_logged()
+        shown = [v.headings()] + [v.row(r) for r in range(logged)]
+
+        v.click(find(v.app, "push button", "Export"))
+        dialog = wait_for(lambda: find(v.app, "dialog", "Export Data"))
+        name = find(dialog, "text", "File name:")
+        self.assertRegex(name.queryText().getText(0, -1), r"^\d{8}\.xlsx$", "the preset name: month, day, hour, minute")
+        types = [c for c in dialog if c.getRoleName() == "combo box" and c.name == "EXCEL(*.xlsx)"]
+        self.assertEqual(len(types), 1, "the file types start with the workbook's")
+        self.assertEqual([i.name for i in find(types[0], "list")], ["EXCEL(*.xlsx)", "All File(*.*)"])
+        name.queryEditableText().setTextContents("run")  # no ending: the dialog adds .xlsx
+        v.click(find(dialog, "push button", "Save"))
+
+        path = os.path.join(v.home, "run.xlsx")
+        wait_for(lambda: os.path.exists(path))
+        sheet = openpyxl.load_workbook(path).worksheets[0]
+        cells = [[c if c is not None else "" for c in row] for row in sheet.iter_rows(values_only=True)]
+        self.assertEqual(cells[:logged + 1], shown[:logged + 1])
+
+        self.line.send(PH700)
+        wait_for(lambda: v.rows_logged() > logged, timeout=8)  # sampling resumed
 
 
 if __name__ == "__main__":
