@@ -5,24 +5,8 @@
 #include "acquisition/RunListener.h"
 #include "meter/Frame.h"
 #include "meter/SerialPort.h"
+#include "shell/Guarded.h"
 #include "shell/WindowState.h"
-
-#include <QtGlobal>
-#include <exception>
-
-namespace {
-// The chart only shows what the log holds: a failure of its own may cost the
-// picture, never a reading or the rest of the tick.
-template <typename Step>
-void chartStep(const char* name, Step&& step)
-{
-    try {
-        step();
-    } catch (const std::exception& e) {
-        qWarning("%s: %s", name, e.what());
-    }
-}
-}  // namespace
 
 Acquisition::Acquisition(WindowState& state, SerialPort& port, ReadingLog& log, ChartHooks& chart)
     : state_(state), port_(port), log_(log), chart_(chart)
@@ -38,7 +22,9 @@ void Acquisition::tick()
 {
     state_.tickCount += 1;
     port_.reviveLost();
-    chartStep("Check_Span", [this] { chart_.Check_Span(); });
+    // The chart only shows what the log holds: a failure of its own may cost
+    // the picture, never a reading or the rest of the tick.
+    guarded("Check_Span", [this] { chart_.Check_Span(); });
     if (static_cast<double>(state_.tickCount) < state_.intervalSeconds) return;
 
     state_.tickCount = 0;
@@ -49,7 +35,7 @@ void Acquisition::tick()
 
     log_.writeRow();
     for (RunListener* l : listeners_) l->rowLogged(state_.sampleNo);
-    chartStep("Plot_Reading", [this] { chart_.Plot_Reading(); });
+    guarded("Plot_Reading", [this] { chart_.Plot_Reading(); });
     log_.advance();
 }
 
@@ -57,7 +43,7 @@ void Acquisition::resetRun()
 {
     state_.tickCount = 0;
     state_.sampleNo = 1;
-    chartStep("Reset_Chart", [this] { chart_.Reset_Chart(); });
+    guarded("Reset_Chart", [this] { chart_.Reset_Chart(); });
     log_.reset();
     state_.lastMode = state_.measureMode;
     announceRun();

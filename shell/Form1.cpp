@@ -5,6 +5,7 @@
 #include "chart/ChartView.h"
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"
+#include "shell/Guarded.h"
 #include "shell/Twips.h"
 #include "shell/Viewer.h"
 
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <exception>
 
 namespace {
 constexpr int enterKey = 13;
@@ -30,16 +30,6 @@ QFont arial(double points, bool bold = false)
     return font;
 }
 
-// Handlers are where failures stop: the program keeps running and says why on stderr.
-template <typename F>
-void guarded(const char* handler, F&& body)
-{
-    try {
-        body();
-    } catch (const std::exception& e) {
-        qWarning("%s: %s", handler, e.what());
-    }
-}
 }  // namespace
 
 Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* parent)
