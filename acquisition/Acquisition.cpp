@@ -5,8 +5,8 @@
 #include "acquisition/RunListener.h"
 #include "meter/Frame.h"
 #include "meter/SerialPort.h"
-#include "shell/Guarded.h"
-#include "shell/WindowState.h"
+#include "base/Guarded.h"
+#include "base/WindowState.h"
 
 Acquisition::Acquisition(WindowState& state, SerialPort& port, ReadingLog& log, ChartHooks& chart)
     : state_(state), port_(port), log_(log), chart_(chart)
@@ -47,4 +47,17 @@ void Acquisition::resetRun()
     log_.reset();
     state_.lastMode = state_.measureMode;
     announceRun();
+}
+
+void applyReading(WindowState& state, const Reading& reading)
+{
+    state.measureMode = reading.measureMode;
+    if (reading.measureMode == 0)
+        state.phValue = reading.value;
+    else
+        state.mvValue = reading.value;
+    state.hundredthsFlag = reading.hundredthsFlag;
+    state.tempValue = reading.tempValue;
+    state.manualCompFlag = reading.manualCompFlag;
+    state.celsiusFlag = reading.celsiusFlag;
 }

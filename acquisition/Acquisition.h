@@ -9,6 +9,7 @@ class ChartHooks;
 class ReadingLog;
 class RunListener;
 class SerialPort;
+struct Reading;
 struct WindowState;
 
 class Acquisition {
@@ -31,3 +32,7 @@ private:
     ChartHooks& chart_;
     std::vector<RunListener*> listeners_;
 };
+
+// Overwrites the decoded fields of the window state; a pH frame leaves mvValue
+// as it was, a mV frame leaves phValue.
+void applyReading(WindowState& state, const Reading& reading);

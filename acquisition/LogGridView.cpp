@@ -1,7 +1,7 @@
 #include "acquisition/LogGridView.h"
 
 #include "acquisition/LogGrid.h"
-#include "shell/Twips.h"
+#include "base/Twips.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #include "acquisition/ReadingLog.h"
 
 #include "acquisition/LogGrid.h"
-#include "shell/Clock.h"
-#include "shell/WindowState.h"
+#include "base/Clock.h"
+#include "base/WindowState.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #include "acquisition/RunJournal.h"
 
 #include "acquisition/LogGrid.h"
-#include "shell/Clock.h"
-#include "shell/Dialogs.h"
-#include "shell/WindowState.h"
+#include "base/Clock.h"
+#include "base/Dialogs.h"
+#include "base/WindowState.h"
 
 #include <QDebug>
 #include <QStandardPaths>

@@ -12,8 +12,8 @@
 #include "chart/ClockText.h"
 #include "chart/RunDays.h"
 #include "chart/TrendChart.h"
-#include "shell/Clock.h"
-#include "shell/WindowState.h"
+#include "base/Clock.h"
+#include "base/WindowState.h"
 
 #include <QApplication>
 #include <QPainter>

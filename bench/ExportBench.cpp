@@ -7,10 +7,10 @@
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "export/SpreadsheetExport.h"
-#include "shell/Clock.h"
-#include "shell/Dialogs.h"
-#include "shell/Viewer.h"
-#include "shell/WindowState.h"
+#include "base/Clock.h"
+#include "base/Dialogs.h"
+#include "base/Viewer.h"
+#include "base/WindowState.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,10 +6,11 @@
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "acquisition/RunJournal.h"
+#include "acquisition/Acquisition.h"
 #include "meter/Frame.h"
-#include "shell/Clock.h"
-#include "shell/Dialogs.h"
-#include "shell/WindowState.h"
+#include "base/Clock.h"
+#include "base/Dialogs.h"
+#include "base/WindowState.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

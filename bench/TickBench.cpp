@@ -3,10 +3,10 @@
 // counts (the baseline, measured in the same run). The cost must not grow with
 // the run, except on the rare tick that doubles the time axis.
 
-#include "shell/Clock.h"
-#include "shell/Dialogs.h"
+#include "base/Clock.h"
+#include "base/Dialogs.h"
 #include "shell/Form1.h"
-#include "shell/Viewer.h"
+#include "base/Viewer.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

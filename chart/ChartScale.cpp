@@ -2,7 +2,7 @@
 
 #include "chart/ChartSurface.h"
 #include "chart/ClockConversions.h"
-#include "shell/WindowState.h"
+#include "base/WindowState.h"
 
 #include <array>
 #include <cmath>

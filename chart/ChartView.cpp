@@ -1,6 +1,6 @@
 #include "chart/ChartView.h"
 
-#include "shell/Twips.h"
+#include "base/Twips.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "chart/ClockConversions.h"
 
 #include "chart/ClockText.h"
-#include "shell/WindowState.h"
+#include "base/WindowState.h"
 
 #include <stdexcept>
 

@@ -6,8 +6,8 @@
 #include "chart/ChartSurface.h"
 #include "chart/ClockText.h"
 #include "chart/TraceThinner.h"
-#include "shell/Clock.h"
-#include "shell/WindowState.h"
+#include "base/Clock.h"
+#include "base/WindowState.h"
 
 #include <algorithm>
 #include <array>

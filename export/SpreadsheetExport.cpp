@@ -2,10 +2,10 @@
 
 #include "acquisition/LogGrid.h"
 #include "export/StagedFile.h"
-#include "shell/Clock.h"
-#include "shell/Dialogs.h"
-#include "shell/Viewer.h"
-#include "shell/WindowState.h"
+#include "base/Clock.h"
+#include "base/Dialogs.h"
+#include "base/Viewer.h"
+#include "base/WindowState.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,6 @@
 #include "meter/Frame.h"
 
 #include "meter/FrameLayout.h"
-#include "shell/WindowState.h"
 
 namespace {
 using namespace framelayout;
@@ -70,17 +69,4 @@ Reading decodeBody(QStringView body)
     }
     r.tempValue = static_cast<std::int16_t>(t);
     return r;
-}
-
-void applyReading(WindowState& state, const Reading& reading)
-{
-    state.measureMode = reading.measureMode;
-    if (reading.measureMode == 0)
-        state.phValue = reading.value;
-    else
-        state.mvValue = reading.value;
-    state.hundredthsFlag = reading.hundredthsFlag;
-    state.tempValue = reading.tempValue;
-    state.manualCompFlag = reading.manualCompFlag;
-    state.celsiusFlag = reading.celsiusFlag;
 }

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <optional>
 
-struct WindowState;
-
 // One decoded frame. value is phValue in pH mode and mvValue in mV mode.
 struct Reading {
     int measureMode = 1;  // 0 = pH, 1 = mV
@@ -33,7 +31,3 @@ std::int16_t hexField(QStringView field);
 
 // Body characters 1-4 are the reading word, 5-8 the temperature word.
 Reading decodeBody(QStringView body);
-
-// Overwrites the decoded fields of the window state; a pH frame leaves mvValue
-// as it was, a mV frame leaves phValue.
-void applyReading(WindowState& state, const Reading& reading);

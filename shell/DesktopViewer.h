@@ -1,7 +1,7 @@
 #pragma once
 // Opens a file in the desktop's default program for it.
 
-#include "shell/Viewer.h"
+#include "base/Viewer.h"
 
 class DesktopViewer final : public Viewer {
 public:

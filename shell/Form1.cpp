@@ -3,11 +3,11 @@
 #include "acquisition/IntervalEntry.h"
 #include "acquisition/LogGridView.h"
 #include "chart/ChartView.h"
-#include "shell/Clock.h"
-#include "shell/Dialogs.h"
-#include "shell/Guarded.h"
-#include "shell/Twips.h"
-#include "shell/Viewer.h"
+#include "base/Clock.h"
+#include "base/Dialogs.h"
+#include "base/Guarded.h"
+#include "base/Twips.h"
+#include "base/Viewer.h"
 
 #include <QComboBox>
 #include <QDebug>

@@ -10,7 +10,7 @@
 #include "chart/TrendChart.h"
 #include "export/SpreadsheetExport.h"
 #include "meter/SerialPort.h"
-#include "shell/WindowState.h"
+#include "base/WindowState.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 // The real modal dialogs: QMessageBox and QFileDialog, captioned with the program's title.
 
-#include "shell/Dialogs.h"
+#include "base/Dialogs.h"
 
 #include <QPointer>
 

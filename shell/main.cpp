@@ -1,6 +1,6 @@
 // Varnel: a data logger for a bench pH/mV meter on a serial port.
 
-#include "shell/Clock.h"
+#include "base/Clock.h"
 #include "shell/DesktopViewer.h"
 #include "shell/Form1.h"
 #include "shell/QtDialogs.h"

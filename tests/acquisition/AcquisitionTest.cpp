@@ -4,8 +4,9 @@
 #include "acquisition/ChartHooks.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
+#include "meter/Frame.h"
 #include "meter/SerialPort.h"
-#include "shell/WindowState.h"
+#include "base/WindowState.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
 
@@ -63,6 +64,25 @@ TEST(Acquisition, AFailingChartCostsNoReading)
     EXPECT_EQ(state.sampleNo, 2);
     EXPECT_EQ(chart.failures, 4 + 4 + 1);  // every span check and plot, and the reset
     qunsetenv("VARNEL_COM1");
+}
+
+TEST(ApplyReading, LeavesTheOtherModesValue)
+{
+    WindowState s;
+    s.phValue = 123;
+    s.mvValue = 456;
+    applyReading(s, decodeBody(u"073A08FA"));
+    EXPECT_EQ(s.mvValue, -150);
+    EXPECT_EQ(s.phValue, 123);
+    EXPECT_EQ(s.measureMode, 1);
+    applyReading(s, decodeBody(u"6A8C08FA"));
+    EXPECT_EQ(s.phValue, 700);
+    EXPECT_EQ(s.mvValue, -150);
+    EXPECT_EQ(s.measureMode, 0);
+    EXPECT_EQ(s.hundredthsFlag, 1);
+    EXPECT_EQ(s.tempValue, 250);
+    EXPECT_EQ(s.celsiusFlag, 1);
+    EXPECT_EQ(s.manualCompFlag, 0);
 }
 
 }  // namespace

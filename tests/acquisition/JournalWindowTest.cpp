@@ -8,7 +8,7 @@
 #include "acquisition/RunJournal.h"
 #include "shell/Form1.h"
 #include "shell/QtDialogs.h"
-#include "shell/Viewer.h"
+#include "base/Viewer.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
 

@@ -1,6 +1,6 @@
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
-#include "shell/WindowState.h"
+#include "base/WindowState.h"
 #include "support/FakeClock.h"
 #include "support/QtPrinters.h"
 

@@ -6,8 +6,9 @@
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "acquisition/RunJournal.h"
+#include "acquisition/Acquisition.h"
 #include "meter/Frame.h"
-#include "shell/WindowState.h"
+#include "base/WindowState.h"
 #include "support/FakeClock.h"
 
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include "acquisition/ReadingLog.h"
 #include "chart/ChartMapping.h"
 #include "chart/TrendChart.h"
-#include "shell/WindowState.h"
+#include "base/WindowState.h"
 #include "support/FakeClock.h"
 
 class ChartRun {

@@ -3,7 +3,7 @@
 #include "chart/ChartScale.h"
 #include "chart/ClockConversions.h"
 #include "chart/ClockText.h"
-#include "shell/WindowState.h"
+#include "base/WindowState.h"
 
 #include <gtest/gtest.h>
 #include <array>

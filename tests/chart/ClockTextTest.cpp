@@ -1,7 +1,7 @@
 #include "support/QtPrinters.h"
 #include "chart/ClockConversions.h"
 #include "chart/ClockText.h"
-#include "shell/WindowState.h"
+#include "base/WindowState.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "support/QtPrinters.h"
 #include "chart/ChartMapping.h"
 #include "chart/ChartView.h"
-#include "shell/Dialogs.h"
+#include "base/Dialogs.h"
 #include "shell/Form1.h"
-#include "shell/Viewer.h"
+#include "base/Viewer.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
 

@@ -4,7 +4,7 @@
 
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
-#include "shell/WindowState.h"
+#include "base/WindowState.h"
 #include "support/FakeClock.h"
 
 #include <functional>

@@ -6,7 +6,7 @@
 #include "support/RecordingDialogs.h"
 #include "ScopedHome.h"
 #include "XlsxReadBack.h"
-#include "shell/Clock.h"
+#include "base/Clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,4 @@
 #include "meter/Frame.h"
-#include "shell/WindowState.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -108,24 +107,5 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtractCase{"C08FA><6A8C08F", nullptr}, ExtractCase{"<6A8C", nullptr},
                       // Text before a frame is ignored; the body ends at the first ">".
                       ExtractCase{"xx<6A8C08FA>>", "6A8C08FA"}));
-
-TEST(ApplyReading, LeavesTheOtherModesValue)
-{
-    WindowState s;
-    s.phValue = 123;
-    s.mvValue = 456;
-    applyReading(s, decodeBody(u"073A08FA"));
-    EXPECT_EQ(s.mvValue, -150);
-    EXPECT_EQ(s.phValue, 123);
-    EXPECT_EQ(s.measureMode, 1);
-    applyReading(s, decodeBody(u"6A8C08FA"));
-    EXPECT_EQ(s.phValue, 700);
-    EXPECT_EQ(s.mvValue, -150);
-    EXPECT_EQ(s.measureMode, 0);
-    EXPECT_EQ(s.hundredthsFlag, 1);
-    EXPECT_EQ(s.tempValue, 250);
-    EXPECT_EQ(s.celsiusFlag, 1);
-    EXPECT_EQ(s.manualCompFlag, 0);
-}
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // A clock the test sets and moves on.
 
-#include "shell/Clock.h"
+#include "base/Clock.h"
 
 class FakeClock final : public Clock {
 public:

@@ -3,8 +3,8 @@
 // chosen path or Cancel, and every call is kept for the checks. The viewer
 // keeps the files it was asked to show.
 
-#include "shell/Dialogs.h"
-#include "shell/Viewer.h"
+#include "base/Dialogs.h"
+#include "base/Viewer.h"
 
 #include <QStringList>
 #include <functional>

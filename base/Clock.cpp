@@ -1,4 +1,4 @@
-#include "shell/Clock.h"
+#include "base/Clock.h"
 
 QDateTime SystemClock::now() const
 {
