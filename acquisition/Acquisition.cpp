@@ -3,10 +3,10 @@
 #include "acquisition/ChartHooks.h"
 #include "acquisition/ReadingLog.h"
 #include "acquisition/RunListener.h"
-#include "meter/Frame.h"
-#include "meter/SerialPort.h"
 #include "base/Guarded.h"
 #include "base/WindowState.h"
+#include "meter/Frame.h"
+#include "meter/SerialPort.h"
 
 Acquisition::Acquisition(WindowState& state, SerialPort& port, ReadingLog& log, ChartHooks& chart)
     : state_(state), port_(port), log_(log), chart_(chart)

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QStringView>
+
 #include <optional>
 
 // The stored interval is bounded so that no later time arithmetic can overflow

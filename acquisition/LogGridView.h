@@ -3,6 +3,7 @@
 // TopRow as the first row in view.
 
 #include <QTableView>
+
 #include <cstdint>
 
 class LogGrid;

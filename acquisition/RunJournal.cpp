@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QStandardPaths>
 #include <QTimeZone>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+
 #include <cstdint>
 
 class Clock;

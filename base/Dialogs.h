@@ -2,6 +2,7 @@
 // The dialogs and messages the window shows; tests replace them so no person is needed.
 
 #include <QString>
+
 #include <optional>
 
 class Dialogs {

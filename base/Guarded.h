@@ -3,6 +3,7 @@
 // says on stderr what failed.
 
 #include <QtGlobal>
+
 #include <exception>
 
 template <typename Step>

@@ -3,6 +3,7 @@
 
 #include <QPointF>
 #include <QRect>
+
 #include <cmath>
 
 inline constexpr double twipsPerPixel = 15.0;

@@ -3,6 +3,7 @@
 // Fields keep the names of the window's design; procedures talk through them.
 
 #include <QString>
+
 #include <cstdint>
 
 struct WindowState {

@@ -7,16 +7,17 @@
 
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
+#include "base/Clock.h"
+#include "base/WindowState.h"
 #include "chart/ChartMapping.h"
 #include "chart/ChartView.h"
 #include "chart/ClockText.h"
 #include "chart/RunDays.h"
 #include "chart/TrendChart.h"
-#include "base/Clock.h"
-#include "base/WindowState.h"
 
 #include <QApplication>
 #include <QPainter>
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>

@@ -6,15 +6,16 @@
 
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
-#include "export/SpreadsheetExport.h"
 #include "base/Clock.h"
 #include "base/Dialogs.h"
 #include "base/Viewer.h"
 #include "base/WindowState.h"
+#include "export/SpreadsheetExport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>

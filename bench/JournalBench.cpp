@@ -3,17 +3,18 @@
 // the log's own writing of the row into the grid. The journal is measured fresh
 // and with a million rows already in its file, to show the cost does not grow.
 
+#include "acquisition/Acquisition.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "acquisition/RunJournal.h"
-#include "acquisition/Acquisition.h"
-#include "meter/Frame.h"
 #include "base/Clock.h"
 #include "base/Dialogs.h"
 #include "base/WindowState.h"
+#include "meter/Frame.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fcntl.h>

@@ -5,11 +5,12 @@
 
 #include "base/Clock.h"
 #include "base/Dialogs.h"
-#include "shell/Form1.h"
 #include "base/Viewer.h"
+#include "shell/Form1.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 #include "chart/ChartScale.h"
 
+#include "base/WindowState.h"
 #include "chart/ChartSurface.h"
 #include "chart/ClockConversions.h"
-#include "base/WindowState.h"
 
 #include <array>
 #include <cmath>

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QLineF>
 #include <QString>
+
 #include <span>
 
 class ChartSurface {

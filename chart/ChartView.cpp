@@ -3,8 +3,9 @@
 #include "base/Twips.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
+
 #include <stdexcept>
 
 namespace {

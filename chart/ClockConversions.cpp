@@ -1,7 +1,7 @@
 #include "chart/ClockConversions.h"
 
-#include "chart/ClockText.h"
 #include "base/WindowState.h"
+#include "chart/ClockText.h"
 
 #include <stdexcept>
 

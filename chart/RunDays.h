@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QStringView>
+
 #include <cstdint>
 #include <optional>
 

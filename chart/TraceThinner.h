@@ -7,6 +7,7 @@
 
 #include <QLineF>
 #include <QPointF>
+
 #include <array>
 #include <cstddef>
 #include <vector>

@@ -2,12 +2,12 @@
 
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
+#include "base/Clock.h"
+#include "base/WindowState.h"
 #include "chart/ChartMapping.h"
 #include "chart/ChartSurface.h"
 #include "chart/ClockText.h"
 #include "chart/TraceThinner.h"
-#include "base/Clock.h"
-#include "base/WindowState.h"
 
 #include <algorithm>
 #include <array>

@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QPointF>
+
 #include <cstdint>
 
 class Clock;

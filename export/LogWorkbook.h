@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+
 #include <cstdint>
 #include <optional>
 #include <vector>

@@ -1,15 +1,16 @@
 #include "export/SpreadsheetExport.h"
 
 #include "acquisition/LogGrid.h"
-#include "export/StagedFile.h"
 #include "base/Clock.h"
 #include "base/Dialogs.h"
 #include "base/Viewer.h"
 #include "base/WindowState.h"
+#include "export/StagedFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
 #include <exception>
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QString>
+
 #include <cstdint>
 #include <optional>
 

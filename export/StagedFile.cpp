@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>

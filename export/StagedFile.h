@@ -8,6 +8,7 @@
 #include "export/ExportError.h"
 
 #include <QString>
+
 #include <optional>
 
 class StagedFile {

@@ -1,6 +1,7 @@
 #include "export/XlsxWorkbook.h"
 
 #include <QFile>
+
 #include <cerrno>
 #include <cstring>
 #include <xlsxwriter.h>

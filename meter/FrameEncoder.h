@@ -5,6 +5,7 @@
 #include "meter/Frame.h"
 
 #include <QByteArray>
+
 #include <optional>
 
 // What the meter measures and how it is set up, in physical units.

@@ -2,12 +2,12 @@
 
 #include "acquisition/IntervalEntry.h"
 #include "acquisition/LogGridView.h"
-#include "chart/ChartView.h"
 #include "base/Clock.h"
 #include "base/Dialogs.h"
 #include "base/Guarded.h"
 #include "base/Twips.h"
 #include "base/Viewer.h"
+#include "chart/ChartView.h"
 
 #include <QComboBox>
 #include <QDebug>

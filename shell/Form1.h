@@ -7,13 +7,14 @@
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "acquisition/RunJournal.h"
+#include "base/WindowState.h"
 #include "chart/TrendChart.h"
 #include "export/SpreadsheetExport.h"
 #include "meter/SerialPort.h"
-#include "base/WindowState.h"
 
 #include <QTimer>
 #include <QWidget>
+
 #include <array>
 
 class ChartView;

@@ -4,9 +4,9 @@
 #include "acquisition/ChartHooks.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
+#include "base/WindowState.h"
 #include "meter/Frame.h"
 #include "meter/SerialPort.h"
-#include "base/WindowState.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
 

@@ -2,7 +2,6 @@
 // in the middle of a run: every row it had logged is in the journal.
 
 #include "DataHome.h"
-
 #include "support/Pty.h"
 
 #include <QDateTime>
@@ -12,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {

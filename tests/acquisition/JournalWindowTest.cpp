@@ -3,14 +3,13 @@
 // dialogs and the viewer are stand-ins.
 
 #include "DataHome.h"
-#include "support/RecordingDialogs.h"
-
 #include "acquisition/RunJournal.h"
+#include "base/Viewer.h"
 #include "shell/Form1.h"
 #include "shell/QtDialogs.h"
-#include "base/Viewer.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
+#include "support/RecordingDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +19,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimeZone>
+
 #include <gtest/gtest.h>
 #include <memory>
 

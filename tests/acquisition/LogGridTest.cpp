@@ -1,7 +1,7 @@
 #include "acquisition/LogGrid.h"
+#include "support/QtPrinters.h"
 
 #include <QSignalSpy>
-#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,18 +1,18 @@
 // The journal on its own: the real grid and row texts, a fake clock, real files.
 
 #include "DataHome.h"
-#include "support/RecordingDialogs.h"
-
+#include "acquisition/Acquisition.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "acquisition/RunJournal.h"
-#include "acquisition/Acquisition.h"
-#include "meter/Frame.h"
 #include "base/WindowState.h"
+#include "meter/Frame.h"
 #include "support/FakeClock.h"
+#include "support/RecordingDialogs.h"
 
 #include <QFileInfo>
 #include <QTimeZone>
+
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>

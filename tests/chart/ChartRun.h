@@ -4,9 +4,9 @@
 
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
+#include "base/WindowState.h"
 #include "chart/ChartMapping.h"
 #include "chart/TrendChart.h"
-#include "base/WindowState.h"
 #include "support/FakeClock.h"
 
 class ChartRun {

@@ -1,13 +1,13 @@
-#include "support/QtPrinters.h"
 #include "RecordingSurface.h"
+#include "base/WindowState.h"
 #include "chart/ChartScale.h"
 #include "chart/ClockConversions.h"
 #include "chart/ClockText.h"
-#include "base/WindowState.h"
+#include "support/QtPrinters.h"
 
-#include <gtest/gtest.h>
 #include <array>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,13 +1,14 @@
 #include "ChartRun.h"
-#include "support/QtPrinters.h"
 #include "chart/ChartView.h"
 #include "chart/TraceThinner.h"
+#include "support/QtPrinters.h"
 
 #include <QFontInfo>
 #include <QLabel>
 #include <QTest>
-#include <gtest/gtest.h>
+
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 #include <set>
 

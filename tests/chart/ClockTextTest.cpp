@@ -1,11 +1,12 @@
-#include "support/QtPrinters.h"
+#include "base/WindowState.h"
 #include "chart/ClockConversions.h"
 #include "chart/ClockText.h"
-#include "base/WindowState.h"
+#include "support/QtPrinters.h"
 
 #include <QLocale>
-#include <gtest/gtest.h>
+
 #include <cmath>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 using clocktext::ClockError;

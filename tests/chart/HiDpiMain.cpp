@@ -1,6 +1,7 @@
 // The high-density screen tests' main: every logical pixel is two device pixels.
 
 #include <QApplication>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)

@@ -4,6 +4,7 @@
 #include "chart/ChartView.h"
 
 #include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 namespace {

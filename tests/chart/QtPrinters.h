@@ -3,6 +3,7 @@
 
 #include <QLineF>
 #include <QString>
+
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* os)

@@ -1,7 +1,7 @@
 #include "chart/TraceThinner.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 #include <random>
 

@@ -1,6 +1,6 @@
-#include "support/QtPrinters.h"
 #include "ChartRun.h"
 #include "RecordingSurface.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,21 +1,22 @@
 // The chart in the whole window, driven as a day of work would: a meter on a
 // pseudo-terminal, the tick handler once a (fake) second.
 
-#include "support/QtPrinters.h"
+#include "base/Dialogs.h"
+#include "base/Viewer.h"
 #include "chart/ChartMapping.h"
 #include "chart/ChartView.h"
-#include "base/Dialogs.h"
 #include "shell/Form1.h"
-#include "base/Viewer.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
+#include "support/QtPrinters.h"
+#include "support/RecordingDialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include "support/RecordingDialogs.h"
-#include <gtest/gtest.h>
+
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,21 +2,20 @@
 // pseudo-terminal through the real port, tick and log; the operator's dialog
 // and the spreadsheet program are the only stand-ins.
 
-#include "shell/Form1.h"
-
-#include "support/QtPrinters.h"
-#include "support/RecordingDialogs.h"
-#include "support/RecordingDialogs.h"
 #include "ScopedHome.h"
 #include "XlsxReadBack.h"
+#include "shell/Form1.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
+#include "support/QtPrinters.h"
+#include "support/RecordingDialogs.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+
 #include <gtest/gtest.h>
 #include <memory>
 

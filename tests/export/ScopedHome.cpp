@@ -1,6 +1,7 @@
 #include "ScopedHome.h"
 
 #include <QDir>
+
 #include <stdexcept>
 
 ScopedHome::ScopedHome() : home_(save("HOME")), config_(save("XDG_CONFIG_HOME"))

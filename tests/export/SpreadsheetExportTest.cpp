@@ -1,17 +1,16 @@
-#include "export/SpreadsheetExport.h"
-
 #include "LoggedRun.h"
-#include "support/QtPrinters.h"
-#include "support/RecordingDialogs.h"
-#include "support/RecordingDialogs.h"
 #include "ScopedHome.h"
 #include "XlsxReadBack.h"
 #include "base/Clock.h"
+#include "export/SpreadsheetExport.h"
+#include "support/QtPrinters.h"
+#include "support/RecordingDialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,8 +1,8 @@
 #include "meter/Frame.h"
 #include "meter/FrameEncoder.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
 

@@ -12,8 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <gtest/gtest.h>
+
 #include <array>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 

@@ -12,15 +12,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
-#include <cmath>
 #include <functional>
-#include <set>
+#include <gtest/gtest.h>
 #include <poll.h>
+#include <set>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os)

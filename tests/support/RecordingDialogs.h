@@ -7,6 +7,7 @@
 #include "base/Viewer.h"
 
 #include <QStringList>
+
 #include <functional>
 #include <optional>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "tools/meter/ChildCommand.h"
 
 #include <QFile>
+
 #include <csignal>
 #include <cstring>
 #include <spawn.h>

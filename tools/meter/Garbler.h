@@ -6,6 +6,7 @@
 #include "tools/meter/Random.h"
 
 #include <QByteArray>
+
 #include <cstdint>
 
 class Garbler {

@@ -1,6 +1,7 @@
 #include "tools/meter/Line.h"
 
 #include <QFile>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,7 @@
 #include "tools/meter/MeterOptions.h"
 
 #include <QCommandLineParser>
+
 #include <cmath>
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+
 #include <initializer_list>
 #include <memory>
 #include <vector>

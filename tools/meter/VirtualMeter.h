@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+
 #include <cstdint>
 
 class VirtualMeter : public QObject {

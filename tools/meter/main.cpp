@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <csignal>
 #include <cstdio>
 #include <optional>
