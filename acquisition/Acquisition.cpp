@@ -52,7 +52,7 @@ void Acquisition::resetRun()
 void applyReading(WindowState& state, const Reading& reading)
 {
     state.measureMode = reading.measureMode;
-    if (reading.measureMode == 0)
+    if (reading.measureMode == phMode)
         state.phValue = reading.value;
     else
         state.mvValue = reading.value;

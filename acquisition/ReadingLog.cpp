@@ -1,8 +1,10 @@
 #include "acquisition/ReadingLog.h"
 
+#include "acquisition/LogColumns.h"
 #include "acquisition/LogGrid.h"
 #include "base/Clock.h"
 #include "base/WindowState.h"
+#include "meter/MeasureMode.h"
 
 #include <array>
 
@@ -28,7 +30,7 @@ QString fixed(double value, int decimals)
 namespace logtext {
 QString measureText(const WindowState& s)
 {
-    if (s.measureMode == 0) {
+    if (s.measureMode == phMode) {
         return s.hundredthsFlag == 1 ? fixed(s.phValue / 100.0, 2) + u" pH"
                                      : fixed(s.phValue / 10.0, 1) + u" pH";
     }
@@ -59,7 +61,7 @@ ReadingLog::ReadingLog(WindowState& state, LogGrid& grid, const Clock& clock)
 
 void ReadingLog::layOut()
 {
-    const Layout& layout = state_.measureMode == 0 ? phLayout : mvLayout;
+    const Layout& layout = state_.measureMode == phMode ? phLayout : mvLayout;
     grid_.setFormatString(layout.headings);
     for (int c = 0; c < layout.cols; ++c) grid_.setColWidth(c, layout.widths[c]);
 }
@@ -77,11 +79,11 @@ void ReadingLog::writeRow()
     // One reading of the clock stamps both cells, so a row logged at midnight
     // cannot carry one day's date and the next day's time.
     const QDateTime now = clock_.now();
-    grid_.setTextMatrix(row, 0, QString::number(row));
-    grid_.setTextMatrix(row, 1, logtext::dateText(now));
-    grid_.setTextMatrix(row, 2, logtext::timeText(now));
-    grid_.setTextMatrix(row, 3, logtext::measureText(state_));
-    if (state_.measureMode == 0) grid_.setTextMatrix(row, 4, logtext::tempText(state_));
+    grid_.setTextMatrix(row, logcol::sn, QString::number(row));
+    grid_.setTextMatrix(row, logcol::date, logtext::dateText(now));
+    grid_.setTextMatrix(row, logcol::time, logtext::timeText(now));
+    grid_.setTextMatrix(row, logcol::measure, logtext::measureText(state_));
+    if (state_.measureMode == phMode) grid_.setTextMatrix(row, logcol::temp, logtext::tempText(state_));
 }
 
 void ReadingLog::advance()

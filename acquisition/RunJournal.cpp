@@ -1,9 +1,11 @@
 #include "acquisition/RunJournal.h"
 
+#include "acquisition/LogColumns.h"
 #include "acquisition/LogGrid.h"
 #include "base/Clock.h"
 #include "base/Dialogs.h"
 #include "base/WindowState.h"
+#include "meter/MeasureMode.h"
 
 #include <QDebug>
 #include <QStandardPaths>
@@ -95,7 +97,7 @@ QDateTime rowInstant(QStringView dateCell, QStringView timeCell, const QDateTime
 
 QString fileName(const QDateTime& start, int measureMode, int copy)
 {
-    QString name = start.toString(u"yyyy-MM-dd_HH-mm-ss") + (measureMode == 0 ? u"_pH" : u"_mV");
+    QString name = start.toString(u"yyyy-MM-dd_HH-mm-ss") + (measureMode == phMode ? u"_pH" : u"_mV");
     if (copy > 1) name += u'_' + QString::number(copy);
     return name + u".csv";
 }
@@ -132,7 +134,8 @@ void RunJournal::rowLogged(std::int64_t row)
         QStringList fields;
         const int cols = grid_.Cols();
         for (int c = 0; c < cols; ++c) fields.append(grid_.TextMatrix(row, c));
-        const QDateTime at = journal::rowInstant(fields.value(1), fields.value(2), clock_.now());
+        const QDateTime at =
+            journal::rowInstant(fields.value(logcol::date), fields.value(logcol::time), clock_.now());
         fields.append(journal::isoStamp(at));
         if (!append(journal::csvLine(fields))) {
             fail(file_.errorString(), file_.fileName());

@@ -41,3 +41,6 @@ constexpr bool isLabel(ChartElement element)
 {
     return element >= ChartElement::lblSY;
 }
+
+// Throws std::out_of_range when the element has no such index.
+void checkElementIndex(ChartElement element, int index);

@@ -3,6 +3,8 @@
 // plot area spans X 600..12600 and Y 8600 (bottom) to 600 (top). Nothing is
 // clamped: values outside the scales land outside the plot area.
 
+#include "meter/MeasureMode.h"
+
 #include <cstdint>
 
 namespace chartmap {
@@ -37,7 +39,7 @@ constexpr double tempY(double degrees)
 // The reading's Y for the measuring mode: 0 pH, any other value mV.
 constexpr double readingY(int measureMode, double value)
 {
-    return measureMode == 0 ? phY(value) : mvY(value);
+    return measureMode == phMode ? phY(value) : mvY(value);
 }
 
 }  // namespace chartmap

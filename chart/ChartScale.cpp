@@ -3,12 +3,13 @@
 #include "base/WindowState.h"
 #include "chart/ChartSurface.h"
 #include "chart/ClockConversions.h"
+#include "chart/ClockText.h"
+#include "meter/MeasureMode.h"
 
 #include <array>
 #include <cmath>
 
 namespace {
-constexpr double secondsPerDay = 86400;
 constexpr std::array<const char16_t*, 5> phLevels{u"-1.00", u"3.00", u"7.00", u"11.00", u"15.00"};
 constexpr std::array<const char16_t*, 5> mvLevels{u"-2000", u"-1000", u"0", u"1000", u"2000"};
 }  // namespace
@@ -33,7 +34,7 @@ void ChartScale::Draw_Scale()
         surface_.setLabelText(ChartElement::lblSX, i, state_.timeText);
     }
 
-    const bool ph = state_.measureMode == 0;
+    const bool ph = state_.measureMode == phMode;
     const auto& levels = ph ? phLevels : mvLevels;
     for (int i = 0; i < elementCount(ChartElement::lblSY); ++i)
         surface_.setLabelText(ChartElement::lblSY, i, QString::fromUtf16(levels[i]));
@@ -42,7 +43,7 @@ void ChartScale::Draw_Scale()
 
 void ChartScale::Show_Temp_Axis()
 {
-    const bool visible = state_.measureMode == 0;
+    const bool visible = state_.measureMode == phMode;
     for (int i = 0; i < elementCount(ChartElement::lblNTC); ++i)
         surface_.setElementVisible(ChartElement::lblNTC, i, visible);
     for (int i = 0; i < elementCount(ChartElement::lineNTC); ++i)

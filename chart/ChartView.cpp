@@ -1,6 +1,8 @@
 #include "chart/ChartView.h"
 
 #include "base/Twips.h"
+#include "base/Typeface.h"
+#include "chart/ChartColours.h"
 
 #include <QLabel>
 #include <QPaintEvent>
@@ -15,20 +17,11 @@ constexpr int traceWidthPixels = 2;
 // drawLines takes an int count; batches stay well inside it.
 constexpr std::size_t batchSize = 1 << 16;
 
-const QColor red{255, 0, 0};   // &H000000FF
-const QColor blue{0, 0, 255};  // &H00FF0000
 const QColor white{255, 255, 255};
 
 std::size_t slot(ChartElement element)
 {
     return static_cast<std::size_t>(element);
-}
-
-QFont arial(double points)
-{
-    QFont font(u"Arial"_qs);
-    font.setPointSizeF(points);
-    return font;
 }
 
 struct LabelDesign {
@@ -109,11 +102,6 @@ const char16_t* elementName(ChartElement element)
     }
     return u"";
 }
-
-void checkIndex(ChartElement element, int index)
-{
-    if (index < 0 || index >= elementCount(element)) throw std::out_of_range("no such chart element");
-}
 }  // namespace
 
 ChartView::ChartView(QWidget* parent) : QWidget(parent)
@@ -136,8 +124,8 @@ void ChartView::buildElements()
         addLine(ChartElement::lineSX, {x, 8595, x, 8450}, 1);
     addLine(ChartElement::Line1, {12600, 0, 12600, 9240}, 2);
     for (const double y : {6600, 4600, 2600, 600}) addLine(ChartElement::lineNTC, {12600, y, 12450, y}, 1);
-    addLine(ChartElement::Line2, {1320, 300, 1920, 300}, 2, red);
-    addLine(ChartElement::Line3, {12480, 300, 11880, 300}, 2, blue);
+    addLine(ChartElement::Line2, {1320, 300, 1920, 300}, 2, readingColour);
+    addLine(ChartElement::Line3, {12480, 300, 11880, 300}, 2, temperatureColour);
 
     for (const LabelDesign& d : labelDesigns) {
         auto& row = labels_[slot(d.element)];
@@ -207,7 +195,7 @@ void ChartView::fitLabel(ChartElement element, std::size_t index)
 
 void ChartView::setElementVisible(ChartElement element, int index, bool visible)
 {
-    checkIndex(element, index);
+    checkElementIndex(element, index);
     if (isLabel(element)) {
         labels_[slot(element)][static_cast<std::size_t>(index)]->setVisible(visible);
     } else {
@@ -223,14 +211,14 @@ double ChartView::columnTwips() const
 
 QLabel* ChartView::label(ChartElement element, int index) const
 {
-    checkIndex(element, index);
+    checkElementIndex(element, index);
     if (!isLabel(element)) throw std::out_of_range("chart element is not a label");
     return labels_[slot(element)][static_cast<std::size_t>(index)];
 }
 
 const ChartView::AxisLine& ChartView::axisLine(ChartElement element, int index) const
 {
-    checkIndex(element, index);
+    checkElementIndex(element, index);
     if (isLabel(element)) throw std::out_of_range("chart element is not a line");
     return lines_[slot(element)][static_cast<std::size_t>(index)];
 }

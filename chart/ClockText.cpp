@@ -7,7 +7,6 @@
 
 namespace clocktext {
 namespace {
-constexpr double secondsPerDay = 86400;
 // Beyond this a count of seconds no longer splits into exact whole pieces.
 constexpr double largestSplittable = 1e15;
 

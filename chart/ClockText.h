@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+inline constexpr double secondsPerDay = 86400;
+
 namespace clocktext {
 
 // The number a text begins with: blanks skipped, an optional sign, digits and

@@ -1,13 +1,16 @@
 #include "chart/TrendChart.h"
 
+#include "acquisition/LogColumns.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "base/Clock.h"
 #include "base/WindowState.h"
+#include "chart/ChartColours.h"
 #include "chart/ChartMapping.h"
 #include "chart/ChartSurface.h"
 #include "chart/ClockText.h"
 #include "chart/TraceThinner.h"
+#include "meter/MeasureMode.h"
 
 #include <algorithm>
 #include <array>
@@ -18,17 +21,9 @@
 #include <string>
 
 namespace {
-constexpr int dateCol = 1;
-constexpr int timeCol = 2;
-constexpr int measureCol = 3;
-constexpr int tempCol = 4;
-constexpr double secondsPerDay = 86400;
 // timeScale doubles up to the largest power of two of its 32 bits: a span of
 // some thousand years, so every real run fits and the product never overflows.
 constexpr std::int32_t largestTimeScale = std::int32_t{1} << 30;
-
-const QColor readingColour{255, 0, 0};
-const QColor temperatureColour{0, 0, 255};
 
 double checked(double coordinate)
 {
@@ -65,9 +60,9 @@ void TrendChart::setStartDay(const QDate& day)
     lastDate_ = {};  // day counts of the old start no longer hold
 }
 
-bool TrendChart::phMode() const
+bool TrendChart::inPhMode() const
 {
-    return state_.measureMode == 0;
+    return state_.measureMode == ::phMode;
 }
 
 void TrendChart::Check_Span()
@@ -92,7 +87,7 @@ void TrendChart::Replot_Log()
 {
     // Everything is read before the surface is cleared: a row that cannot be
     // read leaves the old trend in place.
-    const bool ph = phMode();
+    const bool ph = inPhMode();
     TraceThinner reading(surface_.columnTwips());
     TraceThinner temperature(surface_.columnTwips());
     for (std::int64_t row = 1; row < state_.sampleNo; ++row) {
@@ -133,7 +128,7 @@ void TrendChart::Plot_Reading()
     ++count;
 
     surface_.drawSegments(std::span(reading).first(count), readingColour);
-    if (phMode()) surface_.drawSegments(std::span(temperature).first(count), temperatureColour);
+    if (inPhMode()) surface_.drawSegments(std::span(temperature).first(count), temperatureColour);
 }
 
 void TrendChart::Reset_Chart()
@@ -160,10 +155,10 @@ void TrendChart::Reset_Chart()
 TrendChart::RowPoint TrendChart::rowPoint(std::int64_t row)
 {
     const double x = chartmap::timeX(rowSeconds(row), state_.startSeconds, state_.timeScale);
-    const double value = clocktext::leadingNumber(grid_.TextMatrix(row, measureCol));
+    const double value = clocktext::leadingNumber(grid_.TextMatrix(row, logcol::measure));
     RowPoint point{drawnPoint(x, chartmap::readingY(state_.measureMode, value)), {}};
-    if (phMode()) {
-        const double degrees = clocktext::leadingNumber(grid_.TextMatrix(row, tempCol));
+    if (inPhMode()) {
+        const double degrees = clocktext::leadingNumber(grid_.TextMatrix(row, logcol::temp));
         point.temperature = drawnPoint(x, chartmap::tempY(degrees));
     }
     return point;
@@ -171,13 +166,13 @@ TrendChart::RowPoint TrendChart::rowPoint(std::int64_t row)
 
 double TrendChart::rowSeconds(std::int64_t row)
 {
-    const auto date = rundays::parseDateCell(grid_.TextMatrix(row, dateCol));
+    const auto date = rundays::parseDateCell(grid_.TextMatrix(row, logcol::date));
     if (!date) throw std::invalid_argument(rowMessage("no date", row));
     if (!(*date == lastDate_)) {
         lastDays_ = rundays::daysSince(*date, startDay_);
         lastDate_ = *date;
     }
-    const clocktext::ClockResult time = clocktext::parseClockText(grid_.TextMatrix(row, timeCol));
+    const clocktext::ClockResult time = clocktext::parseClockText(grid_.TextMatrix(row, logcol::time));
     if (!time.ok()) throw std::invalid_argument(rowMessage(clocktext::describe(time.error), row));
     return static_cast<double>(lastDays_) * secondsPerDay + time.parts.clockSeconds;
 }

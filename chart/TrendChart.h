@@ -56,7 +56,7 @@ private:
     RowPoint rowPoint(std::int64_t row);
     // Seconds from the start day's midnight to the row's time.
     double rowSeconds(std::int64_t row);
-    bool phMode() const;
+    bool inPhMode() const;
 
     WindowState& state_;
     const LogGrid& grid_;

@@ -43,10 +43,10 @@ Reading decodeBody(QStringView body)
     Reading r;
     int w = hexField(body.first(std::min<qsizetype>(4, body.size())));
     if (w > phBit) {
-        r.measureMode = 0;
+        r.measureMode = phMode;
         w -= phBit + signOffset;
     } else {
-        r.measureMode = 1;
+        r.measureMode = mvMode;
         w -= signOffset;
     }
     // The resolution is the word's 0x2000 bit: after the offset it is set from

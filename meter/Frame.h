@@ -2,6 +2,8 @@
 // The meter's frame: "<", four hex digits of the reading word, four of the
 // temperature word, ">". Picking a frame out of the received text and decoding it.
 
+#include "meter/MeasureMode.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -10,7 +12,7 @@
 
 // One decoded frame. value is phValue in pH mode and mvValue in mV mode.
 struct Reading {
-    int measureMode = 1;  // 0 = pH, 1 = mV
+    int measureMode = mvMode;
     int value = 0;
     std::uint8_t hundredthsFlag = 0;
     std::int16_t tempValue = 0;

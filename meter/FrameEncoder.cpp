@@ -35,10 +35,10 @@ CountRange valueRange(int measureMode, int hundredthsFlag)
     // The word is 16384*[pH] + 2000 + 8192*[hundredths] + v, a signed 16-bit
     // number. The decoder calls it pH only above 16384, and after removing the
     // offset sees the 0x2000 bit from hundredthsTest on.
-    const int base = (measureMode == 0 ? phBit : 0) + signOffset + (hundredthsFlag ? hundredthsBit : 0);
+    const int base = (measureMode == phMode ? phBit : 0) + signOffset + (hundredthsFlag ? hundredthsBit : 0);
     int lo = wordMin - base;
     int hi = wordMax - base;
-    if (measureMode == 0)
+    if (measureMode == phMode)
         lo = std::max(lo, phBit + 1 - base);
     else
         hi = std::min(hi, phBit - base);
@@ -70,7 +70,8 @@ CountRange tempRange(int manualCompFlag, int celsiusFlag)
 std::optional<Reading> readingOf(const MeterValues& values)
 {
     if (!isFlag(values.measureMode)) return std::nullopt;
-    const double scaled = values.measureMode == 1 ? values.mv : values.ph * (values.hundredths ? 100 : 10);
+    const double scaled =
+        values.measureMode == mvMode ? values.mv : values.ph * (values.hundredths ? 100 : 10);
     const auto value = counts(scaled);
     const auto temp = counts(values.tempC * 10);
     if (!value || !temp) return std::nullopt;
@@ -96,7 +97,7 @@ std::optional<QByteArray> encodeFrame(const Reading& r)
         !tempRange(r.manualCompFlag, r.celsiusFlag).contains(r.tempValue))
         return std::nullopt;
     const int readingWord =
-        (r.measureMode == 0 ? phBit : 0) + signOffset + (r.hundredthsFlag ? hundredthsBit : 0) + r.value;
+        (r.measureMode == phMode ? phBit : 0) + signOffset + (r.hundredthsFlag ? hundredthsBit : 0) + r.value;
     const int tempWord = (r.manualCompFlag ? manualBit : 0) + (r.celsiusFlag ? celsiusBit : 0) + r.tempValue;
     return '<' + hexWord(readingWord) + hexWord(tempWord) + '>';
 }

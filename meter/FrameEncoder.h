@@ -10,7 +10,7 @@
 
 // What the meter measures and how it is set up, in physical units.
 struct MeterValues {
-    int measureMode = 0;  // 0 = pH, 1 = mV
+    int measureMode = phMode;
     double ph = 7.0;
     bool hundredths = true;  // pH resolution 0.01; false: 0.1 (the meter sends it in mV mode too)
     double mv = 0.0;

@@ -6,8 +6,10 @@
 #include "base/Dialogs.h"
 #include "base/Guarded.h"
 #include "base/Twips.h"
+#include "base/Typeface.h"
 #include "base/Viewer.h"
 #include "chart/ChartView.h"
+#include "meter/MeasureMode.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -21,14 +23,6 @@
 namespace {
 constexpr int enterKey = 13;
 const QString portMessage = u"The commport number isn't valid,please select again!"_qs;
-
-QFont arial(double points, bool bold = false)
-{
-    QFont font(u"Arial"_qs);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 }  // namespace
 
@@ -146,8 +140,8 @@ void Form1::buildControls()
 void Form1::Form_Load()
 {
     guarded("Form_Load", [this] {
-        state.measureMode = 0;
-        state.lastMode = 0;
+        state.measureMode = phMode;
+        state.lastMode = phMode;
         state.tickCount = 0;
         state.intervalSeconds = 5;
         state.sampleNo = 1;

@@ -2,13 +2,6 @@
 
 #include <stdexcept>
 
-namespace {
-void checkIndex(ChartElement element, int index)
-{
-    if (index < 0 || index >= elementCount(element)) throw std::out_of_range("no such chart element");
-}
-}  // namespace
-
 void RecordingSurface::clear()
 {
     segments_.clear();
@@ -22,14 +15,14 @@ void RecordingSurface::drawSegments(std::span<const QLineF> segments, const QCol
 
 void RecordingSurface::setLabelText(ChartElement label, int index, const QString& text)
 {
-    checkIndex(label, index);
+    checkElementIndex(label, index);
     if (!isLabel(label)) throw std::out_of_range("not a label");
     texts_[{label, index}] = text;
 }
 
 void RecordingSurface::setElementVisible(ChartElement element, int index, bool visible)
 {
-    checkIndex(element, index);
+    checkElementIndex(element, index);
     visible_[{element, index}] = visible;
 }
 

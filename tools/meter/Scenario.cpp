@@ -1,5 +1,7 @@
 #include "tools/meter/Scenario.h"
 
+#include "meter/MeasureMode.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -44,7 +46,7 @@ MeterValues Scenario::next()
     v.measureMode = options_.startMode;
     if (options_.switchEvery > 0 &&
         static_cast<std::int64_t>(std::floor(t / options_.switchEvery + 1e-9)) % 2 == 1)
-        v.measureMode = 1 - v.measureMode;
+        v.measureMode = v.measureMode == phMode ? mvMode : phMode;
     v.hundredths = !options_.tenths;
     v.celsius = !options_.fahrenheit;
     v.manualComp = options_.manualComp;
