@@ -44,6 +44,7 @@ void Acquisition::resetRun()
     state_.tickCount = 0;
     state_.sampleNo = 1;
     guarded("Reset_Chart", [this] { chart_.Reset_Chart(); });
+    for (RunListener* l : listeners_) l->runEnding();
     log_.reset();
     state_.lastMode = state_.measureMode;
     announceRun();

@@ -1,8 +1,11 @@
 #pragma once
 // The run journal: every logged row also goes to a CSV file on disk the moment it
 // is logged, one file per run, so a crash, a kill or a mode change that clears the
-// log loses nothing the window has shown. The journal is written, never read back.
+// log loses nothing the window has shown. Rows the disk refused are written as
+// soon as it takes them again; a file deleted or replaced under the program is
+// written anew. The journal is written, never read back.
 
+#include "acquisition/RunJournalFile.h"
 #include "acquisition/RunListener.h"
 
 #include <QByteArray>
@@ -12,6 +15,8 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class Clock;
 class Dialogs;
@@ -34,41 +39,63 @@ QString isoStamp(const QDateTime& at);
 QDateTime rowInstant(QStringView dateCell, QStringView timeCell, const QDateTime& now);
 // "2026-12-24_14-05-09_pH.csv"; from the second file of the same name on "_2", "_3"...
 QString fileName(const QDateTime& start, int measureMode, int copy);
+// The columns a spreadsheet or a script reads without splitting text, from a
+// row's Measure and Temp texts: the reading as a number, and in pH mode the
+// temperature as a number in degrees C and the compensation ("ATC", "MTC").
+// Empty where a text does not read as the log writes it.
+QStringList numbers(QStringView measure, QStringView temp, int measureMode);
+// Their headings, the units in them.
+QStringList numberHeadings(int measureMode);
 }  // namespace journal
 
 class RunJournal final : public RunListener {
 public:
     RunJournal(const LogGrid& grid, const WindowState& state, const Clock& clock, Dialogs& dialogs);
+    ~RunJournal() override;
 
     // The folder the journals go to: the user's data folder for the program, then "runs".
     static QString folder();
 
-    // Closes the last run's file and readies one for the new run, opened at its first row.
+    // The run's rows are still in the log: the last chance to write what is missing from it.
+    void runEnding() override;
+    // Readies a file for the new run, made at its first row.
     void runStarted() override;
-    // Appends the row and hands it to the operating system before returning.
+    // Writes every row of the run not yet on disk, this one last, and hands them
+    // to the operating system before returning.
     void rowLogged(std::int64_t row) override;
 
-    // The file of the current run; empty before its first row or after a failure.
-    QString path() const { return file_.isOpen() ? file_.fileName() : QString(); }
+    // The file of the current run; empty before its first row or while none can be made.
+    QString path() const { return file_->isOpen() ? file_->path() : QString(); }
+    // Every row logged so far, of this run and the ones before, is on disk.
+    bool whole() const { return written_ == logged_ && leftovers_.empty(); }
 
 private:
-    // Ready: the run has no file yet. Writing: rows go to file_. Failed: this
-    // run's rows stay in the window only; the next run tries again.
-    enum class Phase { Ready, Writing, Failed };
+    // Rows of a finished run the disk has not taken yet, kept as their bytes.
+    struct Leftover {
+        std::unique_ptr<RunJournalFile> file;
+        QDateTime start;
+        int mode = 0;
+        QByteArray bytes;
+    };
 
-    bool open();
-    bool append(const QByteArray& bytes);
-    void close();
-    void fail(const QString& reason, const QString& where);
+    void catchUp();
+    bool writeRun();
+    bool writeLeftovers();
+    bool create(RunJournalFile& file, const QDateTime& start, int mode);
+    QByteArray headingLine() const;
+    QByteArray rowLine(std::int64_t row, const QDateTime& now) const;
+    void trouble(const QString& reason, const QString& where);
 
     const LogGrid& grid_;
     const WindowState& state_;
     const Clock& clock_;
     Dialogs& dialogs_;
-    QFile file_;
-    Phase phase_ = Phase::Ready;
+    std::unique_ptr<RunJournalFile> file_;
     QDateTime runStart_;  // null until the first run is announced: then the first row's time
     int runMode_ = 0;
-    qint64 goodSize_ = 0;  // bytes of complete lines in the file
-    bool told_ = false;    // the operator has heard of the current stretch of failures
+    std::int64_t logged_ = 0;   // rows of the current run in the log
+    std::int64_t written_ = 0;  // of them, rows 1 to written_ are in file_
+    std::vector<Leftover> leftovers_;
+    QString lostPath_;  // a file of this run that was deleted or replaced, until the operator is told
+    QString notice_;    // the trouble notice on screen; empty when the journal is whole
 };

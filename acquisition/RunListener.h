@@ -6,6 +6,8 @@
 class RunListener {
 public:
     virtual ~RunListener() = default;
+    // The run is about to end (a change of measuring mode): its rows are still in the log.
+    virtual void runEnding() = 0;
     // A new run begins (start-up or a change of measuring mode); the log is laid out.
     virtual void runStarted() = 0;
     // Row `row` of the log has just been written.

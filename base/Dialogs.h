@@ -13,6 +13,8 @@ public:
     // The same message without holding anything up: it shows and the caller goes
     // on at once, so it can be given in the middle of the acquisition tick.
     virtual void notify(const QString& text) = 0;
+    // Takes the notice given with this text down, if it is still showing: its trouble is over.
+    virtual void withdraw(const QString& text) = 0;
     // A modal save dialog; the chosen path, or nothing when the operator cancels.
     virtual std::optional<QString> saveFile(const QString& title, const QString& presetPath,
                                             const QString& filters) = 0;

@@ -1,10 +1,13 @@
 #pragma once
 // Where a failure stops: the step is abandoned, the program keeps running and
-// says on stderr what failed.
+// reports what failed through the one failure category, which the tests watch.
 
-#include <QtGlobal>
+#include <QLoggingCategory>
 
 #include <exception>
+
+// "varnel.failure": every failure the program catches and survives goes here.
+Q_DECLARE_LOGGING_CATEGORY(failureLog)
 
 template <typename Step>
 void guarded(const char* name, Step&& step)
@@ -12,6 +15,6 @@ void guarded(const char* name, Step&& step)
     try {
         step();
     } catch (const std::exception& e) {
-        qWarning("%s: %s", name, e.what());
+        qCWarning(failureLog, "%s: %s", name, e.what());
     }
 }

@@ -33,6 +33,7 @@ class QuietDialogs final : public Dialogs {
 public:
     void message(const QString&) override {}
     void notify(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
+    void withdraw(const QString&) override {}
     std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
 };
 

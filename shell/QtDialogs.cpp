@@ -14,9 +14,12 @@ void QtDialogs::notify(const QString& text)
 {
     // The same trouble again (a cable that comes and goes) raises the box still
     // on screen instead of piling up another one.
-    if (notice_ && notice_->text() == text) {
-        notice_->raise();
-        return;
+    std::erase_if(notices_, [](const QPointer<QMessageBox>& box) { return box.isNull(); });
+    for (const QPointer<QMessageBox>& box : notices_) {
+        if (box->text() == text) {
+            box->raise();
+            return;
+        }
     }
     // Not exec(): a nested event loop inside the tick would run the tick again.
     // The box belongs to the window and deletes itself when the operator closes it.
@@ -26,7 +29,13 @@ void QtDialogs::notify(const QString& text)
     box->setModal(false);
     box->setWindowModality(Qt::NonModal);
     box->show();
-    notice_ = box;
+    notices_.emplace_back(box);
+}
+
+void QtDialogs::withdraw(const QString& text)
+{
+    for (const QPointer<QMessageBox>& box : notices_)
+        if (box && box->text() == text) box->close();
 }
 
 std::optional<QString> QtDialogs::saveFile(const QString& title, const QString& presetPath,

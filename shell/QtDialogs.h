@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <vector>
+
 class QMessageBox;
 class QWidget;
 
@@ -13,10 +15,11 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
     void message(const QString& text) override;
     void notify(const QString& text) override;
+    void withdraw(const QString& text) override;
     std::optional<QString> saveFile(const QString& title, const QString& presetPath,
                                     const QString& filters) override;
 
 private:
     QWidget* parent_ = nullptr;
-    QPointer<QMessageBox> notice_;  // the notice still on screen, if any
+    std::vector<QPointer<QMessageBox>> notices_;  // notices given; those closed since are null
 };

@@ -7,6 +7,7 @@
 #include "base/WindowState.h"
 #include "meter/Frame.h"
 #include "meter/SerialPort.h"
+#include "support/ExpectedFailures.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
 
@@ -46,6 +47,10 @@ TEST(Acquisition, AFailingChartCostsNoReading)
     ASSERT_TRUE(port.setPortOpen(true)) << port.lastError().toStdString();
     FailingChart chart;
     Acquisition acquisition(state, port, log, chart);
+    // Each step's failure is reported where it is stopped.
+    const ExpectedFailures spanFails(u"Check_Span: "_qs);
+    const ExpectedFailures plotFails(u"Plot_Reading: "_qs);
+    const ExpectedFailures resetFails(u"Reset_Chart: "_qs);
 
     const auto reading = [&](const char* frame) {
         ASSERT_TRUE(line.write(frame));
@@ -63,6 +68,7 @@ TEST(Acquisition, AFailingChartCostsNoReading)
     EXPECT_EQ(grid.TextMatrix(1, 3), u"-150 mV");
     EXPECT_EQ(state.sampleNo, 2);
     EXPECT_EQ(chart.failures, 4 + 4 + 1);  // every span check and plot, and the reset
+    EXPECT_EQ(spanFails.seen() + plotFails.seen() + resetFails.seen(), chart.failures);
     qunsetenv("VARNEL_COM1");
 }
 

@@ -7,6 +7,7 @@
 #include "base/Viewer.h"
 #include "shell/Form1.h"
 #include "shell/QtDialogs.h"
+#include "support/ExpectedFailures.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
 #include "support/RecordingDialogs.h"
@@ -90,36 +91,43 @@ TEST_F(JournalWindow, ModeChangeClosesTheRunsJournalCompleteAndStartsANewFile)
     EXPECT_EQ(QFileInfo(files[0]).fileName(), u"2026-03-07_09-30-00_pH.csv");
     EXPECT_EQ(readAll(files[0]),
               bom +
-                  "SN,Date,Time,Measure,Temp,Logged at\r\n"
-                  "1,03-07,09:30:05,7.00 pH,25.0\u00B0C(ATC),2026-03-07T09:30:05+01:00\r\n"
-                  "2,03-07,09:30:10,4.1 pH,77.0\u00B0F(MTC),2026-03-07T09:30:10+01:00\r\n");
+                  "SN,Date,Time,Measure,Temp,Logged at,Reading (pH),Temperature (\u00B0C),Compensation\r\n"
+                  "1,03-07,09:30:05,7.00 pH,25.0\u00B0C(ATC),2026-03-07T09:30:05+01:00,7.00,25.0,ATC\r\n"
+                  "2,03-07,09:30:10,4.1 pH,77.0\u00B0F(MTC),2026-03-07T09:30:10+01:00,4.1,25.0,MTC\r\n");
     EXPECT_FALSE(heldOpen(files[0]));
 
     EXPECT_EQ(QFileInfo(files[1]).fileName(), u"2026-03-07_09-30-15_mV.csv");
     EXPECT_EQ(readAll(files[1]), bom +
-                                     "SN,Date,Time,Measure,Logged at\r\n"
-                                     "1,03-07,09:30:15,-150 mV,2026-03-07T09:30:15+01:00\r\n"
-                                     "2,03-07,09:30:20,0 mV,2026-03-07T09:30:20+01:00\r\n");
+                                     "SN,Date,Time,Measure,Logged at,Reading (mV)\r\n"
+                                     "1,03-07,09:30:15,-150 mV,2026-03-07T09:30:15+01:00,-150\r\n"
+                                     "2,03-07,09:30:20,0 mV,2026-03-07T09:30:20+01:00,0\r\n");
     EXPECT_TRUE(heldOpen(files[1]));
     EXPECT_TRUE(dialogs.notices.isEmpty());
 }
 
-TEST_F(JournalWindow, UnwritableDataFolderIsToldOnceWhileLoggingGoesOn)
+TEST_F(JournalWindow, UnwritableDataFolderIsToldOnceWhileLoggingGoesOnAndCaughtUpAfter)
 {
+    const ExpectedFailures expected(u"Run journal: "_qs);
     home.blockFolder();
     for (int i = 0; i < 3; ++i) logFrame("<6A8C08FA>");
 
     EXPECT_EQ(form->state.sampleNo, 4);
     EXPECT_EQ(form->grid.TextMatrix(3, 3), u"7.00 pH");
     EXPECT_EQ(dialogs.notices.size(), 1);
+    EXPECT_EQ(dialogs.showing().size(), 1);
     EXPECT_TRUE(home.journals().isEmpty());
 
     home.unblockFolder();
-    logFrame("<073A08FA>");  // a new run tries again
+    logFrame("<47F940FA>");  // the next row brings the whole run
     ASSERT_EQ(home.journals().size(), 1);
-    EXPECT_TRUE(
-        readAll(home.journals()[0]).endsWith("\r\n1,03-07,09:30:20,-150 mV,2026-03-07T09:30:20+01:00\r\n"));
+    const QByteArray run = readAll(home.journals()[0]);
+    EXPECT_EQ(run.count("\r\n"), 1 + 4);
+    EXPECT_TRUE(run.contains("\r\n1,03-07,09:30:05,7.00 pH,")) << run.toStdString();
+    EXPECT_TRUE(run.endsWith(
+        "\r\n4,03-07,09:30:20,4.1 pH,77.0\u00B0F(MTC),2026-03-07T09:30:20+01:00,4.1,25.0,MTC\r\n"))
+        << run.toStdString();
     EXPECT_EQ(dialogs.notices.size(), 1);
+    EXPECT_TRUE(dialogs.showing().isEmpty());
 }
 
 TEST(JournalNotice, ShowsCaptionedVarnelWithoutHoldingUpTheCaller)
@@ -146,8 +154,19 @@ TEST(JournalNotice, ShowsCaptionedVarnelWithoutHoldingUpTheCaller)
     dialogs.notify(u"No readings: /dev/ttyUSB0: the device went away."_qs);
     EXPECT_EQ(window.findChildren<QMessageBox*>().size(), 2);
 
-    box->close();
+    // A trouble that is over takes its own notice down and leaves the other one.
+    dialogs.withdraw(u"Varnel cannot write the run journal: No space left on device"_qs);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(box.isNull());
+    const QList<QMessageBox*> left = window.findChildren<QMessageBox*>();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0]->text(), u"No readings: /dev/ttyUSB0: the device went away.");
+    EXPECT_TRUE(left[0]->isVisible());
+
+    QPointer<QMessageBox> other = left[0];
+    other->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(other.isNull());
+    dialogs.withdraw(u"No readings: /dev/ttyUSB0: the device went away."_qs);  // already gone: nothing to do
 }
 }  // namespace

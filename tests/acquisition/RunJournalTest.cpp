@@ -7,15 +7,29 @@
 #include "acquisition/RunJournal.h"
 #include "base/WindowState.h"
 #include "meter/Frame.h"
+#include "support/ExpectedFailures.h"
 #include "support/FakeClock.h"
+#include "support/FileSizeLimit.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingDialogs.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
-#include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <sys/mount.h>
 #include <vector>
 
 namespace {
@@ -35,6 +49,7 @@ protected:
         state.measureMode = mode;
         state.lastMode = mode;
         state.sampleNo = 1;
+        journal.runEnding();
         log.reset();
         journal.runStarted();
     }
@@ -47,6 +62,8 @@ protected:
         journal.rowLogged(state.sampleNo);
         log.advance();
     }
+    // Reading n mV, five seconds after the last one.
+    void logMv(int n) { logReading({1, n, 0, 0, 0, 0}); }
 
     DataHome home;
     FakeClock clock{QDateTime(QDate(2026, 12, 24), QTime(14, 5, 4), plusOne)};
@@ -88,22 +105,24 @@ TEST_P(JournalContent, HoldsHeadingsAndEveryRowWithItsFullDateTime)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, JournalContent,
-    ::testing::Values(RunCase{"pH",
-                              0,
-                              {{0, 700, 1, 250, 0, 1}, {0, 41, 0, 250, 1, 0}, {0, -5, 0, -47, 0, 1}},
-                              "2026-12-24_14-05-04_pH.csv",
-                              "SN,Date,Time,Measure,Temp,Logged at\r\n"
-                              "1,12-24,14:05:09,7.00 pH,25.0\u00B0C(ATC),2026-12-24T14:05:09+01:00\r\n"
-                              "2,12-24,14:05:14,4.1 pH,77.0\u00B0F(MTC),2026-12-24T14:05:14+01:00\r\n"
-                              "3,12-24,14:05:19,-0.5 pH,-4.7\u00B0C(ATC),2026-12-24T14:05:19+01:00\r\n"},
-                      RunCase{"mV",
-                              1,
-                              {{1, -150, 0, 250, 0, 1}, {1, 0, 0, 250, 0, 1}, {1, -2000, 0, 250, 0, 1}},
-                              "2026-12-24_14-05-04_mV.csv",
-                              "SN,Date,Time,Measure,Logged at\r\n"
-                              "1,12-24,14:05:09,-150 mV,2026-12-24T14:05:09+01:00\r\n"
-                              "2,12-24,14:05:14,0 mV,2026-12-24T14:05:14+01:00\r\n"
-                              "3,12-24,14:05:19,-2000 mV,2026-12-24T14:05:19+01:00\r\n"}),
+    ::testing::Values(
+        RunCase{"pH",
+                0,
+                {{0, 700, 1, 250, 0, 1}, {0, 41, 0, 250, 1, 0}, {0, -5, 0, -47, 0, 1}},
+                "2026-12-24_14-05-04_pH.csv",
+                "SN,Date,Time,Measure,Temp,Logged at,Reading (pH),Temperature (\u00B0C),"
+                "Compensation\r\n"
+                "1,12-24,14:05:09,7.00 pH,25.0\u00B0C(ATC),2026-12-24T14:05:09+01:00,7.00,25.0,ATC\r\n"
+                "2,12-24,14:05:14,4.1 pH,77.0\u00B0F(MTC),2026-12-24T14:05:14+01:00,4.1,25.0,MTC\r\n"
+                "3,12-24,14:05:19,-0.5 pH,-4.7\u00B0C(ATC),2026-12-24T14:05:19+01:00,-0.5,-4.7,ATC\r\n"},
+        RunCase{"mV",
+                1,
+                {{1, -150, 0, 250, 0, 1}, {1, 0, 0, 250, 0, 1}, {1, -2000, 0, 250, 0, 1}},
+                "2026-12-24_14-05-04_mV.csv",
+                "SN,Date,Time,Measure,Logged at,Reading (mV)\r\n"
+                "1,12-24,14:05:09,-150 mV,2026-12-24T14:05:09+01:00,-150\r\n"
+                "2,12-24,14:05:14,0 mV,2026-12-24T14:05:14+01:00,0\r\n"
+                "3,12-24,14:05:19,-2000 mV,2026-12-24T14:05:19+01:00,-2000\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(JournalRun, RowWrittenJustBeforeNewYearKeepsItsOwnYearAndSecond)
@@ -118,7 +137,7 @@ TEST_F(JournalRun, RowWrittenJustBeforeNewYearKeepsItsOwnYearAndSecond)
 
     ASSERT_EQ(home.journals().size(), 1);
     EXPECT_TRUE(readAll(home.journals().front())
-                    .endsWith("\r\n1,12-31,23:59:59,12 mV,2026-12-31T23:59:59+01:00\r\n"));
+                    .endsWith("\r\n1,12-31,23:59:59,12 mV,2026-12-31T23:59:59+01:00,12\r\n"));
 }
 
 TEST_F(JournalRun, RunsStartedInTheSameSecondGetFilesOfTheirOwn)
@@ -147,98 +166,261 @@ TEST_F(JournalRun, RunWithoutReadingsLeavesNoFile)
     EXPECT_TRUE(home.journals().isEmpty());
 }
 
-TEST_F(JournalRun, BlockedFolderIsToldOnceAndTriedAgainAtTheNextRun)
+// The journal of a troubled mV run must end up exactly as that of an untroubled
+// one: row k logged k x 5 s after the run started, reading k mV.
+QByteArray mvJournal(const QDateTime& runStart, int rows)
 {
+    QByteArray bytes = bom + "SN,Date,Time,Measure,Logged at,Reading (mV)\r\n";
+    for (int k = 1; k <= rows; ++k) {
+        const QDateTime at = runStart.addSecs(5 * k);
+        const QByteArray n = QByteArray::number(k);
+        bytes += n + "," + at.toString(u"MM-dd,HH:mm:ss").toUtf8() + "," + n + " mV," +
+                 journal::isoStamp(at).toUtf8() + "," + n + "\r\n";
+    }
+    return bytes;
+}
+
+// A disk that fills up while the run goes on, and gets room again.
+class FullDisk {
+public:
+    virtual ~FullDisk() = default;
+    virtual void fill(const QString& journalPath) = 0;
+    virtual void free() = 0;
+};
+
+// A tiny file system of its own under the journal folder, filled by another file.
+class TinyTmpfs final : public FullDisk {
+public:
+    TinyTmpfs() : folder_(RunJournal::folder())
+    {
+        QDir().mkpath(folder_);
+        mounted_ = ::mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~TinyTmpfs() override
+    {
+        // Detached: the journal under test may still hold its file open.
+        if (mounted_) ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    void fill(const QString&) override
+    {
+        filler_.setFileName(folder_ + u"/filler"_qs);
+        ASSERT_TRUE(filler_.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler_.write(block) > 0) {
+        }
+        filler_.close();
+    }
+    void free() override { ASSERT_TRUE(filler_.remove()); }
+
+private:
+    QString folder_;
+    bool mounted_ = false;
+    QFile filler_;
+};
+
+// Where no file system can be mounted: the disk refuses bytes past the file's size.
+class SizeLimitedDisk final : public FullDisk {
+public:
+    void fill(const QString& journalPath) override
+    {
+        limit_.emplace(static_cast<rlim_t>(QFileInfo(journalPath).size() + 10));
+    }
+    void free() override { limit_.reset(); }
+
+private:
+    std::optional<FileSizeLimit> limit_;
+};
+
+class JournalFullDisk : public JournalRun, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::unique_ptr<FullDisk> makeDisk()
+    {
+        if (std::string_view(GetParam()) == "Tmpfs") {
+            auto tmpfs = std::make_unique<TinyTmpfs>();
+            if (tmpfs->mounted()) return tmpfs;
+            std::cerr << "no tmpfs can be mounted here: the file-size limit stands in\n";
+        }
+        return std::make_unique<SizeLimitedDisk>();
+    }
+};
+
+TEST_P(JournalFullDisk, RowsTheDiskRefusedAreWrittenInOrderOnceItHasRoom)
+{
+    const ExpectedFailures expected(u"Run journal: "_qs);
+    const std::unique_ptr<FullDisk> disk = makeDisk();
+    const QDateTime runStart = clock.now();
+    startRun(1);
+    int logged = 0;
+    logMv(++logged);
+    logMv(++logged);
+    const QString path = journal.path();
+    ASSERT_EQ(readAll(path), mvJournal(runStart, logged));
+
+    disk->fill(path);
+    // What is left of the file's last block still takes rows; then the disk is full.
+    while (journal.whole() && logged < 500) logMv(++logged);
+    ASSERT_FALSE(journal.whole()) << "the disk never filled up";
+    const int refusedFrom = logged;
+    for (int i = 0; i < 3; ++i) logMv(++logged);
+    EXPECT_FALSE(journal.whole());
+    // Only whole rows, those before the first refused one.
+    EXPECT_EQ(readAll(path), mvJournal(runStart, refusedFrom - 1));
+    EXPECT_EQ(grid.TextMatrix(logged, 3), QString::number(logged) + u" mV");  // the log goes on
+    ASSERT_EQ(dialogs.notices.size(), 1);                                     // once for the whole stretch
+    EXPECT_EQ(dialogs.showing(), dialogs.notices);
+    EXPECT_TRUE(dialogs.notices[0].contains(path)) << dialogs.notices[0].toStdString();
+    EXPECT_TRUE(dialogs.notices[0].contains(u"No space left") || dialogs.notices[0].contains(u"too large"))
+        << dialogs.notices[0].toStdString();
+
+    disk->free();
+    logMv(++logged);
+    EXPECT_TRUE(journal.whole());
+    EXPECT_EQ(readAll(path), mvJournal(runStart, logged));
+    EXPECT_EQ(home.journals(), QStringList{path});
+    EXPECT_TRUE(dialogs.showing().isEmpty()) << "the notice goes when the journal is whole again";
+
+    // A later trouble is news again.
+    disk->fill(path);
+    while (journal.whole() && logged < 1000) logMv(++logged);
+    EXPECT_EQ(dialogs.notices.size(), 2);
+    disk->free();
+    logMv(++logged);
+    EXPECT_EQ(readAll(path), mvJournal(runStart, logged));
+    EXPECT_TRUE(dialogs.showing().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, JournalFullDisk, ::testing::Values("Tmpfs", "FileSizeLimit"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(JournalRun, RunEndingOnAFullDiskGetsItsRowsWrittenBeforeTheNextRunsOnes)
+{
+    const ExpectedFailures expected(u"Run journal: "_qs);
+    const QDateTime mvStart = clock.now();
+    startRun(1);
+    logMv(1);
+    logMv(2);
+    const QString mvPath = journal.path();
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(QFileInfo(mvPath).size() + 10));
+        logMv(3);
+        startRun(0);  // the log of the mV run is cleared with row 3 still to write
+        logReading({0, 700, 1, 250, 0, 1});
+        EXPECT_FALSE(journal.whole());
+    }
+    logReading({0, 701, 1, 250, 0, 1});
+    EXPECT_TRUE(journal.whole());
+    EXPECT_EQ(readAll(mvPath), mvJournal(mvStart, 3));
+    const QStringList files = home.journals();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0], mvPath);
+    EXPECT_EQ(readAll(files[1]),
+              bom +
+                  "SN,Date,Time,Measure,Temp,Logged at,Reading (pH),Temperature (\u00B0C),Compensation\r\n"
+                  "1,12-24,14:05:24,7.00 pH,25.0\u00B0C(ATC),2026-12-24T14:05:24+01:00,7.00,25.0,ATC\r\n"
+                  "2,12-24,14:05:29,7.01 pH,25.0\u00B0C(ATC),2026-12-24T14:05:29+01:00,7.01,25.0,ATC\r\n");
+    EXPECT_EQ(dialogs.notices.size(), 1);
+    EXPECT_TRUE(dialogs.showing().isEmpty());
+}
+
+TEST_F(JournalRun, BlockedFolderIsToldOnceAndTheWholeRunIsWrittenWhenItClears)
+{
+    const ExpectedFailures expected(u"Run journal: "_qs);
     home.blockFolder();
     startRun(0);
-    for (int i = 0; i < 3; ++i) logReading({0, 700, 1, 250, 0, 1});
-    startRun(1);  // still blocked: no second notice for the same trouble
-    logReading({1, 5, 0, 0, 0, 0});
-
-    EXPECT_EQ(grid.TextMatrix(1, 3), u"5 mV");  // the log goes on
+    for (int i = 0; i < 3; ++i) logReading({0, 700 + i, 1, 250, 0, 1});
+    EXPECT_EQ(grid.TextMatrix(3, 3), u"7.02 pH");  // the log goes on
     ASSERT_EQ(dialogs.notices.size(), 1);
     EXPECT_TRUE(dialogs.notices[0].contains(RunJournal::folder())) << dialogs.notices[0].toStdString();
     EXPECT_TRUE(dialogs.notices[0].contains(u"exists") || dialogs.notices[0].contains(u"directory"))
         << dialogs.notices[0].toStdString();
     EXPECT_TRUE(home.journals().isEmpty());
+    EXPECT_FALSE(journal.whole());
 
     home.unblockFolder();
-    startRun(0);
-    logReading({0, 701, 1, 250, 0, 1});
+    logReading({0, 703, 1, 250, 0, 1});
     ASSERT_EQ(home.journals().size(), 1);
-    EXPECT_TRUE(
-        readAll(home.journals().front()).endsWith(",7.01 pH,25.0\u00B0C(ATC),2026-12-24T14:05:29+01:00\r\n"));
+    const QStringList lines =
+        QString::fromUtf8(readAll(home.journals().front())).split(u"\r\n"_qs, Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_TRUE(lines[k].startsWith(QString::number(k) + u",12-24,14:05:" +
+                                        QString::number(4 + 5 * k).rightJustified(2, u'0') + u",7.0" +
+                                        QString::number(k - 1) + u" pH,"))
+            << lines[k].toStdString();
+    EXPECT_TRUE(journal.whole());
+    EXPECT_TRUE(dialogs.showing().isEmpty());
     EXPECT_EQ(dialogs.notices.size(), 1);
 }
 
-// The file-size limit makes the disk refuse bytes the way a full disk does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
+// What another program may do to the journal file while the run goes on.
+struct ReplaceCase {
+    const char* name;
+    void (*act)(const QString& path);
+    bool newFileHasTheOldName;
+    qsizetype files;  // journal files afterwards
 };
 
-TEST_F(JournalRun, DiskRefusingARowKeepsTheRowsBeforeItAndTheLogGoesOn)
+void PrintTo(const ReplaceCase& c, std::ostream* os)
 {
-    startRun(1);
-    logReading({1, 1, 0, 0, 0, 0});
-    logReading({1, 2, 0, 0, 0, 0});
-    const QString path = home.journals().value(0);
-    const QByteArray before = readAll(path);
-    {
-        // Room for a few more bytes, not for a whole row.
-        const FileSizeLimit limit(static_cast<rlim_t>(before.size() + 10));
-        logReading({1, 3, 0, 0, 0, 0});
-        logReading({1, 4, 0, 0, 0, 0});
-    }
-    logReading({1, 5, 0, 0, 0, 0});  // the rest of this run stays in the window only
-
-    EXPECT_EQ(readAll(path), before);  // no half row at the end
-    EXPECT_EQ(grid.TextMatrix(5, 3), u"5 mV");
-    ASSERT_EQ(dialogs.notices.size(), 1);
-    EXPECT_TRUE(dialogs.notices[0].contains(path)) << dialogs.notices[0].toStdString();
-    EXPECT_TRUE(dialogs.notices[0].contains(u"too large")) << dialogs.notices[0].toStdString();
-
-    startRun(0);
-    logReading({0, 700, 1, 250, 0, 1});
-    ASSERT_EQ(home.journals().size(), 2);
-    EXPECT_TRUE(readAll(home.journals()[1])
-                    .endsWith("\r\n1,12-24,14:05:34,7.00 pH,25.0\u00B0C(ATC),2026-12-24T14:05:34+01:00\r\n"));
-
-    // Working again, so the next failure is news.
-    {
-        const FileSizeLimit limit(1);
-        logReading({0, 700, 1, 250, 0, 1});
-    }
-    EXPECT_EQ(dialogs.notices.size(), 2);
-
-    // A new file that cannot take even its headings is not left behind.
-    {
-        const FileSizeLimit limit(1);
-        startRun(1);
-        logReading({1, 6, 0, 0, 0, 0});
-    }
-    EXPECT_EQ(home.journals().size(), 2);
-    EXPECT_EQ(dialogs.notices.size(), 2);  // the same trouble, already told
+    *os << c.name;
 }
 
+const QByteArray editorsText = "what the spreadsheet program saved\r\n";
+
+class JournalReplaced : public JournalRun, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(JournalReplaced, NextRowGoesOnInANewFileHoldingTheWholeRun)
+{
+    const ReplaceCase& c = GetParam();
+    const ExpectedFailures expected(u"was deleted or replaced"_qs);
+    const QDateTime runStart = clock.now();
+    startRun(1);
+    logMv(1);
+    logMv(2);
+    const QString oldPath = journal.path();
+    const QStringList others = [&] {
+        c.act(oldPath);
+        return home.journals();
+    }();
+    logMv(3);
+    logMv(4);
+
+    const QString newPath = journal.path();
+    EXPECT_EQ(newPath == oldPath, c.newFileHasTheOldName) << newPath.toStdString();
+    EXPECT_EQ(readAll(newPath), mvJournal(runStart, 4));
+    EXPECT_TRUE(heldOpen(newPath));
+    // Whatever the other program left is left alone.
+    for (const QString& f : others) {
+        if (f == newPath) continue;
+        EXPECT_FALSE(readAll(f).contains("\r\n3,")) << f.toStdString();
+    }
+    EXPECT_EQ(home.journals().size(), c.files);
+    ASSERT_EQ(dialogs.notices.size(), 1);
+    EXPECT_TRUE(dialogs.notices[0].contains(oldPath)) << dialogs.notices[0].toStdString();
+    EXPECT_TRUE(dialogs.notices[0].contains(newPath)) << dialogs.notices[0].toStdString();
+    EXPECT_TRUE(journal.whole());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, JournalReplaced,
+    ::testing::Values(
+        ReplaceCase{"Deleted", [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); }, true, 1},
+        ReplaceCase{"RenamedAway", [](const QString& p) { ASSERT_TRUE(QFile::rename(p, p + u".moved.csv")); },
+                    true, 2},
+        // As an editor saves: the new text goes to a file of its own, which then takes the name.
+        ReplaceCase{"ReplacedByRename",
+                    [](const QString& p) {
+                        QFile saved(p + u".tmp"_qs);
+                        ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+                        saved.write(editorsText);
+                        saved.close();
+                        ASSERT_EQ(std::rename(QFile::encodeName(saved.fileName()).constData(),
+                                              QFile::encodeName(p).constData()),
+                                  0);
+                    },
+                    false, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 struct CsvCase {
     QStringList fields;
     QByteArray line;
@@ -306,4 +488,111 @@ INSTANTIATE_TEST_SUITE_P(
                                   QDateTime(QDate(2026, 3, 7), QTime(9, 1, 2, 999), QTimeZone(19800)),
                                   u"2026-03-07T09:01:02+05:30"}),
     [](const auto& info) { return std::string(info.param.name); });
+// Python's csv module, as a lab's script reads a journal: the records as lists of
+// fields, and the numbers of the columns named in `numeric` turned into floats.
+QJsonObject readWithPython(const QString& path, const QList<int>& numeric = {})
+{
+    static const QString script =
+        uR"(
+import csv, json, sys
+with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:
+    rows = list(csv.reader(f))
+cols = [int(c) for c in sys.argv[2:]]
+print(json.dumps({'rows': rows, 'numbers': [[float(r[c]) for c in cols] for r in rows[1:]]}))
+)"_qs;
+    QStringList args{u"-c"_qs, script, path};
+    for (const int c : numeric) args.append(QString::number(c));
+    QProcess python;
+    python.start(u"/usr/bin/python3"_qs, args);
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        ADD_FAILURE() << "python3 could not read " << path.toStdString() << ": "
+                      << python.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+QStringList texts(const QJsonValue& row)
+{
+    QStringList fields;
+    for (const QJsonValue& v : row.toArray()) fields.append(v.toString());
+    return fields;
+}
+
+TEST_F(JournalRun, PythonsCsvReaderGetsTheTextsAndNumbersBack)
+{
+    startRun(0);
+    logReading({0, 700, 1, 250, 0, 1});
+    logReading({0, 41, 0, 250, 1, 0});
+    logReading({0, -5, 0, -47, 0, 1});
+    const QJsonObject read = readWithPython(journal.path(), {6, 7});
+    const QJsonArray rows = read[u"rows"].toArray();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(texts(rows[0]),
+              (QStringList{u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs, u"Logged at"_qs,
+                           u"Reading (pH)"_qs, u"Temperature (\u00B0C)"_qs, u"Compensation"_qs}));
+    EXPECT_EQ(texts(rows[2]),
+              (QStringList{u"2"_qs, u"12-24"_qs, u"14:05:14"_qs, u"4.1 pH"_qs, u"77.0\u00B0F(MTC)"_qs,
+                           u"2026-12-24T14:05:14+01:00"_qs, u"4.1"_qs, u"25.0"_qs, u"MTC"_qs}));
+    const QJsonArray numbers = read[u"numbers"].toArray();
+    ASSERT_EQ(numbers.size(), 3);
+    const double expected[3][2] = {{7.0, 25.0}, {4.1, 25.0}, {-0.5, -4.7}};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_DOUBLE_EQ(numbers[r][0].toDouble(), expected[r][0]) << "row " << r + 1;
+        EXPECT_DOUBLE_EQ(numbers[r][1].toDouble(), expected[r][1]) << "row " << r + 1;
+    }
+}
+
+TEST(CsvRoundTrip, PythonsCsvReaderGetsEveryFieldBack)
+{
+    const QList<QStringList> records{{u"a,b"_qs, u"say \"7\""_qs, u""_qs},
+                                     {u"two\nlines"_qs, u"cr\r"_qs, u"\"\""_qs},
+                                     {u"25.0\u00B0C(ATC)"_qs, u" lead and trail "_qs, u",\r\n\""_qs}};
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"round.csv"_qs));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bom);
+    for (const QStringList& r : records) file.write(journal::csvLine(r));
+    file.close();
+
+    const QJsonArray rows = readWithPython(file.fileName())[u"rows"].toArray();
+    ASSERT_EQ(rows.size(), records.size());
+    for (qsizetype i = 0; i < records.size(); ++i) EXPECT_EQ(texts(rows[i]), records[i]) << "record " << i;
+}
+
+struct NumbersCase {
+    const char16_t* measure;
+    const char16_t* temp;
+    int mode;
+    QStringList numbers;
+};
+
+void PrintTo(const NumbersCase& c, std::ostream* os)
+{
+    *os << QString::fromUtf16(c.measure).toStdString() << " " << QString::fromUtf16(c.temp).toStdString();
+}
+
+class JournalNumbers : public ::testing::TestWithParam<NumbersCase> {};
+
+TEST_P(JournalNumbers, ComeFromTheTextsOrStayEmpty)
+{
+    const NumbersCase& c = GetParam();
+    EXPECT_EQ(journal::numbers(c.measure, c.temp, c.mode), c.numbers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, JournalNumbers,
+    ::testing::Values(NumbersCase{u"7.00 pH", u"25.0\u00B0C(ATC)", 0, {u"7.00"_qs, u"25.0"_qs, u"ATC"_qs}},
+                      NumbersCase{u"-0.5 pH", u"-4.7\u00B0C(MTC)", 0, {u"-0.5"_qs, u"-4.7"_qs, u"MTC"_qs}},
+                      // Degrees F back to the tenth of a degree C the meter sent.
+                      NumbersCase{u"4.1 pH", u"77.0\u00B0F(MTC)", 0, {u"4.1"_qs, u"25.0"_qs, u"MTC"_qs}},
+                      NumbersCase{u"4.1 pH", u"-4.0\u00B0F(ATC)", 0, {u"4.1"_qs, u"-20.0"_qs, u"ATC"_qs}},
+                      NumbersCase{u"10.0 pH", u"32.2\u00B0F(ATC)", 0, {u"10.0"_qs, u"0.1"_qs, u"ATC"_qs}},
+                      NumbersCase{u"31.4 pH", u"-0.2\u00B0F(ATC)", 0, {u"31.4"_qs, u"-17.9"_qs, u"ATC"_qs}},
+                      NumbersCase{u"-2000 mV", u"", 1, {u"-2000"_qs}},
+                      NumbersCase{u"0 mV", u"", 1, {u"0"_qs}},
+                      NumbersCase{u"", u"", 0, {u""_qs, u""_qs, u""_qs}},
+                      NumbersCase{u"7.00 mV", u"25.0\u00B0K(ATC)", 0, {u""_qs, u""_qs, u""_qs}},
+                      NumbersCase{u"7. pH", u"25.0\u00B0C(XTC)", 0, {u""_qs, u""_qs, u""_qs}},
+                      NumbersCase{u"- pH", u"\u00B0C(ATC)", 0, {u""_qs, u""_qs, u""_qs}}));
 }  // namespace

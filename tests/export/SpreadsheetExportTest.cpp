@@ -3,6 +3,7 @@
 #include "XlsxReadBack.h"
 #include "base/Clock.h"
 #include "export/SpreadsheetExport.h"
+#include "support/FileSizeLimit.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingDialogs.h"
 
@@ -11,9 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace {
 // Every case table below names its rows; GoogleTest prints the name.
@@ -336,30 +335,6 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ContinuationSheets,
 
 // ---------------------------------------------------------------------------
 // Failures
-
-// Files may not grow past a size while it lives, so writes fail as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = SIG_DFL;
-};
 
 const QByteArray olderExport = "an older export";
 

@@ -1,16 +1,38 @@
 // The tests' main: an application object for the event loop, the serial port
-// and the widgets (offscreen), a data folder of its own, then GoogleTest.
+// and the widgets (offscreen), a data folder of its own, then GoogleTest. A
+// failure the program caught and survived fails the test that caused it,
+// unless the test declared it (ExpectedFailures).
+
+#include "support/ExpectedFailures.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
+
+namespace {
+QtMessageHandler passOn = nullptr;
+
+void watchFailures(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (context.category && std::strcmp(context.category, "varnel.failure") == 0 &&
+        !ExpectedFailures::absorb(message))
+        ADD_FAILURE() << "failure reported: " << message.toStdString();
+    if (passOn)
+        passOn(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    passOn = qInstallMessageHandler(watchFailures);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnel"));
     // The program's files (its run journals) go to a folder of the test's own.

@@ -1,6 +1,7 @@
 #pragma once
 // Readable failure messages for Qt's text types.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,10 @@
 inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& b, std::ostream* os)
+{
+    *os << '"' << b.toStdString() << '"';
 }
 inline void PrintTo(const QStringList& l, std::ostream* os)
 {

@@ -26,8 +26,9 @@ public:
     std::function<void()> onMessage;  // runs while a message is up
 
     std::vector<SaveCall> saves;
-    QStringList messages;  // modal
-    QStringList notices;   // non-modal
+    QStringList messages;   // modal
+    QStringList notices;    // non-modal, in the order given
+    QStringList withdrawn;  // notices taken down again
 
     void message(const QString& text) override
     {
@@ -35,6 +36,14 @@ public:
         if (onMessage) onMessage();
     }
     void notify(const QString& text) override { notices.append(text); }
+    void withdraw(const QString& text) override { withdrawn.append(text); }
+    // The notices given and not taken down again.
+    QStringList showing() const
+    {
+        QStringList up = notices;
+        for (const QString& t : withdrawn) up.removeOne(t);
+        return up;
+    }
     std::optional<QString> saveFile(const QString& title, const QString& presetPath,
                                     const QString& filters) override
     {

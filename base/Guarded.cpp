@@ -1,0 +1,3 @@
+#include "base/Guarded.h"
+
+Q_LOGGING_CATEGORY(failureLog, "varnel.failure")
