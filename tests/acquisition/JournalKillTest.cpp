@@ -1,5 +1,6 @@
 // The real program, fed by a meter on a pseudo-terminal, killed without warning
-// in the middle of a run: every row it had logged is in the journal.
+// in the middle of a run: every row it had logged is in the journal. Its clock
+// runs ten times as fast (libfaketime), so five readings take seconds, not half a minute.
 
 #include "DataHome.h"
 #include "support/Pty.h"
@@ -22,9 +23,11 @@ QByteArray phFrame(int n)
     return "<" + QByteArray::number(word, 16).toUpper().rightJustified(4, '0') + "08FA>";
 }
 
-// Rows are logged on every fifth one-second tick.
-constexpr int intervalMs = 5000;
-constexpr int rowsBeforeKill = 3;
+// Rows are logged on every fifth one-second tick of the program's clock.
+constexpr int speed = 10;
+constexpr int intervalMs = 5000 / speed;  // of the test's clock
+constexpr int rowsBeforeKill = 5;
+const QString fakeTime = u"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"_qs;
 
 TEST(JournalKill, EveryRowShownBeforeAKillIsInTheJournal)
 {
@@ -39,13 +42,19 @@ TEST(JournalKill, EveryRowShownBeforeAKillIsInTheJournal)
     env.insert(u"XDG_DATA_HOME"_qs, home.path());
     env.insert(u"XDG_RUNTIME_DIR"_qs, home.path() + u"/runtime");
     env.insert(u"VARNEL_COM1"_qs, pty.slavePath());
+    for (int n = 2; n <= 9; ++n) env.insert(u"VARNEL_COM"_qs + QString::number(n), u"/nonexistent/com"_qs);
+    ASSERT_TRUE(QFileInfo::exists(fakeTime)) << "tools/deps installs libfaketime";
+    env.insert(u"LD_PRELOAD"_qs, fakeTime);
+    env.insert(u"FAKETIME"_qs, u"+0 x"_qs + QString::number(speed));
+    // A sanitized build: the preloaded clock comes before the sanitizer's runtime.
+    env.insert(u"ASAN_OPTIONS"_qs, env.value(u"ASAN_OPTIONS"_qs) + u":verify_asan_link_order=0"_qs);
     varnel.setProcessEnvironment(env);
     varnel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QDateTime started = QDateTime::currentDateTime();
     varnel.start(QString::fromUtf8(VARNEL_EXE), {});
     ASSERT_TRUE(varnel.waitForStarted(10000)) << varnel.errorString().toStdString();
 
-    // The meter sends a new reading every 100 ms; the journal is watched as it grows.
+    // The meter sends a new reading every 50 ms; the journal is watched as it grows.
     int sent = 0;
     QString path;
     QByteArray seen;
@@ -53,7 +62,7 @@ TEST(JournalKill, EveryRowShownBeforeAKillIsInTheJournal)
     const QDeadlineTimer giveUp(rowsBeforeKill * intervalMs + 20000);
     while (!killAt.hasExpired() && !giveUp.hasExpired()) {
         ASSERT_TRUE(pty.write(phFrame(++sent)));
-        QTest::qWait(100);
+        QTest::qWait(50);
         ASSERT_EQ(varnel.state(), QProcess::Running);
         if (path.isEmpty()) path = home.journals().value(0);
         if (path.isEmpty()) continue;
@@ -68,19 +77,22 @@ TEST(JournalKill, EveryRowShownBeforeAKillIsInTheJournal)
     varnel.kill();  // SIGKILL: no chance to flush or close anything
     ASSERT_TRUE(varnel.waitForFinished(10000));
     EXPECT_EQ(varnel.exitStatus(), QProcess::CrashExit);
-    const QDateTime killed = QDateTime::currentDateTime();
+    // The latest instant the program's clock can have shown.
+    const QDateTime killed = started.addMSecs(started.msecsTo(QDateTime::currentDateTime()) * speed);
 
     ASSERT_EQ(home.journals().size(), 1);
     EXPECT_EQ(QFileInfo(path).dir().dirName(), u"runs");
     const QByteArray journal = readAll(path);
     EXPECT_EQ(journal, seen);
-    ASSERT_TRUE(journal.startsWith("\xEF\xBB\xBFSN,Date,Time,Measure,Temp,Logged at\r\n"));
+    ASSERT_TRUE(
+        journal.startsWith("\xEF\xBB\xBFSN,Date,Time,Measure,Temp,Logged at,Reading (pH),Temperature (°C),"
+                           "Compensation\r\n"));
     ASSERT_TRUE(journal.endsWith("\r\n"));
 
     const QStringList lines = QString::fromUtf8(journal).split(u"\r\n"_qs, Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + rowsBeforeKill);
     static const QRegularExpression rowPattern(
-        uR"(^(\d+),(\d\d-\d\d),(\d\d:\d\d:\d\d),(\d+)\.(\d\d) pH,25\.0°C\(ATC\),(\d{4}-\d\d-\d\dT[0-9:]{8}[+-]\d\d:\d\d)$)"_qs);
+        uR"(^(\d+),(\d\d-\d\d),(\d\d:\d\d:\d\d),(\d+)\.(\d\d) pH,25\.0°C\(ATC\),(\d{4}-\d\d-\d\dT[0-9:]{8}[+-]\d\d:\d\d),\4\.\5,25\.0,ATC$)"_qs);
     int lastValue = 0;
     QDateTime lastAt;
     for (int i = 1; i <= rowsBeforeKill; ++i) {
@@ -95,7 +107,7 @@ TEST(JournalKill, EveryRowShownBeforeAKillIsInTheJournal)
         EXPECT_GE(at.toSecsSinceEpoch(), started.toSecsSinceEpoch());
         EXPECT_LE(at.toSecsSinceEpoch(), killed.toSecsSinceEpoch());
         if (lastAt.isValid()) {
-            EXPECT_NEAR(lastAt.secsTo(at), intervalMs / 1000, 1);
+            EXPECT_NEAR(lastAt.secsTo(at), intervalMs * speed / 1000, 1);
         }
         // Each row is a reading the meter sent, newer than the one before.
         const int value = m.captured(4).toInt() * 100 + m.captured(5).toInt() - 400;
