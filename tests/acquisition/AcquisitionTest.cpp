@@ -4,6 +4,7 @@
 #include "acquisition/ChartHooks.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
+#include "base/Guarded.h"
 #include "base/WindowState.h"
 #include "meter/Frame.h"
 #include "meter/SerialPort.h"
@@ -11,6 +12,7 @@
 #include "support/FakeClock.h"
 #include "support/Pty.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -89,6 +91,33 @@ TEST(ApplyReading, LeavesTheOtherModesValue)
     EXPECT_EQ(s.tempValue, 250);
     EXPECT_EQ(s.celsiusFlag, 1);
     EXPECT_EQ(s.manualCompFlag, 0);
+}
+
+// The boundary reports what it stopped; a test that did not ask for it fails.
+TEST(Guarded, AnUndeclaredFailureFailsTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(guarded("Some_Step", [] { throw std::runtime_error("the surface is gone"); }),
+                            "failure reported: Some_Step: the surface is gone");
+}
+
+TEST(Guarded, ADeclaredFailureIsCountedAndMustCome)
+{
+    {
+        const ExpectedFailures expected(u"Some_Step: "_qs);
+        guarded("Some_Step", [] { throw std::runtime_error("once"); });
+        guarded("Some_Step", [] { throw std::runtime_error("twice"); });
+        guarded("Some_Step", [] {});  // no failure, nothing reported
+        EXPECT_EQ(expected.seen(), 2);
+    }
+    // Declared for another step: this one still fails the test.
+    EXPECT_NONFATAL_FAILURE(
+        {
+            const ExpectedFailures other(u"Other_Step: "_qs);
+            guarded("Other_Step", [] { throw std::runtime_error("expected"); });
+            guarded("Some_Step", [] { throw std::runtime_error("not expected"); });
+        },
+        "failure reported: Some_Step: not expected");
+    EXPECT_NONFATAL_FAILURE({ const ExpectedFailures never(u"Never_Step"_qs); }, "was never reported");
 }
 
 }  // namespace
