@@ -66,28 +66,34 @@ QTemporaryDir& dataHome()
     return dir;
 }
 
-// A run's journal with `rows` rows already in its file.
+// Rows each journal figure is measured over.
+constexpr std::int64_t measuredRows = 100'000;
+
+// A run's journal with `rows` rows already in its file, and a grid that holds
+// the rows still to come, so every measured row is a new one.
 struct Journal {
-    explicit Journal(std::int64_t rows)
+    explicit Journal(std::int64_t rows) : next(rows + 1)
     {
+        const QStringList cells = row.cells();
+        row.grid.setRows(next + measuredRows);
+        for (std::int64_t r = 2; r < row.grid.Rows(); ++r)
+            for (int c = 0; c < row.grid.Cols(); ++c) row.grid.setTextMatrix(r, c, cells[c]);
         journal.runStarted();
-        for (std::int64_t i = 0; i < rows; ++i) journal.rowLogged(1);
+        if (rows > 0) journal.rowLogged(rows);  // the rows before, written in one go
     }
     LoggedRow row;
     QuietDialogs dialogs;
     RunJournal journal{row.grid, row.state, row.clock, dialogs};
+    std::int64_t next;
 };
 
 void BM_JournalRow(benchmark::State& st)
 {
-    // Filled once: the benchmark calls this several times while it settles the count.
-    static std::map<std::int64_t, std::unique_ptr<Journal>> journals;
-    auto& j = journals[st.range(0)];
-    if (!j) j = std::make_unique<Journal>(st.range(0));
-    for (auto _ : st) j->journal.rowLogged(1);
-    if (j->journal.path().isEmpty()) st.SkipWithError("the journal failed");
+    Journal j(st.range(0));
+    for (auto _ : st) j.journal.rowLogged(j.next++);
+    if (j.journal.path().isEmpty() || !j.journal.whole()) st.SkipWithError("the journal failed");
 }
-BENCHMARK(BM_JournalRow)->Arg(0)->Arg(1'000'000)->ArgName("rowsBefore");
+BENCHMARK(BM_JournalRow)->Arg(0)->Arg(1'000'000)->ArgName("rowsBefore")->Iterations(measuredRows);
 
 void BM_PlainWrite(benchmark::State& st)
 {
@@ -130,12 +136,13 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto big = nanos_.find("BM_JournalRow/rowsBefore:1000000");
-        const auto fresh = nanos_.find("BM_JournalRow/rowsBefore:0");
+        const auto big = nanos_.find("BM_JournalRow/rowsBefore:1000000/iterations:100000");
+        const auto fresh = nanos_.find("BM_JournalRow/rowsBefore:0/iterations:100000");
         if (big != nanos_.end() && fresh != nanos_.end() && fresh->second > 0)
             std::printf("%s / %s = %.2f\n", big->first.c_str(), fresh->first.c_str(),
                         big->second / fresh->second);
-        for (const char* j : {"BM_JournalRow/rowsBefore:0", "BM_JournalRow/rowsBefore:1000000"}) {
+        for (const char* j : {"BM_JournalRow/rowsBefore:0/iterations:100000",
+                              "BM_JournalRow/rowsBefore:1000000/iterations:100000"}) {
             for (const char* base : {"BM_PlainWrite", "BM_RowText", "BM_GridRow"}) {
                 if (!nanos_.count(j) || !nanos_.count(base) || nanos_[base] <= 0) continue;
                 std::printf("%s / %s = %.2f\n", j, base, nanos_[j] / nanos_[base]);
