@@ -3,6 +3,7 @@
 
 #include "meter/Frame.h"
 #include "meter/FrameEncoder.h"
+#include "meter/MeasureMode.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -95,10 +96,10 @@ std::optional<Reading> readingOfValues(const QString& values, int hundredthsInMv
     const auto m = shape.match(values);
     if (!m.hasMatch()) return std::nullopt;
     Reading r;
-    r.measureMode = m.captured(3) == u"pH"_qs ? 0 : 1;
+    r.measureMode = m.captured(3) == u"pH"_qs ? phMode : mvMode;
     const QString digits = m.captured(1) + m.captured(2);
     r.value = digits.toInt();
-    r.hundredthsFlag = r.measureMode == 0 ? (m.captured(2).size() == 2 ? 1 : 0) : hundredthsInMv;
+    r.hundredthsFlag = r.measureMode == phMode ? (m.captured(2).size() == 2 ? 1 : 0) : hundredthsInMv;
     const QString whole = m.captured(4);
     r.tempValue = static_cast<std::int16_t>(QString(whole + m.captured(5)).toInt());
     r.celsiusFlag = m.capturedLength(6) > 0 ? 0 : 1;
@@ -302,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    [](const std::vector<Reading>& readings, const std::vector<Traced>&) {
                        for (const Reading& r : readings) {
-                           ASSERT_EQ(r.measureMode, 0);
+                           ASSERT_EQ(r.measureMode, phMode);
                            ASSERT_EQ(r.hundredthsFlag, 1);
                            ASSERT_EQ(r.celsiusFlag, 1);
                            ASSERT_EQ(r.manualCompFlag, 0);
@@ -379,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
                        }
                        EXPECT_GE(garbled, sent.size() / 8) << "of " << sent.size();
                        EXPECT_LE(garbled, sent.size() / 2) << "of " << sent.size();
-                       for (const Reading& r : clean) ASSERT_EQ(r.measureMode, 0);
+                       for (const Reading& r : clean) ASSERT_EQ(r.measureMode, phMode);
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -444,7 +445,7 @@ TEST(VirtualMeter, RunsTheCommandOnItsLineAndExitsWithItsStatus)
     ASSERT_EQ(got.size(), 50);
     for (qsizetype i = 0; i < got.size(); i += 10) {
         const Reading r = decodeWire(got.sliced(i, 10));
-        EXPECT_EQ(r.measureMode, 0) << got.sliced(i, 10).toStdString();
+        EXPECT_EQ(r.measureMode, phMode) << got.sliced(i, 10).toStdString();
         EXPECT_NEAR(r.value, 700, 15);
     }
     // The line ended with the command.
@@ -530,7 +531,7 @@ TEST(VirtualMeter, SendsToAGivenDeviceAt9600EightNoneOne)
     const qsizetype first = got.indexOf('<');
     ASSERT_GE(first, 0);
     const Reading r = decodeWire(got.sliced(first, 10));
-    EXPECT_EQ(r.measureMode, 0);
+    EXPECT_EQ(r.measureMode, phMode);
     EXPECT_NEAR(r.value, 650, 1);  // the drift moves it less than a count in these seconds
 
     termios tio{};
