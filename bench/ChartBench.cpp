@@ -8,7 +8,6 @@
 #include "acquisition/LogColumns.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
-#include "base/Clock.h"
 #include "base/WindowState.h"
 #include "chart/ChartColours.h"
 #include "chart/ChartMapping.h"
@@ -16,6 +15,7 @@
 #include "chart/ClockText.h"
 #include "chart/RunDays.h"
 #include "chart/TrendChart.h"
+#include "support/FakeClock.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -30,11 +30,6 @@
 namespace {
 
 const QDateTime runStart(QDate(2026, 3, 7), QTime(0, 0, 0));
-
-class FixedClock final : public Clock {
-public:
-    QDateTime now() const override { return runStart; }
-};
 
 // A pH run of n readings a second apart (a million seconds cross eleven midnights).
 struct Run {
@@ -65,7 +60,7 @@ struct Run {
 
     LogGrid grid;
     WindowState state;
-    FixedClock clock;
+    FakeClock clock{runStart};
     ChartView view;
     TrendChart chart{state, grid, clock, view};
 };

@@ -1,13 +1,12 @@
 #include "meter/Frame.h"
 #include "meter/FrameEncoder.h"
 #include "meter/MeasureMode.h"
+#include "support/ReadingPrinter.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
-
-void PrintTo(const Reading& r, std::ostream* os);
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include "meter/Frame.h"
 #include "meter/FrameEncoder.h"
 #include "meter/MeasureMode.h"
+#include "support/Pty.h"
+#include "support/ReadingPrinter.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -22,16 +24,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <set>
-#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
-
-void PrintTo(const Reading& r, std::ostream* os)
-{
-    *os << "{mode " << r.measureMode << ", value " << r.value << ", hundredths " << int(r.hundredthsFlag)
-        << ", temp " << r.tempValue << ", manual " << r.manualCompFlag << ", celsius " << r.celsiusFlag
-        << "}";
-}
 
 namespace {
 
@@ -512,20 +506,14 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGINT, SIGTERM)
 
 TEST(VirtualMeter, SendsToAGivenDeviceAt9600EightNoneOne)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const QString slave = QString::fromLocal8Bit(ptsname(master));
+    Pty line;
+    const QString slave = line.slavePath();
     MeterRun run({u"--device"_qs, slave, u"--noise"_qs, u"0"_qs, u"--ph"_qs, u"6.50"_qs}, false);
     QByteArray got;
     const QDeadlineTimer deadline(10000);
     while (got.size() < 100 && !deadline.hasExpired()) {
-        pollfd pfd{master, POLLIN, 0};
-        if (poll(&pfd, 1, 10) <= 0) continue;
-        char buffer[256];
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n > 0) got.append(buffer, n);
+        got += line.readSent();
+        if (got.size() < 100) QThread::msleep(10);
     }
     ASSERT_GE(got.size(), 100);
     const qsizetype first = got.indexOf('<');
@@ -543,7 +531,6 @@ TEST(VirtualMeter, SendsToAGivenDeviceAt9600EightNoneOne)
     EXPECT_EQ(tio.c_cflag & CSIZE, tcflag_t(CS8));
     EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
     EXPECT_EQ(run.stop(), 0);
-    ::close(master);
 }
 
 TEST(VirtualMeter, HelpNamesEveryOption)
