@@ -1,6 +1,5 @@
 #include "ChartRun.h"
 #include "base/Twips.h"
-#include "chart/ChartColours.h"
 #include "chart/ChartMapping.h"
 #include "chart/ChartView.h"
 #include "chart/ClockText.h"
@@ -19,8 +18,9 @@
 
 namespace {
 
-const QColor red = readingColour;
-const QColor blue = temperatureColour;
+// What the screen must show, stated here rather than taken from the program.
+const QColor red{255, 0, 0};   // the reading
+const QColor blue{0, 0, 255};  // the temperature
 
 // The design lives once, in ChartView. Here each label and line is checked
 // against what it stands for: a tick sits where the chart's mapping puts its
