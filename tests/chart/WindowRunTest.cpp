@@ -5,6 +5,8 @@
 #include "base/Viewer.h"
 #include "chart/ChartMapping.h"
 #include "chart/ChartView.h"
+#include "meter/FrameEncoder.h"
+#include "meter/MeasureMode.h"
 #include "shell/Form1.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
@@ -29,13 +31,11 @@ void recordFailures(QtMsgType type, const QMessageLogContext& context, const QSt
     previousHandler(type, context, text);
 }
 
-// A pH frame: 0.01 pH counts with the resolution bit, the temperature in tenths of °C, ATC.
+// A pH frame: 0.01 pH counts, the temperature in tenths of °C, ATC.
 QByteArray phFrame(int hundredths, int tenthsCelsius)
 {
-    const int reading = 16384 + 2000 + 8192 + hundredths;
-    const int temperature = tenthsCelsius + 2048;
-    return "<" + QByteArray::number(reading, 16).toUpper().rightJustified(4, '0') +
-           QByteArray::number(temperature, 16).toUpper().rightJustified(4, '0') + ">";
+    return encodeFrame(Reading{phMode, hundredths, 1, static_cast<std::int16_t>(tenthsCelsius), 0, 1})
+        .value();
 }
 
 class WindowRun : public ::testing::Test {
