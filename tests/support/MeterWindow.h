@@ -10,6 +10,8 @@
 #include "support/Pty.h"
 #include "support/RecordingDialogs.h"
 
+#include <optional>
+
 class MeterWindow {
 public:
     explicit MeterWindow(const QDateTime& start);
