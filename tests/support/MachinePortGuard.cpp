@@ -115,16 +115,20 @@ Expected::~Expected()
 
 }  // namespace machineportguard
 
+// The mode comes as a third argument only with the flags that create a file.
+#define VARNEL_GUARD_MODE(flags)     \
+    mode_t mode = 0;                 \
+    if (takesMode(flags)) {          \
+        va_list args;                \
+        va_start(args, flags);       \
+        mode = va_arg(args, mode_t); \
+        va_end(args);                \
+    }
+
 #define VARNEL_GUARD_OPEN(name)                           \
     extern "C" int name(const char* path, int flags, ...) \
     {                                                     \
-        mode_t mode = 0;                                  \
-        if (takesMode(flags)) {                           \
-            va_list args;                                 \
-            va_start(args, flags);                        \
-            mode = va_arg(args, mode_t);                  \
-            va_end(args);                                 \
-        }                                                 \
+        VARNEL_GUARD_MODE(flags)                          \
         if (refuse(path)) return -1;                      \
         static const auto next = real<OpenFn>(#name);     \
         return next(path, flags, mode);                   \
@@ -133,13 +137,7 @@ Expected::~Expected()
 #define VARNEL_GUARD_OPENAT(name)                                    \
     extern "C" int name(int dirfd, const char* path, int flags, ...) \
     {                                                                \
-        mode_t mode = 0;                                             \
-        if (takesMode(flags)) {                                      \
-            va_list args;                                            \
-            va_start(args, flags);                                   \
-            mode = va_arg(args, mode_t);                             \
-            va_end(args);                                            \
-        }                                                            \
+        VARNEL_GUARD_MODE(flags)                                     \
         if (refuse(inFolder(dirfd, path))) return -1;                \
         static const auto next = real<OpenAtFn>(#name);              \
         return next(dirfd, path, flags, mode);                       \
