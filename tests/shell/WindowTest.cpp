@@ -5,6 +5,7 @@
 #include "chart/ChartView.h"
 #include "meter/Frame.h"
 #include "shell/Form1.h"
+#include "shell/QtDialogs.h"
 #include "support/ComDevices.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
@@ -21,6 +22,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -641,6 +644,41 @@ TEST_F(Window, DamagedFramesAreNoReadings)
     for (int r = 0; r < expected.size(); ++r) EXPECT_EQ(row(r + 1), expected[r]) << "row " << r + 1;
     EXPECT_EQ(form->state.lastMode, 0) << "no new run";
     EXPECT_EQ(form->grid.Cols(), 5);
+}
+
+// The real notice of the port: one box, its text following the trouble, gone
+// when readings can flow; the other notices are not the port's to close.
+TEST(PortNotice, OneBoxThatFollowsTheTroubleAndGoesWhenItIsOver)
+{
+    QWidget window;
+    QtDialogs real;
+    real.setParent(&window);
+    window.show();
+    const auto boxes = [&] { return window.findChildren<QMessageBox*>(); };
+    real.notify(u"Varnel cannot write the run journal: No space left on device"_qs);
+    real.portNotice(u"No readings from COM1 (/dev/ttyUSB0): the device went away."_qs);
+    real.portNotice(u"No readings from COM1 (/dev/ttyUSB0): the device went away."_qs);
+    ASSERT_EQ(boxes().size(), 2);
+    QPointer<QMessageBox> port = boxes().at(1);
+    EXPECT_FALSE(port->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(port->windowTitle(), u"Varnel");
+
+    real.portNotice(u"No readings from COM1 (/dev/ttyUSB0): the device is in use by another program."_qs);
+    EXPECT_EQ(boxes().size(), 2) << "another trouble takes the box over";
+    EXPECT_EQ(port->text(),
+              u"No readings from COM1 (/dev/ttyUSB0): the device is in use by another program.");
+    EXPECT_TRUE(port->isVisible());
+
+    real.closePortNotice();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(port.isNull());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0)->text().contains(u"run journal"_qs)) << "the journal's notice stays";
+    real.closePortNotice();  // nothing on screen: nothing happens
+
+    real.portNotice(u"No readings from COM1 (no device): no serial device is present for it."_qs);
+    EXPECT_EQ(boxes().size(), 2) << "a new trouble after the end of the last one";
 }
 
 TEST_F(Window, ExitClosesTheWindowAndReleasesThePort)
