@@ -12,7 +12,6 @@
 #include "meter/MeasureMode.h"
 
 #include <QComboBox>
-#include <QDebug>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -115,7 +114,7 @@ void Form1::buildControls()
     // Only choosing an entry from the list moves the link: a name typed into the
     // edit field and confirmed would otherwise count as choosing it.
     disconnect(Combo1->lineEdit(), &QLineEdit::editingFinished, Combo1, nullptr);
-    for (int n = 1; n <= 9; ++n) Combo1->addItem(u"COM"_qs + QString::number(n), 0);
+    for (int n = 1; n <= 9; ++n) Combo1->addItem(u"COM"_qs + QString::number(n));
     Combo1->setCurrentIndex(0);
     Combo1->setGeometry(twipsRect(11520, 10080, 1455, 480));
     connect(Combo1, &QComboBox::activated, this, &Form1::Combo1_Click);

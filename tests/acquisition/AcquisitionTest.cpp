@@ -6,6 +6,7 @@
 #include "acquisition/ReadingLog.h"
 #include "base/WindowState.h"
 #include "meter/Frame.h"
+#include "meter/MeasureMode.h"
 #include "meter/SerialPort.h"
 #include "support/ComDevices.h"
 #include "support/FakeClock.h"
@@ -75,11 +76,11 @@ TEST(ApplyReading, LeavesTheOtherModesValue)
     applyReading(s, decodeBody(u"073A08FA"));
     EXPECT_EQ(s.mvValue, -150);
     EXPECT_EQ(s.phValue, 123);
-    EXPECT_EQ(s.measureMode, 1);
+    EXPECT_EQ(s.measureMode, mvMode);
     applyReading(s, decodeBody(u"6A8C08FA"));
     EXPECT_EQ(s.phValue, 700);
     EXPECT_EQ(s.mvValue, -150);
-    EXPECT_EQ(s.measureMode, 0);
+    EXPECT_EQ(s.measureMode, phMode);
     EXPECT_EQ(s.hundredthsFlag, 1);
     EXPECT_EQ(s.tempValue, 250);
     EXPECT_EQ(s.celsiusFlag, 1);

@@ -284,9 +284,6 @@ TEST(ChartViewThinning, ThinnedTraceLooksLikeTheFullOne)
     EXPECT_LE(differing, inked / 50) << differing << " of " << inked << " inked pixels differ";
 }
 
-}  // namespace
-
-namespace {
 TEST(ChartViewLabels, ATextWiderThanItsBoxIsShownWhole)
 {
     ChartView view;
@@ -303,4 +300,5 @@ TEST(ChartViewLabels, ATextWiderThanItsBoxIsShownWhole)
         }
     }
 }
+
 }  // namespace

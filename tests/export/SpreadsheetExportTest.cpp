@@ -1,8 +1,8 @@
 #include "LoggedRun.h"
 #include "ScopedHome.h"
 #include "XlsxReadBack.h"
-#include "base/Clock.h"
 #include "export/SpreadsheetExport.h"
+#include "support/FakeClock.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingDialogs.h"
 
@@ -185,26 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
                    u"12312359.xlsx"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Moves on a second at every reading, as the real clock may between two reads.
-class SteppingClock final : public Clock {
-public:
-    explicit SteppingClock(QDateTime at) : at_(std::move(at)) {}
-    QDateTime now() const override
-    {
-        const QDateTime at = at_;
-        at_ = at_.addSecs(1);
-        return at;
-    }
-
-private:
-    mutable QDateTime at_;
-};
-
 TEST_F(ExportTest, PresetFieldsComeFromOneClockReadingAtMidnight)
 {
     LoggedRun run(0);
     run.logReadings(1);
-    const SteppingClock clock(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
+    // A second passes at every reading of the clock.
+    FakeClock clock(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
+    clock.stepEachReading(1);
     SpreadsheetExport exporter(run.state, run.grid, clock, dialogs, viewer);
     exporter.run();
 

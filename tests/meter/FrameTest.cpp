@@ -1,14 +1,8 @@
 #include "meter/Frame.h"
+#include "support/ReadingPrinter.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
-
-void PrintTo(const Reading& r, std::ostream* os)
-{
-    *os << "{mode " << r.measureMode << ", value " << r.value << ", hundredths " << int(r.hundredthsFlag)
-        << ", temp " << r.tempValue << ", manual " << r.manualCompFlag << ", celsius " << r.celsiusFlag
-        << "}";
-}
 
 namespace {
 

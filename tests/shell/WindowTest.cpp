@@ -4,6 +4,7 @@
 #include "acquisition/LogGridView.h"
 #include "chart/ChartView.h"
 #include "meter/Frame.h"
+#include "meter/MeasureMode.h"
 #include "shell/Form1.h"
 #include "shell/QtDialogs.h"
 #include "support/ComDevices.h"
@@ -172,8 +173,8 @@ TEST_F(Window, StartsWithTheDefaultsAndComOneOpen)
     EXPECT_EQ(s.sampleNo, 1);
     EXPECT_EQ(s.timeScale, 1);
     EXPECT_EQ(s.intervalSeconds, 5);
-    EXPECT_EQ(s.measureMode, 0);
-    EXPECT_EQ(s.lastMode, 0);
+    EXPECT_EQ(s.measureMode, phMode);
+    EXPECT_EQ(s.lastMode, phMode);
     EXPECT_EQ(s.startSeconds, 12 * 3600);
     EXPECT_EQ(s.phValue, 0);
     EXPECT_EQ(s.tempValue, 0);
@@ -257,7 +258,7 @@ TEST_F(Window, AModeChangeStartsANewRun)
     EXPECT_EQ(row(1), QStringList({u"1"_qs, u"03-07"_qs, u"12:01:20"_qs, u"-150 mV"_qs}));
     for (int r = 2; r < 18; ++r) EXPECT_EQ(row(r), QStringList({{}, {}, {}, {}})) << r;
     EXPECT_EQ(form->state.sampleNo, 2);
-    EXPECT_EQ(form->state.lastMode, 1);
+    EXPECT_EQ(form->state.lastMode, mvMode);
     EXPECT_EQ(form->state.phValue, 700) << "a mV frame leaves the pH value";
     EXPECT_EQ(form->grid.ColWidth(1), 2100);
 }
