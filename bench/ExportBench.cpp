@@ -31,6 +31,8 @@ public:
     QString target;
     void message(const QString& text) override { throw std::runtime_error(text.toStdString()); }
     void notify(const QString& text) override { throw std::runtime_error(text.toStdString()); }
+    void portNotice(const QString& text) override { throw std::runtime_error(text.toStdString()); }
+    void closePortNotice() override {}
     std::optional<QString> saveFile(const QString&, const QString&, const QString&) override
     {
         return target;

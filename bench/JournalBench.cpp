@@ -28,6 +28,8 @@ class QuietDialogs final : public Dialogs {
 public:
     void message(const QString&) override {}
     void notify(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
+    void portNotice(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
+    void closePortNotice() override {}
     std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
 };
 

@@ -21,6 +21,8 @@ class QuietDialogs final : public Dialogs {
 public:
     void message(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
     void notify(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
+    void portNotice(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
+    void closePortNotice() override {}
     std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
 };
 

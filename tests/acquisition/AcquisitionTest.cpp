@@ -8,6 +8,7 @@
 #include "meter/Frame.h"
 #include "meter/MeasureMode.h"
 #include "meter/SerialPort.h"
+#include "support/ComDevices.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
 
@@ -35,7 +36,8 @@ private:
 TEST(Acquisition, AFailingChartCostsNoReading)
 {
     Pty line;
-    qputenv("VARNEL_COM1", line.slavePath().toLocal8Bit());
+    ComDevices devices;
+    devices.set(1, line.slavePath());
     WindowState state;
     state.intervalSeconds = 1;
     state.sampleNo = 1;
@@ -64,7 +66,6 @@ TEST(Acquisition, AFailingChartCostsNoReading)
     EXPECT_EQ(grid.TextMatrix(1, 3), u"-150 mV");
     EXPECT_EQ(state.sampleNo, 2);
     EXPECT_EQ(chart.failures, 4 + 4 + 1);  // every span check and plot, and the reset
-    qunsetenv("VARNEL_COM1");
 }
 
 TEST(ApplyReading, LeavesTheOtherModesValue)

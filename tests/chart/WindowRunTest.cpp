@@ -8,6 +8,7 @@
 #include "meter/FrameEncoder.h"
 #include "meter/MeasureMode.h"
 #include "shell/Form1.h"
+#include "support/ComDevices.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
 #include "support/QtPrinters.h"
@@ -40,9 +41,10 @@ QByteArray phFrame(int hundredths, int tenthsCelsius)
 
 class WindowRun : public ::testing::Test {
 protected:
+    ComDevices devices;
     void SetUp() override
     {
-        qputenv("VARNEL_COM1", meter.slavePath().toLocal8Bit());
+        devices.set(1, meter.slavePath());
         handlerFailures.clear();
         previousHandler = qInstallMessageHandler(recordFailures);
         form = std::make_unique<Form1>(clock, dialogs, viewer);
@@ -54,7 +56,6 @@ protected:
     {
         form.reset();
         qInstallMessageHandler(previousHandler);
-        qunsetenv("VARNEL_COM1");
     }
     // The meter's frame reaches the port's receive buffer.
     void send(const QByteArray& frame)

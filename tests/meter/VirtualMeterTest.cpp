@@ -371,6 +371,11 @@ INSTANTIATE_TEST_SUITE_P(
                            if (t.fate.isEmpty()) continue;
                            ++garbled;
                            EXPECT_NE(t.wire, t.frame);
+                           // Damage never forges a reading: what is left well-formed is the frame sent.
+                           const auto body = extractFrameBody(QString::fromLatin1(t.wire));
+                           if (body) {
+                               EXPECT_EQ(u'<' + *body + u'>', QString::fromLatin1(t.frame)) << t.k;
+                           }
                        }
                        EXPECT_GE(garbled, sent.size() / 8) << "of " << sent.size();
                        EXPECT_LE(garbled, sent.size() / 2) << "of " << sent.size();
@@ -454,6 +459,26 @@ TEST(VirtualMeter, CommandSeesTheBareLineWithoutALink)
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(p.readAllStandardOutput().startsWith("/dev/pts/"));
+}
+
+// The command's other ports lead nowhere unless named, so a run on the virtual
+// line never looks for the machine's own ports.
+TEST(VirtualMeter, CommandsOtherPortsLeadNowhereUnlessNamed)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (int n = 1; n <= 9; ++n) env.remove(u"VARNEL_COM"_qs + QString::number(n));
+    env.insert(u"VARNEL_COM5"_qs, u"/tmp/named-by-the-user"_qs);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(meterPath, {u"-q"_qs, u"--"_qs, u"sh"_qs, u"-c"_qs,
+                        u"for n in 2 3 4 5 6 7 8 9; do eval echo \\$VARNEL_COM$n; done"_qs});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0);
+    QStringList expected;
+    for (int n = 2; n <= 9; ++n)
+        expected << (n == 5 ? u"/tmp/named-by-the-user"_qs
+                            : u"/nonexistent/varnel-meter/COM"_qs + QString::number(n));
+    EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts), expected);
 }
 
 TEST(VirtualMeter, CommandThatCannotStartIsReported)
