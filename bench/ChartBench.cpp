@@ -5,15 +5,17 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/chart_bench
 
+#include "acquisition/LogColumns.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
-#include "base/Clock.h"
 #include "base/WindowState.h"
+#include "chart/ChartColours.h"
 #include "chart/ChartMapping.h"
 #include "chart/ChartView.h"
 #include "chart/ClockText.h"
 #include "chart/RunDays.h"
 #include "chart/TrendChart.h"
+#include "support/FakeClock.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -29,11 +31,6 @@ namespace {
 
 const QDateTime runStart(QDate(2026, 3, 7), QTime(0, 0, 0));
 
-class FixedClock final : public Clock {
-public:
-    QDateTime now() const override { return runStart; }
-};
-
 // A pH run of n readings a second apart (a million seconds cross eleven midnights).
 struct Run {
     explicit Run(std::int64_t n)
@@ -48,11 +45,11 @@ struct Run {
             reading.phValue = 700 + static_cast<int>(300 * std::sin(static_cast<double>(r) / 5000.0)) +
                               static_cast<int>(r * 7919 % 41) - 20;
             reading.tempValue = static_cast<std::int16_t>(250 + r % 17);
-            grid.setTextMatrix(r, 0, QString::number(r));
-            grid.setTextMatrix(r, 1, logtext::dateText(at));
-            grid.setTextMatrix(r, 2, logtext::timeText(at));
-            grid.setTextMatrix(r, 3, logtext::measureText(reading));
-            grid.setTextMatrix(r, 4, logtext::tempText(reading));
+            grid.setTextMatrix(r, logcol::sn, QString::number(r));
+            grid.setTextMatrix(r, logcol::date, logtext::dateText(at));
+            grid.setTextMatrix(r, logcol::time, logtext::timeText(at));
+            grid.setTextMatrix(r, logcol::measure, logtext::measureText(reading));
+            grid.setTextMatrix(r, logcol::temp, logtext::tempText(reading));
         }
         state.sampleNo = n + 1;
         state.timeScale = 1;
@@ -63,7 +60,7 @@ struct Run {
 
     LogGrid grid;
     WindowState state;
-    FixedClock clock;
+    FakeClock clock{runStart};
     ChartView view;
     TrendChart chart{state, grid, clock, view};
 };
@@ -108,16 +105,18 @@ void readPoints(const Run& r, std::vector<QPointF>& reading, std::vector<QPointF
     rundays::MonthDay lastDate;
     std::int64_t days = 0;
     for (std::int64_t row = 1; row < r.state.sampleNo; ++row) {
-        const auto date = rundays::parseDateCell(r.grid.TextMatrix(row, 1));
+        const auto date = rundays::parseDateCell(r.grid.TextMatrix(row, logcol::date));
         if (!(*date == lastDate)) {
             days = rundays::daysSince(*date, runStart.date());
             lastDate = *date;
         }
-        const double t = static_cast<double>(days) * 86400 +
-                         clocktext::parseClockText(r.grid.TextMatrix(row, 2)).parts.clockSeconds;
+        const double t = static_cast<double>(days) * secondsPerDay +
+                         clocktext::parseClockText(r.grid.TextMatrix(row, logcol::time)).parts.clockSeconds;
         const double x = chartmap::timeX(t, 0, r.state.timeScale);
-        reading.emplace_back(x, chartmap::phY(clocktext::leadingNumber(r.grid.TextMatrix(row, 3))));
-        temperature.emplace_back(x, chartmap::tempY(clocktext::leadingNumber(r.grid.TextMatrix(row, 4))));
+        reading.emplace_back(
+            x, chartmap::phY(clocktext::leadingNumber(r.grid.TextMatrix(row, logcol::measure))));
+        temperature.emplace_back(
+            x, chartmap::tempY(clocktext::leadingNumber(r.grid.TextMatrix(row, logcol::temp))));
     }
 }
 
@@ -151,10 +150,10 @@ void ReadCells(benchmark::State& state)
     timed(state, "ReadCells", [&] {
         double sum = 0;
         for (std::int64_t row = 1; row < r.state.sampleNo; ++row) {
-            sum += static_cast<double>(r.grid.TextMatrix(row, 1).size());
-            sum += clocktext::parseClockText(r.grid.TextMatrix(row, 2)).parts.clockSeconds;
-            sum += clocktext::leadingNumber(r.grid.TextMatrix(row, 3));
-            sum += clocktext::leadingNumber(r.grid.TextMatrix(row, 4));
+            sum += static_cast<double>(r.grid.TextMatrix(row, logcol::date).size());
+            sum += clocktext::parseClockText(r.grid.TextMatrix(row, logcol::time)).parts.clockSeconds;
+            sum += clocktext::leadingNumber(r.grid.TextMatrix(row, logcol::measure));
+            sum += clocktext::leadingNumber(r.grid.TextMatrix(row, logcol::temp));
         }
         benchmark::DoNotOptimize(sum);
     });
@@ -171,9 +170,9 @@ void Polyline(benchmark::State& state)
         canvas.fill(Qt::transparent);
         QPainter painter(&canvas);
         painter.scale(1 / 15.0, 1 / 15.0);
-        painter.setPen(QPen(Qt::red, 30, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(readingColour, 30, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPolyline(reading.data(), static_cast<int>(reading.size()));
-        painter.setPen(QPen(Qt::blue, 30, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(temperatureColour, 30, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPolyline(temperature.data(), static_cast<int>(temperature.size()));
     });
 }

@@ -6,11 +6,11 @@
 
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
-#include "base/Clock.h"
 #include "base/Dialogs.h"
 #include "base/Viewer.h"
 #include "base/WindowState.h"
 #include "export/SpreadsheetExport.h"
+#include "support/FakeClock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,12 +25,6 @@
 #include <sys/resource.h>
 
 namespace {
-class StillClock final : public Clock {
-public:
-    QDateTime now() const override { return at; }
-    QDateTime at{QDate(2026, 1, 1), QTime(9, 5, 0)};
-};
-
 // The operator confirms a file in the benchmark's folder; no message may come.
 class ConfirmingDialogs final : public Dialogs {
 public:
@@ -38,6 +32,8 @@ public:
     void message(const QString& text) override { throw std::runtime_error(text.toStdString()); }
     void notify(const QString& text) override { throw std::runtime_error(text.toStdString()); }
     void withdraw(const QString&) override {}
+    void portNotice(const QString& text) override { throw std::runtime_error(text.toStdString()); }
+    void closePortNotice() override {}
     std::optional<QString> saveFile(const QString&, const QString&, const QString&) override
     {
         return target;
@@ -71,7 +67,7 @@ double peakRssMiB()
 struct Log {
     WindowState state;
     LogGrid grid;
-    StillClock clock;
+    FakeClock clock{QDateTime(QDate(2026, 1, 1), QTime(9, 5, 0))};
     ReadingLog log{state, grid, clock};
 
     explicit Log(std::int64_t readings)
@@ -84,7 +80,7 @@ struct Log {
             state.tempValue = static_cast<std::int16_t>(200 + i % 100);
             state.celsiusFlag = 1;
             state.manualCompFlag = static_cast<int>(i % 2);
-            clock.at = clock.at.addSecs(1);
+            clock.advance(1);
             log.writeRow();
             log.advance();
         }

@@ -3,35 +3,27 @@
 // counts (the baseline, measured in the same run). The cost must not grow with
 // the run, except on the rare tick that doubles the time axis.
 
-#include "base/Clock.h"
 #include "base/Dialogs.h"
 #include "base/Viewer.h"
 #include "shell/Form1.h"
+#include "support/FakeClock.h"
+#include "support/Pty.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <fcntl.h>
-#include <stdexcept>
-#include <stdlib.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
-
-class SteppingClock final : public Clock {
-public:
-    QDateTime now() const override { return at; }
-    QDateTime at{QDate(2026, 12, 24), QTime(8, 0, 0)};
-};
 
 class QuietDialogs final : public Dialogs {
 public:
     void message(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
     void notify(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
     void withdraw(const QString&) override {}
+    void portNotice(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
+    void closePortNotice() override {}
     std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
 };
 
@@ -41,24 +33,9 @@ public:
 };
 
 // The meter's line: a pseudo-terminal whose slave the window opens as COM1.
-class Line {
-public:
-    Line()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (master_ < 0 || grantpt(master_) || unlockpt(master_)) throw std::runtime_error("no pty");
-        termios tio{};
-        tcgetattr(master_, &tio);
-        cfmakeraw(&tio);
-        tcsetattr(master_, TCSANOW, &tio);
-        qputenv("VARNEL_COM1", ptsname(master_));
-    }
-    ~Line() { ::close(master_); }
-    // A line nobody reads fills up: then the meter's frames are dropped, as on a real line.
-    void send(const char* frame) const { (void)!::write(master_, frame, 10); }
-
-private:
-    int master_ = -1;
+struct Line {
+    Line() { qputenv("VARNEL_COM1", pty.slavePath().toLocal8Bit()); }
+    Pty pty;
 };
 
 struct Window {
@@ -71,13 +48,13 @@ struct Window {
     }
     void tick()
     {
-        line.send("<6A8C08FA>");
-        clock.at = clock.at.addSecs(1);
+        line.pty.offer("<6A8C08FA>");  // a line nobody reads drops the frame
+        clock.advance(1);
         form.Timer1_Timer();
     }
     QTemporaryDir data;
     Line line;
-    SteppingClock clock;
+    FakeClock clock{QDateTime(QDate(2026, 12, 24), QTime(8, 0, 0))};
     QuietDialogs dialogs;
     NoViewer viewer;
     Form1 form{clock, dialogs, viewer};

@@ -16,10 +16,13 @@ public:
     void message(const QString& text) override;
     void notify(const QString& text) override;
     void withdraw(const QString& text) override;
+    void portNotice(const QString& text) override;
+    void closePortNotice() override;
     std::optional<QString> saveFile(const QString& title, const QString& presetPath,
                                     const QString& filters) override;
 
 private:
     QWidget* parent_ = nullptr;
     std::vector<QPointer<QMessageBox>> notices_;  // notices given; those closed since are null
+    QPointer<QMessageBox> portNotice_;            // the port's notice still on screen, if any
 };

@@ -3,6 +3,7 @@
 // runs ten times as fast (libfaketime), so five readings take seconds, not half a minute.
 
 #include "DataHome.h"
+#include "support/ComDevices.h"
 #include "support/Pty.h"
 
 #include <QDateTime>
@@ -33,6 +34,8 @@ TEST(JournalKill, EveryRowShownBeforeAKillIsInTheJournal)
 {
     DataHome home;
     Pty pty;
+    ComDevices devices;  // the program inherits all nine
+    devices.set(1, pty.slavePath());
     QDir(home.path()).mkdir(u"runtime"_qs);
     QFile::setPermissions(home.path() + u"/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -41,8 +44,6 @@ TEST(JournalKill, EveryRowShownBeforeAKillIsInTheJournal)
     env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
     env.insert(u"XDG_DATA_HOME"_qs, home.path());
     env.insert(u"XDG_RUNTIME_DIR"_qs, home.path() + u"/runtime");
-    env.insert(u"VARNEL_COM1"_qs, pty.slavePath());
-    for (int n = 2; n <= 9; ++n) env.insert(u"VARNEL_COM"_qs + QString::number(n), u"/nonexistent/com"_qs);
     ASSERT_TRUE(QFileInfo::exists(fakeTime)) << "tools/deps installs libfaketime";
     env.insert(u"LD_PRELOAD"_qs, fakeTime);
     env.insert(u"FAKETIME"_qs, u"+0 x"_qs + QString::number(speed));

@@ -1,6 +1,7 @@
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "base/WindowState.h"
+#include "meter/MeasureMode.h"
 #include "support/FakeClock.h"
 #include "support/QtPrinters.h"
 
@@ -83,7 +84,7 @@ TEST_F(ReadingLogTest, PhLayoutAndRow)
 
 TEST_F(ReadingLogTest, MvLayoutHasFourColumnsOfTheSameTotalWidth)
 {
-    state.measureMode = 1;
+    state.measureMode = mvMode;
     log.reset();
     EXPECT_EQ(grid.Cols(), 4);
     EXPECT_EQ(grid.ColWidth(0) + grid.ColWidth(1) + grid.ColWidth(2) + grid.ColWidth(3),
@@ -120,7 +121,7 @@ TEST_F(ReadingLogTest, GrowsAndScrollsFromTheTenthReading)
 TEST_F(ReadingLogTest, ResetAfterFifteenReadingsKeepsTheRowsAndStartsAtRowOne)
 {
     logReading(15);
-    state.measureMode = 1;
+    state.measureMode = mvMode;
     state.sampleNo = 1;
     log.reset();
     EXPECT_EQ(grid.Rows(), 18);

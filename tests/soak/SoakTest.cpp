@@ -8,6 +8,7 @@
 #include "DataHome.h"
 #include "meter/FrameEncoder.h"
 #include "shell/Form1.h"
+#include "support/ComDevices.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
 #include "support/RecordingDialogs.h"
@@ -91,19 +92,17 @@ protected:
         savedTz_ = qgetenv("TZ");
         qputenv("TZ", "Europe/Berlin");
         tzset();
-        qputenv("VARNEL_COM1", QFile::encodeName(meter.slavePath()));
-        for (int n = 2; n <= 9; ++n)
-            qputenv(QByteArray("VARNEL_COM" + QByteArray::number(n)).constData(), "/nonexistent/com");
+        devices.set(1, meter.slavePath());
     }
     void TearDown() override
     {
-        for (int n = 1; n <= 9; ++n) qunsetenv(QByteArray("VARNEL_COM" + QByteArray::number(n)).constData());
         qputenv("TZ", savedTz_);
         tzset();
     }
 
     DataHome home;
     Pty meter;
+    ComDevices devices;
     RecordingDialogs dialogs;
     RecordingViewer viewer;
 

@@ -1,11 +1,18 @@
 // The tests' main: an application object for the event loop, the serial port
-// and the widgets (offscreen), a data folder of its own, then GoogleTest. A
-// failure the program caught and survived fails the test that caused it,
+// and, in the window's tests, the widgets (offscreen); a data folder of its
+// own, then GoogleTest. Built with VARNEL_TEST_WIDGETS for the window's tests.
+// A failure the program caught and survived fails the test that caused it,
 // unless the test declared it (ExpectedFailures).
 
 #include "support/ExpectedFailures.h"
 
+#ifdef VARNEL_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -33,8 +40,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     passOn = qInstallMessageHandler(watchFailures);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Varnel"));
+    TestApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Varnel"));
     // The program's files (its run journals) go to a folder of the test's own.
     const QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));

@@ -26,9 +26,11 @@ public:
     std::function<void()> onMessage;  // runs while a message is up
 
     std::vector<SaveCall> saves;
-    QStringList messages;   // modal
-    QStringList notices;    // non-modal, in the order given
-    QStringList withdrawn;  // notices taken down again
+    QStringList messages;     // modal
+    QStringList notices;      // non-modal, in the order given
+    QStringList withdrawn;    // notices taken down again
+    QStringList portNotices;  // the port's notice: every text it was given
+    bool portNoticeShown = false;
 
     void message(const QString& text) override
     {
@@ -44,6 +46,12 @@ public:
         for (const QString& t : withdrawn) up.removeOne(t);
         return up;
     }
+    void portNotice(const QString& text) override
+    {
+        portNotices.append(text);
+        portNoticeShown = true;
+    }
+    void closePortNotice() override { portNoticeShown = false; }
     std::optional<QString> saveFile(const QString& title, const QString& presetPath,
                                     const QString& filters) override
     {
