@@ -4,12 +4,17 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
+#include <climits>
 #include <stdexcept>
 
 namespace {
 constexpr int sizeBits = 16;
 constexpr std::uint64_t maxRowBytes = (std::uint64_t{1} << sizeBits) - 1;
 constexpr int defaultWidthTwips = 960;
+// Up to here a view sees exactly the grid's rows; past it the view's rows run
+// ahead by a thirty-second, so a view lays its rows out anew once in that many readings.
+constexpr std::int64_t exactViewRows = 4096;
 
 QList<QByteArrayView> splitCells(QByteArrayView bytes)
 {
@@ -92,6 +97,7 @@ void LogGrid::Clear()
     arena_.clear();
     arena_.squeeze();
     garbage_ = 0;
+    records_ = {};
     endResetModel();
 }
 
@@ -108,15 +114,63 @@ void LogGrid::setRows(std::int64_t rows)
     if (rows > std::int64_t{INT_MAX}) throw std::length_error("grid rows beyond the view's range");
     const std::int64_t old = Rows();
     if (rows > old) {
-        beginInsertRows({}, static_cast<int>(old - 1), static_cast<int>(rows - 2));
         rows_.resize(rows, 0);
-        endInsertRows();
+        if (rows - 1 > viewRows_) growViewRows(rows);
     } else if (rows < old) {
-        beginRemoveRows({}, static_cast<int>(rows - 1), static_cast<int>(old - 2));
         for (std::int64_t r = rows; r < old; ++r) storeRow(r, {});
         rows_.resize(rows);
+        if (records_.size() > static_cast<std::size_t>(rows)) records_.resize(rows);
+        beginRemoveRows({}, static_cast<int>(rows - 1), viewRows_ - 1);
+        viewRows_ = static_cast<int>(rows - 1);
         endRemoveRows();
     }
+}
+
+void LogGrid::growViewRows(std::int64_t rows)
+{
+    std::int64_t shown = rows - 1;
+    if (shown >= exactViewRows) shown = std::min<std::int64_t>(shown + shown / 32, INT_MAX);
+    beginInsertRows({}, viewRows_, static_cast<int>(shown - 1));
+    viewRows_ = static_cast<int>(shown);
+    endInsertRows();
+}
+
+double RowRecord::reading() const
+{
+    constexpr double scale[] = {1, 10, 100};
+    // Counts over a power of ten, correctly rounded: the very number the
+    // cell's text reads back as.
+    return readingCounts / scale[readingDecimals];
+}
+
+void LogGrid::setRecord(std::int64_t row, const RowRecord& record)
+{
+    if (row < 1 || row >= Rows()) throw std::out_of_range("record outside the grid");
+    if (record.readingDecimals > 2) throw std::invalid_argument("a reading has at most two decimals");
+    const auto fits = [](std::int64_t v) {
+        return v > noValue && v <= std::numeric_limits<std::int32_t>::max();
+    };
+    if (records_.empty()) epoch_ = record.instant;
+    const std::int64_t instant = record.instant - epoch_;
+    const std::int64_t reading = std::int64_t{record.readingCounts} * 4 + record.readingDecimals;
+    if (!fits(instant) || !fits(reading)) throw std::out_of_range("row record out of range");
+    if (records_.size() <= static_cast<std::size_t>(row)) records_.resize(row + 1, {noValue, 0, noValue});
+    records_[row] = {static_cast<std::int32_t>(instant), static_cast<std::int32_t>(reading),
+                     record.temperatureTenths.value_or(noValue)};
+}
+
+std::optional<RowRecord> LogGrid::record(std::int64_t row) const
+{
+    if (row < 0 || row >= Rows()) throw std::out_of_range("record outside the grid");
+    if (static_cast<std::size_t>(row) >= records_.size()) return std::nullopt;
+    const PackedRecord& p = records_[row];
+    if (p.instant == noValue) return std::nullopt;
+    RowRecord r;
+    r.instant = epoch_ + p.instant;
+    r.readingCounts = p.reading >> 2;  // an arithmetic shift: negative counts stay negative
+    r.readingDecimals = static_cast<std::uint8_t>(p.reading & 3);
+    if (p.temperature != noValue) r.temperatureTenths = p.temperature;
+    return r;
 }
 
 Qt::Alignment LogGrid::ColAlignment(int col) const
@@ -162,12 +216,13 @@ void LogGrid::setTextMatrix(std::int64_t row, int col, QStringView text)
 
 std::size_t LogGrid::storageBytes() const
 {
-    return rows_.capacity() * sizeof(RowRef) + static_cast<std::size_t>(arena_.capacity());
+    return rows_.capacity() * sizeof(RowRef) + static_cast<std::size_t>(arena_.capacity()) +
+           records_.capacity() * sizeof(PackedRecord);
 }
 
 int LogGrid::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(Rows() - 1);
+    return parent.isValid() ? 0 : viewRows_;
 }
 
 int LogGrid::columnCount(const QModelIndex& parent) const
@@ -181,6 +236,7 @@ QVariant LogGrid::data(const QModelIndex& index, int role) const
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
+            if (index.row() + 1 >= Rows()) return QString();  // a view row ahead of the grid's
             return TextMatrix(index.row() + 1, index.column());
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(align_[index.column()] | Qt::AlignVCenter);

@@ -1,8 +1,9 @@
 #pragma once
 // The reading log's grid: a table of text cells addressed by row and column
-// from 0, row 0 the heading row. It is the only store of logged readings, so
-// rows are kept compactly (one packed byte run per row in a shared arena) to
-// hold a million rows in little memory. Shown by LogGridView.
+// from 0, row 0 the heading row, and beside each logged row's texts a numeric
+// record of what the chart plots. Rows are kept compactly (one packed byte run
+// per row in a shared arena, twelve bytes of record) to hold a million rows in
+// little memory. Shown by LogGridView.
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -10,7 +11,23 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <vector>
+
+// What the chart plots of a logged row: its instant (seconds since the epoch,
+// on the run's time line) and the numbers its Measure and Temp cells begin with,
+// kept as counts so that they give exactly the numbers read from the texts.
+struct RowRecord {
+    std::int64_t instant = 0;
+    std::int32_t readingCounts = 0;                 // the reading x 10^readingDecimals
+    std::uint8_t readingDecimals = 0;               // 0, 1 or 2
+    std::optional<std::int32_t> temperatureTenths;  // none in mV mode
+
+    double reading() const;
+    double temperature() const { return temperatureTenths ? *temperatureTenths / 10.0 : 0.0; }
+    bool operator==(const RowRecord&) const = default;
+};
 
 class LogGrid : public QAbstractTableModel {
     Q_OBJECT
@@ -39,7 +56,13 @@ public:
     QString TextMatrix(std::int64_t row, int col) const;
     void setTextMatrix(std::int64_t row, int col, QStringView text);
 
-    // Bytes held for the texts, for the benchmark and the memory check.
+    // The record beside row r's texts; Clear removes it with them. Throws
+    // std::out_of_range outside the grid's rows, and for an instant more than
+    // 68 years from the log's first.
+    void setRecord(std::int64_t row, const RowRecord& record);
+    std::optional<RowRecord> record(std::int64_t row) const;
+
+    // Bytes held for the texts and records, for the benchmark and the memory check.
     std::size_t storageBytes() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -61,7 +84,23 @@ private:
     void storeRow(std::int64_t row, const QByteArray& bytes);
     void compact();
 
+    // A record in twelve bytes: the instant from epoch_, the reading's counts
+    // with its decimals in the low two bits, the temperature in tenths.
+    struct PackedRecord {
+        std::int32_t instant;
+        std::int32_t reading;
+        std::int32_t temperature;
+    };
+    static constexpr std::int32_t noValue = std::numeric_limits<std::int32_t>::min();
+    // The row count the views see: from a few thousand rows on it runs ahead
+    // of Rows() in steps, so that a view does not re-lay a million rows out on
+    // every reading. The rows past Rows() - 1 show empty.
+    void growViewRows(std::int64_t rows);
+
     std::vector<RowRef> rows_;
+    std::vector<PackedRecord> records_;
+    std::int64_t epoch_ = 0;
+    int viewRows_ = designRows - 1;
     QByteArray arena_;
     std::size_t garbage_ = 0;  // arena bytes no row refers to any more
     std::vector<Qt::Alignment> align_;

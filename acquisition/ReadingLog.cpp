@@ -7,6 +7,8 @@
 #include "meter/MeasureMode.h"
 
 #include <array>
+#include <cmath>
+#include <optional>
 
 namespace {
 struct Layout {
@@ -44,6 +46,13 @@ QString tempText(const WindowState& s)
     return degrees + (s.manualCompFlag == 1 ? u"(MTC)" : u"(ATC)");
 }
 
+std::int32_t tempTenths(const WindowState& s)
+{
+    if (s.celsiusFlag == 1) return s.tempValue;
+    // 1.8 x tenths + 320 never ends in a half, so rounding gives the shown digits.
+    return static_cast<std::int32_t>(std::lround(s.tempValue * 1.8 + 320));
+}
+
 QString dateText(const QDateTime& at)
 {
     return at.toString(u"MM-dd");
@@ -68,6 +77,7 @@ void ReadingLog::layOut()
 
 void ReadingLog::reset()
 {
+    timeLineAhead_ = 0;
     grid_.Clear();
     grid_.setTopRow(1);
     layOut();
@@ -83,7 +93,24 @@ void ReadingLog::writeRow()
     grid_.setTextMatrix(row, logcol::date, logtext::dateText(now));
     grid_.setTextMatrix(row, logcol::time, logtext::timeText(now));
     grid_.setTextMatrix(row, logcol::measure, logtext::measureText(state_));
-    if (state_.measureMode == phMode) grid_.setTextMatrix(row, logcol::temp, logtext::tempText(state_));
+    const bool ph = state_.measureMode == phMode;
+    if (ph) grid_.setTextMatrix(row, logcol::temp, logtext::tempText(state_));
+
+    RowRecord record;
+    record.instant = now.toSecsSinceEpoch() + timeLineAhead_;
+    const std::optional<RowRecord> before = row > 1 ? grid_.record(row - 1) : std::nullopt;
+    if (before && record.instant < before->instant) {
+        timeLineAhead_ += before->instant - record.instant;
+        record.instant = before->instant;
+    }
+    if (ph) {
+        record.readingCounts = state_.phValue;
+        record.readingDecimals = state_.hundredthsFlag == 1 ? 2 : 1;
+        record.temperatureTenths = logtext::tempTenths(state_);
+    } else {
+        record.readingCounts = state_.mvValue;
+    }
+    grid_.setRecord(row, record);
 }
 
 void ReadingLog::advance()

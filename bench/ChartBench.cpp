@@ -58,7 +58,7 @@ struct Run {
         state.timeScale = 1;
         while (30.0 * state.timeScale < static_cast<double>(n)) state.timeScale *= 2;
         state.startSeconds = 0;
-        chart.setStartDay(runStart.date());
+        chart.setRunStart(runStart);
     }
 
     LogGrid grid;
@@ -190,7 +190,7 @@ void ReplotUnthinned(benchmark::State& state)
     Run& r = run(state.range(0));
     Unthinned surface(r.view);
     TrendChart chart(r.state, r.grid, r.clock, surface);
-    chart.setStartDay(runStart.date());
+    chart.setRunStart(runStart);
     timed(state, "ReplotUnthinned", [&] { chart.Replot_Log(); });
 }
 
