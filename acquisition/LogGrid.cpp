@@ -129,18 +129,10 @@ void LogGrid::setRows(std::int64_t rows)
 void LogGrid::growViewRows(std::int64_t rows)
 {
     std::int64_t shown = rows - 1;
-    if (shown >= exactViewRows) shown = std::min<std::int64_t>(shown + shown / 32, INT_MAX);
+    if (shown > exactViewRows) shown = std::min<std::int64_t>(shown + shown / 32, INT_MAX);
     beginInsertRows({}, viewRows_, static_cast<int>(shown - 1));
     viewRows_ = static_cast<int>(shown);
     endInsertRows();
-}
-
-double RowRecord::reading() const
-{
-    constexpr double scale[] = {1, 10, 100};
-    // Counts over a power of ten, correctly rounded: the very number the
-    // cell's text reads back as.
-    return readingCounts / scale[readingDecimals];
 }
 
 void LogGrid::setRecord(std::int64_t row, const RowRecord& record)
@@ -162,15 +154,26 @@ void LogGrid::setRecord(std::int64_t row, const RowRecord& record)
 std::optional<RowRecord> LogGrid::record(std::int64_t row) const
 {
     if (row < 0 || row >= Rows()) throw std::out_of_range("record outside the grid");
-    if (static_cast<std::size_t>(row) >= records_.size()) return std::nullopt;
-    const PackedRecord& p = records_[row];
-    if (p.instant == noValue) return std::nullopt;
     RowRecord r;
-    r.instant = epoch_ + p.instant;
-    r.readingCounts = p.reading >> 2;  // an arithmetic shift: negative counts stay negative
-    r.readingDecimals = static_cast<std::uint8_t>(p.reading & 3);
-    if (p.temperature != noValue) r.temperatureTenths = p.temperature;
+    if (readRecords(row, std::span(&r, 1)) == 0) return std::nullopt;
     return r;
+}
+
+std::size_t LogGrid::readRecords(std::int64_t first, std::span<RowRecord> out) const
+{
+    if (first < 0) throw std::out_of_range("record outside the grid");
+    const auto begin = static_cast<std::size_t>(first);
+    const std::size_t end = std::min({begin + out.size(), records_.size(), static_cast<std::size_t>(Rows())});
+    for (std::size_t i = begin; i < end; ++i) {
+        const PackedRecord& p = records_[i];
+        if (p.instant == noValue) return i - begin;
+        RowRecord& r = out[i - begin];
+        r.instant = epoch_ + p.instant;
+        r.readingCounts = p.reading >> 2;  // an arithmetic shift: negative counts stay negative
+        r.readingDecimals = static_cast<std::uint8_t>(p.reading & 3);
+        r.temperatureTenths = p.temperature == noValue ? std::nullopt : std::optional(p.temperature);
+    }
+    return end > begin ? end - begin : 0;
 }
 
 Qt::Alignment LogGrid::ColAlignment(int col) const
@@ -288,6 +291,11 @@ void LogGrid::storeRow(std::int64_t row, const QByteArray& bytes)
     } else {
         rows_[row] = (static_cast<std::uint64_t>(arena_.size()) << sizeBits) |
                      static_cast<std::uint64_t>(bytes.size());
+        // Grown by a quarter at a time rather than doubled: a million rows
+        // leave less unused room behind.
+        const qsizetype needed = arena_.size() + bytes.size();
+        if (needed > arena_.capacity())
+            arena_.reserve(std::max(needed, arena_.size() + arena_.size() / 4 + 4096));
         arena_ += bytes;
     }
     if (garbage_ > 64 * 1024 && garbage_ * 2 > static_cast<std::size_t>(arena_.size())) compact();

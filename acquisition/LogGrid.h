@@ -13,18 +13,21 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 // What the chart plots of a logged row: its instant (seconds since the epoch,
 // on the run's time line) and the numbers its Measure and Temp cells begin with,
 // kept as counts so that they give exactly the numbers read from the texts.
 struct RowRecord {
+    static constexpr double decimalScale[4] = {1, 10, 100, 1000};
     std::int64_t instant = 0;
     std::int32_t readingCounts = 0;                 // the reading x 10^readingDecimals
     std::uint8_t readingDecimals = 0;               // 0, 1 or 2
     std::optional<std::int32_t> temperatureTenths;  // none in mV mode
 
-    double reading() const;
+    // Counts over a power of ten, correctly rounded: the very number the cell's text reads back as.
+    double reading() const { return readingCounts / decimalScale[readingDecimals & 3]; }
     double temperature() const { return temperatureTenths ? *temperatureTenths / 10.0 : 0.0; }
     bool operator==(const RowRecord&) const = default;
 };
@@ -61,6 +64,10 @@ public:
     // 68 years from the log's first.
     void setRecord(std::int64_t row, const RowRecord& record);
     std::optional<RowRecord> record(std::int64_t row) const;
+    // The records of rows first, first + 1, ... into out, for reading a million
+    // rows fast; the number of rows read before one without a record or the
+    // grid's end.
+    std::size_t readRecords(std::int64_t first, std::span<RowRecord> out) const;
 
     // Bytes held for the texts and records, for the benchmark and the memory check.
     std::size_t storageBytes() const;

@@ -86,7 +86,9 @@ void BM_JournalRow(benchmark::State& st)
     for (auto _ : st) j->journal.rowLogged(1);
     if (j->journal.path().isEmpty()) st.SkipWithError("the journal failed");
 }
-BENCHMARK(BM_JournalRow)->Arg(0)->Arg(1'000'000)->ArgName("rowsBefore");
+// A fixed count of rows per size, so "rowsBefore:0" measures a journal that
+// starts empty and ends with two thousand rows, not one the benchmark grew.
+BENCHMARK(BM_JournalRow)->Arg(0)->Arg(1'000'000)->ArgName("rowsBefore")->Iterations(2000);
 
 void BM_PlainWrite(benchmark::State& st)
 {

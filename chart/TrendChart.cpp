@@ -89,14 +89,23 @@ void TrendChart::Replot_Log()
     const bool ph = inPhMode();
     TraceThinner reading(surface_.columnTwips());
     TraceThinner temperature(surface_.columnTwips());
-    for (std::int64_t row = 1; row < state_.sampleNo; ++row) {
-        const RowPoint point = rowPoint(rowRecord(row));
-        if (row == 1) {
-            reading.add({chartmap::plotLeft, point.reading.y()});
-            if (ph) temperature.add({chartmap::plotLeft, point.temperature.y()});
+    const Mapping m = mapping();
+    std::array<RowRecord, 4096> batch;
+    for (std::int64_t row = 1; row < state_.sampleNo;) {
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::int64_t>(batch.size(), state_.sampleNo - row));
+        const std::size_t got = grid_.readRecords(row, std::span(batch).first(wanted));
+        if (got == 0) rowRecord(row);  // throws for the row without a record
+        for (std::size_t i = 0; i < got; ++i) {
+            const RowPoint point = rowPoint(batch[i], m);
+            if (row == 1 && i == 0) {
+                reading.add({chartmap::plotLeft, point.reading.y()});
+                if (ph) temperature.add({chartmap::plotLeft, point.temperature.y()});
+            }
+            reading.add(point.reading);
+            if (ph) temperature.add(point.temperature);
         }
-        reading.add(point.reading);
-        if (ph) temperature.add(point.temperature);
+        row += static_cast<std::int64_t>(got);
     }
     const std::vector<QLineF> readingSegments = reading.finish();
     const std::vector<QLineF> temperatureSegments = temperature.finish();
@@ -111,8 +120,9 @@ void TrendChart::Plot_Reading()
 {
     const std::int64_t row = state_.sampleNo;
     if (row <= 1) return;  // a run's first row is drawn once the second exists
-    const RowPoint before = rowPoint(rowRecord(row - 1));
-    const RowPoint latest = rowPoint(rowRecord(row));
+    const Mapping m = mapping();
+    const RowPoint before = rowPoint(rowRecord(row - 1), m);
+    const RowPoint latest = rowPoint(rowRecord(row), m);
 
     std::array<QLineF, 2> reading;
     std::array<QLineF, 2> temperature;
@@ -160,13 +170,26 @@ RowRecord TrendChart::rowRecord(std::int64_t row) const
     return *record;
 }
 
-TrendChart::RowPoint TrendChart::rowPoint(const RowRecord& record) const
+TrendChart::Mapping TrendChart::mapping() const
+{
+    Mapping m;
+    m.start = startInstant_;
+    m.timeScale = state_.timeScale;
+    // timeScale is a power of two, so the product by its reciprocal is the
+    // quotient itself, and a million rows need no division for X.
+    m.exact = m.timeScale > 0 && (m.timeScale & (m.timeScale - 1)) == 0;
+    m.twipsPerSecond = 400.0 * (1.0 / m.timeScale);
+    m.measureMode = state_.measureMode;
+    return m;
+}
+
+TrendChart::RowPoint TrendChart::rowPoint(const RowRecord& record, const Mapping& m)
 {
     // A row stamped before the chart's start (the clock stepped back before the
     // run's first reading) is drawn at the start, never left of it.
-    const double t = static_cast<double>(std::max(record.instant, startInstant_) - startInstant_);
-    const double x = chartmap::timeX(t, 0, state_.timeScale);
-    RowPoint point{drawnPoint(x, chartmap::readingY(state_.measureMode, record.reading())), {}};
-    if (inPhMode()) point.temperature = drawnPoint(x, chartmap::tempY(record.temperature()));
+    const double t = static_cast<double>(std::max(record.instant, m.start) - m.start);
+    const double x = m.exact ? chartmap::plotLeft + t * m.twipsPerSecond : chartmap::timeX(t, 0, m.timeScale);
+    RowPoint point{drawnPoint(x, chartmap::readingY(m.measureMode, record.reading())), {}};
+    if (m.measureMode == ::phMode) point.temperature = drawnPoint(x, chartmap::tempY(record.temperature()));
     return point;
 }

@@ -56,7 +56,16 @@ private:
     };
     // The row's record; throws std::invalid_argument for a row without one.
     RowRecord rowRecord(std::int64_t row) const;
-    RowPoint rowPoint(const RowRecord& record) const;
+    // What maps a record to the surface, worked out once per drawing.
+    struct Mapping {
+        std::int64_t start = 0;
+        std::int32_t timeScale = 1;
+        bool exact = false;
+        double twipsPerSecond = 0;
+        int measureMode = 0;
+    };
+    Mapping mapping() const;
+    static RowPoint rowPoint(const RowRecord& record, const Mapping& m);
     bool inPhMode() const;
 
     WindowState& state_;
