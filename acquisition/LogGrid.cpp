@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -97,7 +98,9 @@ void LogGrid::Clear()
     arena_.clear();
     arena_.squeeze();
     garbage_ = 0;
-    records_ = {};
+    instants_ = {};
+    readings_ = {};
+    temperatures_ = {};
     endResetModel();
 }
 
@@ -119,7 +122,11 @@ void LogGrid::setRows(std::int64_t rows)
     } else if (rows < old) {
         for (std::int64_t r = rows; r < old; ++r) storeRow(r, {});
         rows_.resize(rows);
-        if (records_.size() > static_cast<std::size_t>(rows)) records_.resize(rows);
+        if (instants_.size() > static_cast<std::size_t>(rows)) {
+            instants_.resize(rows);
+            readings_.resize(rows);
+            temperatures_.resize(rows);
+        }
         beginRemoveRows({}, static_cast<int>(rows - 1), viewRows_ - 1);
         viewRows_ = static_cast<int>(rows - 1);
         endRemoveRows();
@@ -135,20 +142,32 @@ void LogGrid::growViewRows(std::int64_t rows)
     endInsertRows();
 }
 
+std::int32_t RowRecord::temperatureTenths() const
+{
+    if (celsius) return tempValue;
+    // 1.8 x tenths + 320 never ends in a half, so rounding gives the shown digits.
+    return static_cast<std::int32_t>(std::lround(tempValue * 1.8 + 320));
+}
+
 void LogGrid::setRecord(std::int64_t row, const RowRecord& record)
 {
     if (row < 1 || row >= Rows()) throw std::out_of_range("record outside the grid");
     if (record.readingDecimals > 2) throw std::invalid_argument("a reading has at most two decimals");
-    const auto fits = [](std::int64_t v) {
-        return v > noValue && v <= std::numeric_limits<std::int32_t>::max();
-    };
-    if (records_.empty()) epoch_ = record.instant;
+    if (instants_.empty()) epoch_ = record.instant;
     const std::int64_t instant = record.instant - epoch_;
-    const std::int64_t reading = std::int64_t{record.readingCounts} * 4 + record.readingDecimals;
-    if (!fits(instant) || !fits(reading)) throw std::out_of_range("row record out of range");
-    if (records_.size() <= static_cast<std::size_t>(row)) records_.resize(row + 1, {noValue, 0, noValue});
-    records_[row] = {static_cast<std::int32_t>(instant), static_cast<std::int32_t>(reading),
-                     record.temperatureTenths.value_or(noValue)};
+    constexpr std::int64_t countsLimit = std::int64_t{1} << 27;
+    if (instant <= noValue || instant > std::numeric_limits<std::int32_t>::max() ||
+        record.readingCounts <= -countsLimit || record.readingCounts >= countsLimit)
+        throw std::out_of_range("row record out of range");
+    if (instants_.size() <= static_cast<std::size_t>(row)) {
+        instants_.resize(row + 1, noValue);
+        readings_.resize(row + 1, 0);
+        temperatures_.resize(row + 1, 0);
+    }
+    instants_[row] = static_cast<std::int32_t>(instant);
+    readings_[row] = record.readingCounts * 16 + record.readingDecimals * 4 +
+                     (record.hasTemperature ? 2 : 0) + (record.celsius ? 1 : 0);
+    temperatures_[row] = record.tempValue;
 }
 
 std::optional<RowRecord> LogGrid::record(std::int64_t row) const
@@ -163,15 +182,18 @@ std::size_t LogGrid::readRecords(std::int64_t first, std::span<RowRecord> out) c
 {
     if (first < 0) throw std::out_of_range("record outside the grid");
     const auto begin = static_cast<std::size_t>(first);
-    const std::size_t end = std::min({begin + out.size(), records_.size(), static_cast<std::size_t>(Rows())});
+    const std::size_t end =
+        std::min({begin + out.size(), instants_.size(), static_cast<std::size_t>(Rows())});
     for (std::size_t i = begin; i < end; ++i) {
-        const PackedRecord& p = records_[i];
-        if (p.instant == noValue) return i - begin;
+        if (instants_[i] == noValue) return i - begin;
         RowRecord& r = out[i - begin];
-        r.instant = epoch_ + p.instant;
-        r.readingCounts = p.reading >> 2;  // an arithmetic shift: negative counts stay negative
-        r.readingDecimals = static_cast<std::uint8_t>(p.reading & 3);
-        r.temperatureTenths = p.temperature == noValue ? std::nullopt : std::optional(p.temperature);
+        const std::int32_t code = readings_[i];
+        r.instant = epoch_ + instants_[i];
+        r.readingCounts = code >> 4;  // an arithmetic shift: negative counts stay negative
+        r.readingDecimals = static_cast<std::uint8_t>((code >> 2) & 3);
+        r.hasTemperature = (code & 2) != 0;
+        r.celsius = (code & 1) != 0;
+        r.tempValue = temperatures_[i];
     }
     return end > begin ? end - begin : 0;
 }
@@ -220,7 +242,8 @@ void LogGrid::setTextMatrix(std::int64_t row, int col, QStringView text)
 std::size_t LogGrid::storageBytes() const
 {
     return rows_.capacity() * sizeof(RowRef) + static_cast<std::size_t>(arena_.capacity()) +
-           records_.capacity() * sizeof(PackedRecord);
+           instants_.capacity() * sizeof(std::int32_t) + readings_.capacity() * sizeof(std::int32_t) +
+           temperatures_.capacity() * sizeof(std::int16_t);
 }
 
 int LogGrid::rowCount(const QModelIndex& parent) const

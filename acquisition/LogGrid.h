@@ -2,7 +2,7 @@
 // The reading log's grid: a table of text cells addressed by row and column
 // from 0, row 0 the heading row, and beside each logged row's texts a numeric
 // record of what the chart plots. Rows are kept compactly (one packed byte run
-// per row in a shared arena, twelve bytes of record) to hold a million rows in
+// per row in a shared arena, ten bytes of record) to hold a million rows in
 // little memory. Shown by LogGridView.
 
 #include <QAbstractTableModel>
@@ -18,20 +18,25 @@
 
 // What the chart plots of a logged row: its instant (seconds since the epoch,
 // on the run's time line) and the numbers its Measure and Temp cells begin with,
-// kept as counts so that they give exactly the numbers read from the texts.
+// kept as the meter's counts so that they give exactly the numbers read from
+// the texts.
 struct RowRecord {
     static constexpr double decimalScale[4] = {1, 10, 100, 1000};
+
     std::int64_t instant = 0;
-    std::int32_t readingCounts = 0;                 // the reading x 10^readingDecimals
-    std::uint8_t readingDecimals = 0;               // 0, 1 or 2
-    std::optional<std::int32_t> temperatureTenths;  // none in mV mode
+    std::int32_t readingCounts = 0;    // the reading x 10^readingDecimals
+    std::uint8_t readingDecimals = 0;  // 0, 1 or 2
+    bool hasTemperature = false;       // pH rows only
+    std::int16_t tempValue = 0;        // tenths of a degree Celsius, as the meter sends it
+    bool celsius = true;               // the Temp cell shows deg C; false: deg F
 
     // Counts over a power of ten, correctly rounded: the very number the cell's text reads back as.
     double reading() const { return readingCounts / decimalScale[readingDecimals & 3]; }
-    double temperature() const { return temperatureTenths ? *temperatureTenths / 10.0 : 0.0; }
+    // The Temp cell's number in tenths of the unit it shows: 250 for 25.0°C, 770 for 77.0°F.
+    std::int32_t temperatureTenths() const;
+    double temperature() const { return temperatureTenths() / 10.0; }
     bool operator==(const RowRecord&) const = default;
 };
-
 class LogGrid : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -91,13 +96,9 @@ private:
     void storeRow(std::int64_t row, const QByteArray& bytes);
     void compact();
 
-    // A record in twelve bytes: the instant from epoch_, the reading's counts
-    // with its decimals in the low two bits, the temperature in tenths.
-    struct PackedRecord {
-        std::int32_t instant;
-        std::int32_t reading;
-        std::int32_t temperature;
-    };
+    // A record in ten bytes, in three arrays that pad nothing: the instant from
+    // epoch_; the reading's counts x 16 with its decimals, whether it has a
+    // temperature and the unit in the low four bits; the temperature's counts.
     static constexpr std::int32_t noValue = std::numeric_limits<std::int32_t>::min();
     // The row count the views see: from a few thousand rows on it runs ahead
     // of Rows() in steps, so that a view does not re-lay a million rows out on
@@ -105,7 +106,9 @@ private:
     void growViewRows(std::int64_t rows);
 
     std::vector<RowRef> rows_;
-    std::vector<PackedRecord> records_;
+    std::vector<std::int32_t> instants_;
+    std::vector<std::int32_t> readings_;
+    std::vector<std::int16_t> temperatures_;
     std::int64_t epoch_ = 0;
     int viewRows_ = designRows - 1;
     QByteArray arena_;

@@ -7,7 +7,6 @@
 #include "meter/MeasureMode.h"
 
 #include <array>
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -44,13 +43,6 @@ QString tempText(const WindowState& s)
     const QString degrees = s.celsiusFlag == 1 ? fixed(s.tempValue / 10.0, 1) + u"\u00B0C"
                                                : fixed(s.tempValue * 0.18 + 32, 1) + u"\u00B0F";
     return degrees + (s.manualCompFlag == 1 ? u"(MTC)" : u"(ATC)");
-}
-
-std::int32_t tempTenths(const WindowState& s)
-{
-    if (s.celsiusFlag == 1) return s.tempValue;
-    // 1.8 x tenths + 320 never ends in a half, so rounding gives the shown digits.
-    return static_cast<std::int32_t>(std::lround(s.tempValue * 1.8 + 320));
 }
 
 QString dateText(const QDateTime& at)
@@ -106,7 +98,9 @@ void ReadingLog::writeRow()
     if (ph) {
         record.readingCounts = state_.phValue;
         record.readingDecimals = state_.hundredthsFlag == 1 ? 2 : 1;
-        record.temperatureTenths = logtext::tempTenths(state_);
+        record.hasTemperature = true;
+        record.tempValue = state_.tempValue;
+        record.celsius = state_.celsiusFlag == 1;
     } else {
         record.readingCounts = state_.mvValue;
     }

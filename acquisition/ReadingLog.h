@@ -16,8 +16,6 @@ namespace logtext {
 QString measureText(const WindowState& state);
 // "25.0°C(ATC)", "77.0°F(MTC)".
 QString tempText(const WindowState& state);
-// The Temp cell's number in tenths of the unit it shows: 250 for "25.0°C(ATC)".
-std::int32_t tempTenths(const WindowState& state);
 QString dateText(const QDateTime& at);  // "mm-dd"
 QString timeText(const QDateTime& at);  // "hh:mm:ss"
 }  // namespace logtext

@@ -106,12 +106,13 @@ TEST(LogGrid, RecordsReadBackExactlyAndGoWithClear)
 {
     LogGrid g;
     g.setRows(20);
+    // instant, counts, decimals, temperature?, tenths of deg C, shown in deg C?
     const RowRecord records[] = {
-        {1'790'000'000, 700, 2, 250},
-        {1'790'000'005, -5, 1, -47},
-        {1'790'000'005, -2000, 0, std::nullopt},  // a second of its own, mV, no temperature
-        {1'789'999'000, 8192, 1, 59301},          // before the first, a large °F in tenths
-        {1'790'000'000 + 2'000'000'000LL, 0, 0, 0},
+        {1'790'000'000, 700, 2, true, 250, true},
+        {1'790'000'005, -5, 1, true, -47, true},
+        {1'790'000'005, -2000, 0, false, 0, true},                      // a second of its own, mV
+        {1'789'999'000, 8192, 1, true, 32767, false},                   // before the first; 5930.1 deg F
+        {1'790'000'000 + 2'000'000'000LL, -34768, 0, false, 0, false},  // the lowest mV a frame carries
     };
     for (std::size_t i = 0; i < std::size(records); ++i)
         g.setRecord(static_cast<std::int64_t>(i + 1), records[i]);
@@ -120,6 +121,9 @@ TEST(LogGrid, RecordsReadBackExactlyAndGoWithClear)
     EXPECT_EQ(g.record(6), std::nullopt) << "a row never recorded";
     EXPECT_DOUBLE_EQ(records[0].reading(), 7.0);
     EXPECT_DOUBLE_EQ(records[1].reading(), -0.5);
+    EXPECT_EQ(records[3].temperatureTenths(), 59301);
+    EXPECT_EQ((RowRecord{0, 0, 0, true, 250, false}.temperatureTenths()), 770);
+    EXPECT_EQ((RowRecord{0, 0, 0, true, -178, false}.temperatureTenths()), 0);
     EXPECT_DOUBLE_EQ(records[1].temperature(), -4.7);
 
     std::array<RowRecord, 8> out;
@@ -130,12 +134,14 @@ TEST(LogGrid, RecordsReadBackExactlyAndGoWithClear)
     EXPECT_THROW(g.setRecord(0, records[0]), std::out_of_range) << "the heading row has no record";
     EXPECT_THROW(g.setRecord(20, records[0]), std::out_of_range);
     EXPECT_THROW(g.record(20), std::out_of_range);
-    EXPECT_THROW(g.setRecord(7, {records[0].instant + 3'000'000'000LL, 0, 0, 0}), std::out_of_range);
+    EXPECT_THROW(g.setRecord(7, {records[0].instant + 3'000'000'000LL, 0, 0, false, 0, true}),
+                 std::out_of_range);
+    EXPECT_THROW(g.setRecord(7, {records[0].instant, 1 << 27, 0, false, 0, true}), std::out_of_range);
 
     g.Clear();
     for (std::int64_t r = 1; r < 20; ++r) EXPECT_EQ(g.record(r), std::nullopt);
     // After a clear the first record sets the range afresh.
-    g.setRecord(1, {records[0].instant + 3'000'000'000LL, 1, 0, 0});
+    g.setRecord(1, {records[0].instant + 3'000'000'000LL, 1, 0, false, 0, true});
     EXPECT_EQ(g.record(1)->instant, records[0].instant + 3'000'000'000LL);
     g.setRows(2);
     g.setRows(20);
@@ -178,12 +184,12 @@ TEST(LogGrid, AMillionLoggedRowsStaySmall)
         g.setTextMatrix(r, 2, u"14:05:09");
         g.setTextMatrix(r, 3, u"7.00 pH");
         g.setTextMatrix(r, 4, u"25.0°C(ATC)");
-        g.setRecord(r, {1'800'000'000 + r, 700, 2, 250});
+        g.setRecord(r, {1'800'000'000 + r, 700, 2, true, 250, true});
     }
     EXPECT_EQ(g.TextMatrix(rows, 0), QString::number(rows));
     EXPECT_EQ(g.TextMatrix(500'000, 4), u"25.0°C(ATC)");
     EXPECT_EQ(g.record(500'000)->instant, 1'800'000'000 + 500'000);
-    // About 43 bytes of text, 8 of bookkeeping and 12 of record per row, with
+    // About 43 bytes of text, 8 of bookkeeping and 10 of record per row, with
     // room reserved for growth (what is resident is measured by tools/bench memory).
     EXPECT_LT(g.storageBytes(), std::size_t{80} * rows);
 }

@@ -80,7 +80,7 @@ TEST(ReadingLogRecords, HoldTheNumbersTheCellsBeginWith)
             const QString temp = grid.TextMatrix(1, 4);
             EXPECT_EQ(record->temperature(), clocktext::leadingNumber(temp)) << temp.toStdString();
         } else {
-            EXPECT_FALSE(record->temperatureTenths.has_value());
+            EXPECT_FALSE(record->hasTemperature);
         }
         EXPECT_EQ(record->instant, clock.now().toSecsSinceEpoch());
     }
