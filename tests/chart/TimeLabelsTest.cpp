@@ -1,7 +1,7 @@
-// The time-axis labels across midnights, days and daylight-saving changes
-// (Europe/Berlin: summer time ends on 25 October 2026 at 03:00, begins on
-// 29 March 2026 at 02:00), and their fit in their boxes on the real widget.
+// The time-axis labels across midnights, days and daylight-saving changes in
+// Europe/Berlin, and their fit in their boxes on the real widget.
 
+#include "BerlinTime.h"
 #include "RecordingSurface.h"
 #include "base/WindowState.h"
 #include "chart/ChartScale.h"
@@ -12,8 +12,6 @@
 #include <QLabel>
 
 #include <array>
-#include <cstdlib>
-#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,29 +22,8 @@ QDateTime utcAt(int month, int day, int hour, int minute)
     return QDateTime(QDate(2026, month, day), QTime(hour, minute), Qt::UTC).toLocalTime();
 }
 
-// Local time is Europe/Berlin for the test, as the operator's machine may be.
 class InBerlin : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const char* tz = std::getenv("TZ");
-        hadTz_ = tz != nullptr;
-        if (tz) oldTz_ = tz;
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (hadTz_)
-            setenv("TZ", oldTz_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool hadTz_ = false;
-    std::string oldTz_;
+    BerlinTime zone_;
 };
 
 struct LabelCase {
