@@ -79,6 +79,8 @@ struct Run {
 void cellsAndNaiveDrawing(const Run& r, QImage& canvas)
 {
     std::vector<QPointF> reading, temperature;
+    reading.reserve(static_cast<std::size_t>(r.state.sampleNo));
+    temperature.reserve(static_cast<std::size_t>(r.state.sampleNo));
     rundays::MonthDay lastDate;
     std::int64_t days = 0;
     for (std::int64_t row = 1; row < r.state.sampleNo; ++row) {

@@ -18,8 +18,11 @@ namespace bench {
 void figure(const std::string& what, double value, const std::string& unit, const std::string& baseline,
             double baselineValue)
 {
-    std::printf("%-46s %12.3f %-5s | %-44s %12.3f %-5s | %8.2fx\n", what.c_str(), value, unit.c_str(),
-                baseline.c_str(), baselineValue, unit.c_str(), value / baselineValue);
+    const double ratio = value / baselineValue;
+    // Below 1 the inverse reads better: "0.02x = 1/47.3" is 47.3 times faster.
+    const std::string inverse = ratio < 1 ? " = 1/" + std::to_string(1 / ratio).substr(0, 6) : "";
+    std::printf("%-46s %12.3f %-5s | %-44s %12.3f %-5s | %8.3fx%s\n", what.c_str(), value, unit.c_str(),
+                baseline.c_str(), baselineValue, unit.c_str(), ratio, inverse.c_str());
     std::fflush(stdout);
 }
 

@@ -15,6 +15,20 @@ struct CellCase {
     const char16_t* temp;
 };
 
+// The window state as the decoder leaves it for the case's reading.
+WindowState stateOf(const CellCase& c)
+{
+    WindowState s;
+    s.measureMode = c.measureMode;
+    s.phValue = c.phValue;
+    s.mvValue = c.mvValue;
+    s.hundredthsFlag = static_cast<std::uint8_t>(c.hundredths);
+    s.tempValue = static_cast<std::int16_t>(c.tempValue);
+    s.celsiusFlag = c.celsius;
+    s.manualCompFlag = c.manual;
+    return s;
+}
+
 TEST(ReadingLogTexts, MeasureAndTempCells)
 {
     const CellCase cases[] = {
@@ -30,14 +44,7 @@ TEST(ReadingLogTexts, MeasureAndTempCells)
         {1, 0, -2000, 0, 0, 0, 0, u"-2000 mV", nullptr},
     };
     for (const CellCase& c : cases) {
-        WindowState s;
-        s.measureMode = c.measureMode;
-        s.phValue = c.phValue;
-        s.mvValue = c.mvValue;
-        s.hundredthsFlag = static_cast<std::uint8_t>(c.hundredths);
-        s.tempValue = static_cast<std::int16_t>(c.tempValue);
-        s.celsiusFlag = c.celsius;
-        s.manualCompFlag = c.manual;
+        const WindowState s = stateOf(c);
         EXPECT_EQ(logtext::measureText(s), QString::fromUtf16(c.measure));
         if (c.temp) {
             EXPECT_EQ(logtext::tempText(s), QString::fromUtf16(c.temp));
@@ -58,15 +65,8 @@ TEST(ReadingLogRecords, HoldTheNumbersTheCellsBeginWith)
         {1, 0, -150, 0, 0, 0, 0, nullptr, nullptr},   {1, 0, 1999, 0, 0, 0, 0, nullptr, nullptr},
     };
     for (const CellCase& c : cases) {
-        WindowState state;
+        WindowState state = stateOf(c);
         state.sampleNo = 1;
-        state.measureMode = c.measureMode;
-        state.phValue = c.phValue;
-        state.mvValue = c.mvValue;
-        state.hundredthsFlag = static_cast<std::uint8_t>(c.hundredths);
-        state.tempValue = static_cast<std::int16_t>(c.tempValue);
-        state.celsiusFlag = c.celsius;
-        state.manualCompFlag = c.manual;
         LogGrid grid;
         FakeClock clock;
         ReadingLog log(state, grid, clock);
