@@ -21,7 +21,7 @@ void Acquisition::announceRun()
 void Acquisition::tick()
 {
     state_.tickCount += 1;
-    port_.reviveLost();
+    port_.retry();
     // The chart only shows what the log holds: a failure of its own may cost
     // the picture, never a reading or the rest of the tick.
     guarded("Check_Span", [this] { chart_.Check_Span(); });

@@ -7,7 +7,6 @@
 #include "base/WindowState.h"
 #include "meter/MeasureMode.h"
 
-#include <QDebug>
 #include <QStandardPaths>
 #include <QTimeZone>
 

@@ -1,7 +1,6 @@
 #pragma once
 // The window's geometry is given in twips; 15 twips are one logical pixel (96 dpi).
 
-#include <QPointF>
 #include <QRect>
 
 #include <cmath>
@@ -11,10 +10,6 @@ inline constexpr double twipsPerPixel = 15.0;
 inline int twipsToPixels(double twips)
 {
     return static_cast<int>(std::lround(twips / twipsPerPixel));
-}
-inline QPointF twipsToPoint(double x, double y)
-{
-    return {x / twipsPerPixel, y / twipsPerPixel};
 }
 inline QRect twipsRect(int left, int top, int width, int height)
 {

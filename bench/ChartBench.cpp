@@ -9,7 +9,6 @@
 
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
-#include "base/Clock.h"
 #include "base/WindowState.h"
 #include "bench/Figures.h"
 #include "chart/ChartMapping.h"
@@ -17,6 +16,7 @@
 #include "chart/ClockText.h"
 #include "chart/RunDays.h"
 #include "chart/TrendChart.h"
+#include "support/FakeClock.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -27,12 +27,6 @@
 namespace {
 
 const QDateTime runStart(QDate(2026, 3, 7), QTime(0, 0, 0));
-
-class SteppingClock final : public Clock {
-public:
-    QDateTime now() const override { return at; }
-    QDateTime at = runStart;
-};
 
 struct Numbers {
     std::int64_t instant;
@@ -50,7 +44,7 @@ struct Run {
         state.celsiusFlag = 1;
         log.layOut();
         for (std::int64_t r = 1; r <= n; ++r) {
-            clock.at = runStart.addSecs(r);
+            clock.set(runStart.addSecs(r));
             state.phValue = 700 + static_cast<int>(300 * std::sin(static_cast<double>(r) / 5000.0)) +
                             static_cast<int>(r * 7919 % 41) - 20;
             state.tempValue = static_cast<std::int16_t>(250 + r % 17);
@@ -67,7 +61,7 @@ struct Run {
 
     WindowState state;
     LogGrid grid;
-    SteppingClock clock;
+    FakeClock clock{runStart};
     ReadingLog log{state, grid, clock};
     ChartView view;
     TrendChart chart{state, grid, clock, view};

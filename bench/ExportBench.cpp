@@ -7,12 +7,12 @@
 
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
-#include "base/Clock.h"
 #include "base/Dialogs.h"
 #include "base/Viewer.h"
 #include "base/WindowState.h"
 #include "bench/Figures.h"
 #include "export/SpreadsheetExport.h"
+#include "support/FakeClock.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,18 +22,14 @@
 #include <xlsxwriter.h>
 
 namespace {
-class StillClock final : public Clock {
-public:
-    QDateTime now() const override { return at; }
-    QDateTime at{QDate(2026, 1, 1), QTime(9, 5, 0)};
-};
-
 // The operator confirms a file in the benchmark's folder; no message may come.
 class ConfirmingDialogs final : public Dialogs {
 public:
     QString target;
     void message(const QString& text) override { throw std::runtime_error(text.toStdString()); }
     void notify(const QString& text) override { throw std::runtime_error(text.toStdString()); }
+    void portNotice(const QString& text) override { throw std::runtime_error(text.toStdString()); }
+    void closePortNotice() override {}
     std::optional<QString> saveFile(const QString&, const QString&, const QString&) override
     {
         return target;
@@ -49,7 +45,7 @@ public:
 struct Log {
     WindowState state;
     LogGrid grid;
-    StillClock clock;
+    FakeClock clock{QDateTime(QDate(2026, 1, 1), QTime(9, 5, 0))};
     ReadingLog log{state, grid, clock};
 
     explicit Log(std::int64_t readings)
@@ -62,7 +58,7 @@ struct Log {
             state.tempValue = static_cast<std::int16_t>(200 + i % 100);
             state.celsiusFlag = 1;
             state.manualCompFlag = static_cast<int>(i % 2);
-            clock.at = clock.at.addSecs(1);
+            clock.advance(1);
             log.writeRow();
             log.advance();
         }

@@ -7,10 +7,10 @@
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "acquisition/RunJournal.h"
-#include "base/Clock.h"
 #include "base/Dialogs.h"
 #include "base/WindowState.h"
 #include "meter/Frame.h"
+#include "support/FakeClock.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -24,15 +24,12 @@
 #include <unistd.h>
 
 namespace {
-class FixedClock final : public Clock {
-public:
-    QDateTime now() const override { return QDateTime(QDate(2026, 12, 24), QTime(14, 5, 9)); }
-};
-
 class QuietDialogs final : public Dialogs {
 public:
     void message(const QString&) override {}
     void notify(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
+    void portNotice(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
+    void closePortNotice() override {}
     std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
 };
 
@@ -53,7 +50,7 @@ struct LoggedRow {
         return fields;
     }
 
-    FixedClock clock;
+    FakeClock clock{QDateTime(QDate(2026, 12, 24), QTime(14, 5, 9))};
     WindowState state;
     LogGrid grid;
     ReadingLog log{state, grid, clock};

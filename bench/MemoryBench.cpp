@@ -8,9 +8,9 @@
 
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
-#include "base/Clock.h"
 #include "base/WindowState.h"
 #include "bench/Figures.h"
+#include "support/FakeClock.h"
 
 #include <QApplication>
 #include <QTableWidget>
@@ -21,12 +21,6 @@
 namespace {
 
 constexpr std::int64_t rows = 1'000'000;
-
-class SteppingClock final : public Clock {
-public:
-    QDateTime now() const override { return at; }
-    QDateTime at{QDate(2026, 12, 24), QTime(8, 0, 0)};
-};
 
 // The readings of a pH run: a value, a temperature and a compensation mode that change.
 void reading(WindowState& state, std::int64_t i)
@@ -41,7 +35,7 @@ void reading(WindowState& state, std::int64_t i)
 double logPerRow()
 {
     WindowState state;
-    SteppingClock clock;
+    FakeClock clock{QDateTime(QDate(2026, 12, 24), QTime(8, 0, 0))};
     const double before = bench::residentBytes();
     LogGrid grid;
     ReadingLog log(state, grid, clock);
@@ -49,7 +43,7 @@ double logPerRow()
     log.layOut();
     for (std::int64_t i = 0; i < rows; ++i) {
         reading(state, i);
-        clock.at = clock.at.addSecs(1);
+        clock.advance(1);
         log.writeRow();
         log.advance();
     }

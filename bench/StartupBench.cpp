@@ -24,6 +24,8 @@ class QuietDialogs final : public Dialogs {
 public:
     void message(const QString&) override {}
     void notify(const QString&) override {}
+    void portNotice(const QString&) override {}
+    void closePortNotice() override {}
     std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
 };
 

@@ -7,11 +7,12 @@
 //
 //   tools/bench tick
 
-#include "base/Clock.h"
 #include "base/Dialogs.h"
 #include "base/Viewer.h"
 #include "bench/Figures.h"
 #include "shell/Form1.h"
+#include "support/FakeClock.h"
+#include "support/Pty.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -19,25 +20,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
-#include <stdexcept>
-#include <stdlib.h>
-#include <termios.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-class SteppingClock final : public Clock {
-public:
-    QDateTime now() const override { return at; }
-    QDateTime at{QDate(2026, 12, 24), QTime(8, 0, 0)};
-};
 
 class QuietDialogs final : public Dialogs {
 public:
     void message(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
     void notify(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
+    void portNotice(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
+    void closePortNotice() override {}
     std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
 };
 
@@ -47,23 +39,9 @@ public:
 };
 
 // The meter's line: a pseudo-terminal whose slave the window opens as COM1.
-class Line {
-public:
-    Line()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (master_ < 0 || grantpt(master_) || unlockpt(master_)) throw std::runtime_error("no pty");
-        termios tio{};
-        tcgetattr(master_, &tio);
-        cfmakeraw(&tio);
-        tcsetattr(master_, TCSANOW, &tio);
-        qputenv("VARNEL_COM1", ptsname(master_));
-    }
-    ~Line() { ::close(master_); }
-    void send(const char* frame) const { (void)!::write(master_, frame, 10); }
-
-private:
-    int master_ = -1;
+struct Line {
+    Line() { qputenv("VARNEL_COM1", pty.slavePath().toLocal8Bit()); }
+    Pty pty;
 };
 
 struct Window {
@@ -80,8 +58,8 @@ struct Window {
     // One second: the meter's frame (when logging) and the clock, outside the timing.
     void prepare(bool frame)
     {
-        if (frame) line.send("<6A8C08FA>");
-        clock.at = clock.at.addSecs(1);
+        if (frame) line.pty.offer("<6A8C08FA>");  // a line nobody reads drops the frame
+        clock.advance(1);
     }
     double timedTick()
     {
@@ -120,7 +98,7 @@ struct Window {
 
     QTemporaryDir data;
     Line line;
-    SteppingClock clock;
+    FakeClock clock{QDateTime(QDate(2026, 12, 24), QTime(8, 0, 0))};
     QuietDialogs dialogs;
     NoViewer viewer;
     Form1 form{clock, dialogs, viewer};

@@ -2,6 +2,8 @@
 
 #include "meter/FrameLayout.h"
 
+#include <algorithm>
+
 namespace {
 using namespace framelayout;
 
@@ -17,13 +19,16 @@ int hexDigit(QChar c)
 
 std::optional<QString> extractFrameBody(QStringView taken)
 {
-    const qsizetype end = taken.lastIndexOf(u'>');
-    if (end < 0) return std::nullopt;
-    const qsizetype start = taken.first(end).lastIndexOf(u'<');
-    if (start < 0) return std::nullopt;
-    // The body ends at the first ">" after the "<".
-    const qsizetype close = taken.indexOf(u'>', start + 1);
-    return taken.sliced(start + 1, close - start - 1).toString();
+    // From the newest ">" back: the first one with "<" and eight digits before it.
+    for (qsizetype end = taken.lastIndexOf(u'>'); end >= frameLength - 1;
+         end = taken.lastIndexOf(u'>', end - 1)) {
+        const QStringView frame = taken.sliced(end - (frameLength - 1), frameLength);
+        const QStringView body = frame.sliced(1, frameLength - 2);
+        if (frame.front() == u'<' &&
+            std::all_of(body.begin(), body.end(), [](QChar c) { return hexDigit(c) >= 0; }))
+            return body.toString();
+    }
+    return std::nullopt;
 }
 
 std::int16_t hexField(QStringView field)

@@ -21,10 +21,14 @@ struct Reading {
     friend bool operator==(const Reading&, const Reading&) = default;
 };
 
-// The body of the newest complete frame in the text taken from the port: the
-// text between the last "<" that has a ">" after it and that ">". The port
-// collects frames for a whole interval, so the newest is the one that belongs
-// to the time the row is stamped with. Nothing when there is no complete frame.
+// A well-formed frame is exactly "<", eight hexadecimal digits (either case)
+// and ">"; anything else on the line is noise and never a reading.
+inline constexpr qsizetype frameLength = 10;
+
+// The eight digits of the newest well-formed frame in the text taken from the
+// port. The port collects frames for a whole interval, so the newest is the
+// one that belongs to the time the row is stamped with. Nothing when the text
+// holds no well-formed frame.
 std::optional<QString> extractFrameBody(QStringView taken);
 
 // A hex field as the meter's words are read: digits up to the first character

@@ -1,6 +1,8 @@
 #include "meter/SerialPort.h"
 
-#include "meter/PortMap.h"
+#include "meter/Frame.h"
+
+#include <QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -12,6 +14,8 @@ namespace {
 // What the system holds is taken in one or two passes at the meter's speed;
 // the bound only keeps a runaway device from holding up the caller.
 constexpr int maxDrainPasses = 8;
+
+const QString wentAway = u"the device went away"_qs;
 
 }  // namespace
 
@@ -40,6 +44,7 @@ void SerialPort::setCommPort(int n)
 {
     if (port_.isOpen()) return;  // the number changes only while the port is closed
     commPort_ = n;
+    retrying_ = false;
     lost_ = false;
 }
 
@@ -52,7 +57,18 @@ bool SerialPort::setPortOpen(bool open)
 {
     lost_ = false;
     closeDevice();
-    return !open || openDevice(devicePath(commPort_));
+    retrying_ = open && !openCommPort();
+    return !retrying_;
+}
+
+bool SerialPort::openCommPort()
+{
+    device_ = devicePath(commPort_, deviceList_);
+    if (device_.isEmpty()) {
+        lastError_ = u"no serial device is present for it"_qs;
+        return false;
+    }
+    return openDevice(device_);
 }
 
 bool SerialPort::openDevice(const QString& path)
@@ -61,7 +77,7 @@ bool SerialPort::openDevice(const QString& path)
     // Read only: nothing is ever sent to the meter. The control lines are left
     // as the system sets them on open.
     if (!port_.open(QIODevice::ReadOnly)) {
-        lastError_ = path + u": "_qs + port_.errorString();
+        lastError_ = port_.errorString();
         return false;
     }
 #ifdef Q_OS_UNIX
@@ -71,11 +87,10 @@ bool SerialPort::openDevice(const QString& path)
     // itself, which other serial programs take as well.
     if (::flock(port_.handle(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         port_.close();
-        lastError_ = path + u": the device is in use by another program"_qs;
+        lastError_ = u"the device is in use by another program"_qs;
         return false;
     }
 #endif
-    devicePath_ = path;
     lastError_.clear();
     return true;
 }
@@ -84,6 +99,8 @@ void SerialPort::closeDevice()
 {
     if (port_.isOpen()) port_.close();
     buffer_.clear();
+    tail_.clear();
+    newest_.clear();
 }
 
 QString SerialPort::Input()
@@ -93,7 +110,10 @@ QString SerialPort::Input()
     // One character per byte: the frames are ASCII, and any other byte still
     // stands for itself.
     QString text = QString::fromLatin1(buffer_);
+    // Only when the bound pushed it out can the buffer hold no frame while one came.
+    if (!newest_.isEmpty() && !extractFrameBody(text)) text.prepend(QString::fromLatin1(newest_));
     buffer_.clear();
+    newest_.clear();
     return text;
 }
 
@@ -108,18 +128,36 @@ void SerialPort::drainDevice()
     if (port_.isOpen()) takeReceived();
 }
 
-void SerialPort::reviveLost()
+void SerialPort::retry()
 {
-    if (!lost_ || !openDevice(devicePath_)) return;  // still gone: try again next tick
+    if (!retrying_) return;
+    const QString before = device_ + lastError_;
+    // A pulled cable's device comes back under its own name, while the other
+    // ports may have moved up in the automatic order.
+    const bool opened = lost_ ? openDevice(device_) : openCommPort();
+    if (!opened) {
+        // Still unplugged is the same trouble as the pull itself.
+        if (lost_ && !QFileInfo::exists(device_)) lastError_ = wentAway;
+        if (device_ + lastError_ != before) Q_EMIT troubleChanged();
+        return;  // try again next tick
+    }
+    retrying_ = false;
     lost_ = false;
     Q_EMIT deviceRevived();
 }
 
 void SerialPort::takeReceived()
 {
-    buffer_ += port_.readAll();
-    // A full buffer keeps the newest characters: they hold the frame that
-    // belongs to the time of the next reading.
+    const QByteArray data = port_.readAll();
+    if (data.isEmpty()) return;
+    // Frames are picked out as they arrive, so that no noise after a frame
+    // can push it out of the bounded buffer below; a frame may have begun in
+    // what came before.
+    const QByteArray seen = tail_ + data;
+    if (const auto body = extractFrameBody(QString::fromLatin1(seen))) newest_ = '<' + body->toLatin1() + '>';
+    tail_ = seen.right(frameLength - 1);
+    buffer_ += data;
+    // A full buffer keeps the newest characters.
     if (buffer_.size() > receiveBufferSize) buffer_.remove(0, buffer_.size() - receiveBufferSize);
 }
 
@@ -132,8 +170,9 @@ void SerialPort::onError(QSerialPort::SerialPortError error)
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError) return;
     if (!port_.isOpen()) return;
     // QSerialPort's own text here often names a stale system error.
-    lastError_ = devicePath_ + u": the device went away"_qs;
+    lastError_ = wentAway;
     closeDevice();
+    retrying_ = true;
     lost_ = true;
     Q_EMIT deviceLost();
 }

@@ -12,7 +12,6 @@
 #include "meter/MeasureMode.h"
 
 #include <QComboBox>
-#include <QDebug>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -49,11 +48,13 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
     Timer1.setInterval(1000);
     Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
-    // Readings stop while the meter's device is gone: the operator must know,
-    // without anything holding up the tick that keeps looking for it.
-    connect(&MSComm1, &SerialPort::deviceLost, this, [this] {
-        dialogs_.notify(u"No readings: "_qs + MSComm1.lastError() +
-                        u".\nThey resume by themselves when the meter's device is back."_qs);
+    // While the port cannot be read the operator must know, without anything
+    // holding up the tick that keeps trying it; once it can, the notice goes.
+    connect(&MSComm1, &SerialPort::deviceLost, this, &Form1::tellNoReadings);
+    connect(&MSComm1, &SerialPort::troubleChanged, this, &Form1::tellNoReadings);
+    connect(&MSComm1, &SerialPort::deviceRevived, this, [this] {
+        dialogs_.closePortNotice();
+        showPortState();
     });
     Timer1.start();  // enabled from the window's creation
 }
@@ -113,10 +114,12 @@ void Form1::buildControls()
     // Only choosing an entry from the list moves the link: a name typed into the
     // edit field and confirmed would otherwise count as choosing it.
     disconnect(Combo1->lineEdit(), &QLineEdit::editingFinished, Combo1, nullptr);
-    for (int n = 1; n <= 9; ++n) Combo1->addItem(u"COM"_qs + QString::number(n), 0);
+    for (int n = 1; n <= 9; ++n) Combo1->addItem(u"COM"_qs + QString::number(n));
     Combo1->setCurrentIndex(0);
     Combo1->setGeometry(twipsRect(11520, 10080, 1455, 480));
     connect(Combo1, &QComboBox::activated, this, &Form1::Combo1_Click);
+    // A wheel or arrow key over the closed list would choose for the operator.
+    Combo1->installEventFilter(this);
 
     Command1 = new QPushButton(u"Export"_qs, this);
     Command1->setObjectName(u"Command1"_qs);
@@ -154,8 +157,9 @@ void Form1::Form_Load()
         chart_.Draw_Scale();
         log_.layOut();
         MSComm1.setCommPort(1);
-        // A port that cannot be opened at start-up is dropped without a message.
-        MSComm1.setPortOpen(true);
+        // No meter yet, or another program has it: told, and tried every tick.
+        if (!MSComm1.setPortOpen(true)) tellNoReadings();
+        showPortState();
         grid.setTopRow(1);
         acquisition_.announceRun();
     });
@@ -163,7 +167,10 @@ void Form1::Form_Load()
 
 void Form1::Timer1_Timer()
 {
-    guarded("Timer1_Timer", [this] { acquisition_.tick(); });
+    guarded("Timer1_Timer", [this] {
+        acquisition_.tick();
+        showPortState();
+    });
 }
 
 void Form1::Combo1_Click()
@@ -175,13 +182,20 @@ void Form1::Combo1_Click()
         const int n = text.size() >= 4 ? text.at(3).digitValue() : 1;
         if (MSComm1.PortOpen()) MSComm1.setPortOpen(false);
         MSComm1.setCommPort(n);
-        if (MSComm1.setPortOpen(true)) return;
-        dialogs_.message(portMessage);
-        MSComm1.setCommPort(1);
-        // When COM1 fails too the port stays closed and the timer runs, as after start-up.
-        MSComm1.setPortOpen(true);
-        Combo1->setCurrentIndex(0);
-        Combo1->setEditText(u"COM1"_qs);
+        if (MSComm1.setPortOpen(true)) {
+            dialogs_.closePortNotice();
+        } else {
+            dialogs_.message(portMessage);
+            MSComm1.setCommPort(1);
+            // When COM1 fails too it is tried every tick, as after start-up.
+            if (MSComm1.setPortOpen(true))
+                dialogs_.closePortNotice();
+            else
+                tellNoReadings();
+            Combo1->setCurrentIndex(0);
+            Combo1->setEditText(u"COM1"_qs);
+        }
+        showPortState();
     });
     Timer1.start();
 }
@@ -218,8 +232,40 @@ void Form1::cmdExit_Click()
     close();
 }
 
+void Form1::tellNoReadings()
+{
+    const QString device = MSComm1.device().isEmpty() ? u"no device"_qs : MSComm1.device();
+    dialogs_.portNotice(
+        u"No readings from COM%1 (%2): %3.\n"_qs.arg(MSComm1.CommPort()).arg(device, MSComm1.lastError()) +
+        u"Check the meter's cable, that your user is in the dialout group, or choose another "
+        "port. Readings resume by themselves as soon as the port can be read."_qs);
+    showPortState();
+}
+
+void Form1::showPortState()
+{
+    const QString device = MSComm1.device().isEmpty() ? u"no device"_qs : MSComm1.device();
+    const QString text = u"COM%1: %2, %3"_qs.arg(MSComm1.CommPort())
+                             .arg(device, MSComm1.PortOpen() ? u"open"_qs : u"closed"_qs);
+    if (Combo1->toolTip() == text) return;
+    Combo1->setToolTip(text);
+    Combo1->setAccessibleDescription(text);
+}
+
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Combo1 && event->type() == QEvent::Wheel) return true;  // nothing chosen by a wheel
+    if (watched == Combo1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            Combo1->showPopup();  // the keys choose within the opened list only
+            return true;
+        }
+    }
+    // Typed text that was not chosen from the list gives way to the port in use.
+    if (watched == Combo1 && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        Combo1->setEditText(u"COM"_qs + QString::number(MSComm1.CommPort()));
     if (event->type() == QEvent::KeyPress) {
         for (int i = 0; i < 3; ++i) {
             if (watched != txtSqt[i]) continue;

@@ -63,6 +63,10 @@ protected:
 
 private:
     void buildControls();
+    // The operator learns that no readings can come, why, and what to do.
+    void tellNoReadings();
+    // The port list names COMn's device and whether it is open.
+    void showPortState();
 
     const Clock& clock_;
     Dialogs& dialogs_;

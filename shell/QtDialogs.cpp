@@ -10,6 +10,24 @@ void QtDialogs::message(const QString& text)
     box.exec();
 }
 
+namespace {
+
+// A box that holds nothing up. Not exec(): a nested event loop inside the
+// tick would run the tick again. It belongs to the window and deletes itself
+// when the operator closes it.
+QMessageBox* showNotice(const QString& text, QWidget* parent)
+{
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    return box;
+}
+
+}  // namespace
+
 void QtDialogs::notify(const QString& text)
 {
     // The same trouble again (a cable that comes and goes) raises the box still
@@ -18,15 +36,23 @@ void QtDialogs::notify(const QString& text)
         notice_->raise();
         return;
     }
-    // Not exec(): a nested event loop inside the tick would run the tick again.
-    // The box belongs to the window and deletes itself when the operator closes it.
-    auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
-                                parent_);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->setWindowModality(Qt::NonModal);
-    box->show();
-    notice_ = box;
+    notice_ = showNotice(text, parent_);
+}
+
+void QtDialogs::portNotice(const QString& text)
+{
+    // One port, one trouble at a time: news about it takes the box over.
+    if (!portNotice_) {
+        portNotice_ = showNotice(text, parent_);
+        return;
+    }
+    portNotice_->setText(text);
+    portNotice_->raise();
+}
+
+void QtDialogs::closePortNotice()
+{
+    if (portNotice_) portNotice_->close();  // it deletes itself
 }
 
 std::optional<QString> QtDialogs::saveFile(const QString& title, const QString& presetPath,

@@ -13,10 +13,13 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
     void message(const QString& text) override;
     void notify(const QString& text) override;
+    void portNotice(const QString& text) override;
+    void closePortNotice() override;
     std::optional<QString> saveFile(const QString& title, const QString& presetPath,
                                     const QString& filters) override;
 
 private:
     QWidget* parent_ = nullptr;
-    QPointer<QMessageBox> notice_;  // the notice still on screen, if any
+    QPointer<QMessageBox> notice_;      // the notice still on screen, if any
+    QPointer<QMessageBox> portNotice_;  // the port's notice still on screen, if any
 };

@@ -6,7 +6,9 @@
 #include "acquisition/ReadingLog.h"
 #include "base/WindowState.h"
 #include "meter/Frame.h"
+#include "meter/MeasureMode.h"
 #include "meter/SerialPort.h"
+#include "support/ComDevices.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
 
@@ -34,7 +36,8 @@ private:
 TEST(Acquisition, AFailingChartCostsNoReading)
 {
     Pty line;
-    qputenv("VARNEL_COM1", line.slavePath().toLocal8Bit());
+    ComDevices devices;
+    devices.set(1, line.slavePath());
     WindowState state;
     state.intervalSeconds = 1;
     state.sampleNo = 1;
@@ -63,7 +66,6 @@ TEST(Acquisition, AFailingChartCostsNoReading)
     EXPECT_EQ(grid.TextMatrix(1, 3), u"-150 mV");
     EXPECT_EQ(state.sampleNo, 2);
     EXPECT_EQ(chart.failures, 4 + 4 + 1);  // every span check and plot, and the reset
-    qunsetenv("VARNEL_COM1");
 }
 
 TEST(ApplyReading, LeavesTheOtherModesValue)
@@ -74,11 +76,11 @@ TEST(ApplyReading, LeavesTheOtherModesValue)
     applyReading(s, decodeBody(u"073A08FA"));
     EXPECT_EQ(s.mvValue, -150);
     EXPECT_EQ(s.phValue, 123);
-    EXPECT_EQ(s.measureMode, 1);
+    EXPECT_EQ(s.measureMode, mvMode);
     applyReading(s, decodeBody(u"6A8C08FA"));
     EXPECT_EQ(s.phValue, 700);
     EXPECT_EQ(s.mvValue, -150);
-    EXPECT_EQ(s.measureMode, 0);
+    EXPECT_EQ(s.measureMode, phMode);
     EXPECT_EQ(s.hundredthsFlag, 1);
     EXPECT_EQ(s.tempValue, 250);
     EXPECT_EQ(s.celsiusFlag, 1);

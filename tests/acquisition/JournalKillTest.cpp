@@ -2,6 +2,7 @@
 // in the middle of a run: every row it had logged is in the journal.
 
 #include "DataHome.h"
+#include "support/ComDevices.h"
 #include "support/Pty.h"
 
 #include <QDateTime>
@@ -30,6 +31,8 @@ TEST(JournalKill, EveryRowShownBeforeAKillIsInTheJournal)
 {
     DataHome home;
     Pty pty;
+    ComDevices devices;  // the program inherits all nine
+    devices.set(1, pty.slavePath());
     QDir(home.path()).mkdir(u"runtime"_qs);
     QFile::setPermissions(home.path() + u"/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -38,7 +41,6 @@ TEST(JournalKill, EveryRowShownBeforeAKillIsInTheJournal)
     env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
     env.insert(u"XDG_DATA_HOME"_qs, home.path());
     env.insert(u"XDG_RUNTIME_DIR"_qs, home.path() + u"/runtime");
-    env.insert(u"VARNEL_COM1"_qs, pty.slavePath());
     varnel.setProcessEnvironment(env);
     varnel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QDateTime started = QDateTime::currentDateTime();

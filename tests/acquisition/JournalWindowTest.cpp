@@ -7,6 +7,7 @@
 #include "base/Viewer.h"
 #include "shell/Form1.h"
 #include "shell/QtDialogs.h"
+#include "support/ComDevices.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
 #include "support/RecordingDialogs.h"
@@ -33,9 +34,10 @@ public:
 
 class JournalWindow : public ::testing::Test {
 protected:
+    ComDevices devices;
     void SetUp() override
     {
-        qputenv("VARNEL_COM1", QFile::encodeName(pty.slavePath()));
+        devices.set(1, pty.slavePath());
         form = std::make_unique<Form1>(clock, dialogs, viewer);
         form->Timer1.stop();  // the test ticks by hand
         form->Form_Load();
@@ -47,7 +49,6 @@ protected:
     }
     void TearDown() override
     {
-        qunsetenv("VARNEL_COM1");
         EXPECT_TRUE(dialogs.messages.isEmpty()) << "no modal box holds up acquisition";
     }
 

@@ -2,6 +2,7 @@
 #include "acquisition/ReadingLog.h"
 #include "base/WindowState.h"
 #include "chart/ClockText.h"
+#include "meter/MeasureMode.h"
 #include "support/FakeClock.h"
 #include "support/QtPrinters.h"
 
@@ -125,7 +126,7 @@ TEST_F(ReadingLogTest, PhLayoutAndRow)
 
 TEST_F(ReadingLogTest, MvLayoutHasFourColumnsOfTheSameTotalWidth)
 {
-    state.measureMode = 1;
+    state.measureMode = mvMode;
     log.reset();
     EXPECT_EQ(grid.Cols(), 4);
     EXPECT_EQ(grid.ColWidth(0) + grid.ColWidth(1) + grid.ColWidth(2) + grid.ColWidth(3),
@@ -162,7 +163,7 @@ TEST_F(ReadingLogTest, GrowsAndScrollsFromTheTenthReading)
 TEST_F(ReadingLogTest, ResetAfterFifteenReadingsKeepsTheRowsAndStartsAtRowOne)
 {
     logReading(15);
-    state.measureMode = 1;
+    state.measureMode = mvMode;
     state.sampleNo = 1;
     log.reset();
     EXPECT_EQ(grid.Rows(), 18);

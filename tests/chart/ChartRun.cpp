@@ -1,5 +1,7 @@
 #include "ChartRun.h"
 
+#include "meter/MeasureMode.h"
+
 ChartRun::ChartRun(ChartSurface& surface, const QDateTime& start)
     : clock(start), chart(state, grid, clock, surface)
 {
@@ -8,8 +10,8 @@ ChartRun::ChartRun(ChartSurface& surface, const QDateTime& start)
 
 void ChartRun::load()
 {
-    state.measureMode = 0;
-    state.lastMode = 0;
+    state.measureMode = phMode;
+    state.lastMode = phMode;
     state.intervalSeconds = 5;
     state.sampleNo = 1;
     state.timeScale = 1;
@@ -24,7 +26,7 @@ void ChartRun::load()
 
 void ChartRun::logPh(int hundredths, int tenthsCelsius, int manual, int celsius)
 {
-    state.measureMode = 0;
+    state.measureMode = phMode;
     state.phValue = hundredths;
     state.hundredthsFlag = 1;
     state.tempValue = static_cast<std::int16_t>(tenthsCelsius);
@@ -35,7 +37,7 @@ void ChartRun::logPh(int hundredths, int tenthsCelsius, int manual, int celsius)
 
 void ChartRun::logMv(int mv)
 {
-    state.measureMode = 1;
+    state.measureMode = mvMode;
     state.mvValue = mv;
     logRow();
 }

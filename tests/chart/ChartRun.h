@@ -1,6 +1,7 @@
 #pragma once
 // A chart with its log and a fake clock, set up as start-up leaves them, on a
-// given surface; readings are logged and plotted as the tick does it.
+// given surface; readings are logged and plotted as the tick does it. ChartRunTest
+// checks it against the real window, so it cannot drift from the program.
 
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"

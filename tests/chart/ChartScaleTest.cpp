@@ -2,6 +2,7 @@
 #include "base/WindowState.h"
 #include "chart/ChartScale.h"
 #include "chart/ClockText.h"
+#include "meter/MeasureMode.h"
 #include "support/QtPrinters.h"
 
 #include <array>
@@ -143,13 +144,13 @@ TEST_F(Scale, EveryLabelShowsTheDayAndTimeAtItsTickReadingForward)
 
 TEST_F(Scale, ValueAxisFollowsTheMode)
 {
-    state.measureMode = 1;
+    state.measureMode = mvMode;
     drawTimeLabels(u"12:00:00", 1);
     const std::array<const char16_t*, 5> mv{u"-2000", u"-1000", u"0", u"1000", u"2000"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(surface.text(ChartElement::lblSY, i), QString::fromUtf16(mv[i]));
     EXPECT_EQ(surface.text(ChartElement::lblUT, 0), u"mV");
 
-    state.measureMode = 0;
+    state.measureMode = phMode;
     drawTimeLabels(u"12:00:00", 1);
     const std::array<const char16_t*, 5> ph{u"-1.00", u"3.00", u"7.00", u"11.00", u"15.00"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(surface.text(ChartElement::lblSY, i), QString::fromUtf16(ph[i]));
@@ -172,12 +173,12 @@ TEST_F(Scale, TemperatureAxisShowsInPhModeOnly)
                                        {ChartElement::lblSY, false},
                                        {ChartElement::lblUT, false},
                                        {ChartElement::lblSX, false}}};
-    for (const int mode : {1, 0}) {
+    for (const int mode : {mvMode, phMode}) {
         state.measureMode = mode;
         scale.Show_Temp_Axis();
         for (const Element& e : all) {
             for (int i = 0; i < elementCount(e.element); ++i) {
-                const bool shown = mode == 0 || !e.temperature;
+                const bool shown = mode == phMode || !e.temperature;
                 EXPECT_EQ(surface.visible(e.element, i), shown)
                     << "mode " << mode << " element " << static_cast<int>(e.element) << " index " << i;
             }

@@ -1,5 +1,8 @@
 #include "ChartRun.h"
+#include "base/Twips.h"
+#include "chart/ChartMapping.h"
 #include "chart/ChartView.h"
+#include "chart/ClockText.h"
 #include "chart/TraceThinner.h"
 #include "support/QtPrinters.h"
 
@@ -11,125 +14,188 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
+#include <string>
 
 namespace {
 
-const QColor red{255, 0, 0};
-const QColor blue{0, 0, 255};
+// What the screen must show, stated here rather than taken from the program.
+const QColor red{255, 0, 0};   // the reading
+const QColor blue{0, 0, 255};  // the temperature
 
-struct LabelDesign {
-    ChartElement element;
-    int index;
-    const char* objectName;
-    int left, top, width, height;  // twips
-    Qt::Alignment horizontal;
-    const char16_t* text;
-    double points;
-    bool white;
-};
+// The design lives once, in ChartView. Here each label and line is checked
+// against what it stands for: a tick sits where the chart's mapping puts its
+// value, and a label sits at its tick and shows that value.
 
-void PrintTo(const LabelDesign& d, std::ostream* os)
+QRectF twipsOf(const QLabel* label)
 {
-    *os << d.objectName;
+    const QRect px = label->geometry();
+    return {px.x() * twipsPerPixel, px.y() * twipsPerPixel, px.width() * twipsPerPixel,
+            px.height() * twipsPerPixel};
+}
+constexpr double slack = twipsPerPixel;  // pixel rounding of the label boxes
+
+bool spansY(const QRectF& box, double y)
+{
+    return box.top() - slack <= y && y <= box.bottom() + slack;
+}
+bool spansX(const QRectF& box, double x)
+{
+    return box.left() - slack <= x && x <= box.right() + slack;
 }
 
-class ChartViewLabel : public ::testing::TestWithParam<LabelDesign> {};
-
-TEST_P(ChartViewLabel, StandsAsDesigned)
+TEST(ChartViewDesign, EveryLabelIsBuiltAlike)
 {
-    const LabelDesign& d = GetParam();
     ChartView view;
-    const QLabel* label = view.label(d.element, d.index);
-    EXPECT_EQ(label->objectName(), QString::fromLatin1(d.objectName));
-    const auto px = [](int twips) { return static_cast<int>(std::lround(twips / 15.0)); };
-    EXPECT_EQ(label->geometry(), QRect(px(d.left), px(d.top), px(d.width), px(d.height)));
-    EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, d.horizontal);
-    EXPECT_EQ(label->text(), QString::fromUtf16(d.text));
-    EXPECT_EQ(label->font().pointSizeF(), d.points);
-    EXPECT_EQ(label->font().family(), u"Arial");
-    EXPECT_EQ(QFontInfo(label->font()).family(), u"Liberation Sans");  // Arial's metric twin
-    EXPECT_EQ(label->autoFillBackground(), d.white);
-    if (d.white) {
-        EXPECT_EQ(label->palette().color(QPalette::Window), QColor(255, 255, 255));
+    const QRectF surface(QPointF(0, 0), QSizeF(view.size()) * twipsPerPixel);
+    QStringList descriptions;
+    for (int k = 0; k < chartElementKinds; ++k) {
+        const auto e = static_cast<ChartElement>(k);
+        if (!isLabel(e)) continue;
+        for (int i = 0; i < elementCount(e); ++i) {
+            const QLabel* label = view.label(e, i);
+            SCOPED_TRACE(label->objectName().toStdString());
+            EXPECT_TRUE(label->objectName().startsWith(u"lbl"));
+            EXPECT_EQ(label->objectName().back().isDigit(), elementCount(e) > 1);
+            // The unit and the "Temp" title take the window's font, the numbers Arial 10.5.
+            const bool title = e == ChartElement::lblUT || (e == ChartElement::lblNTC && i == 5);
+            EXPECT_EQ(label->font().pointSizeF(), title ? 15.75 : 10.5);
+            EXPECT_EQ(label->font().family(), u"Arial");
+            EXPECT_EQ(QFontInfo(label->font()).family(), u"Liberation Sans");  // Arial's metric twin
+            // The value axis's labels are white boxes over the trace.
+            const bool white = e == ChartElement::lblSY || e == ChartElement::lblUT;
+            EXPECT_EQ(label->autoFillBackground(), white);
+            if (white) {
+                EXPECT_EQ(label->palette().color(QPalette::Window), QColor(255, 255, 255));
+            }
+            EXPECT_EQ(label->alignment() & Qt::AlignVertical_Mask, Qt::AlignTop);
+            EXPECT_TRUE(surface.contains(twipsOf(label)));
+            EXPECT_FALSE(label->accessibleDescription().isEmpty());
+            EXPECT_FALSE(descriptions.contains(label->accessibleDescription()));
+            descriptions.append(label->accessibleDescription());
+            EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+        }
     }
-    EXPECT_FALSE(label->accessibleDescription().isEmpty());
-    EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(descriptions.size(), 19);
 }
 
-// Geometry in twips.
-INSTANTIATE_TEST_SUITE_P(Design, ChartViewLabel,
-                         ::testing::Values(LabelDesign{ChartElement::lblUT, 0, "lblUT", 720, 120, 615, 375,
-                                                       Qt::AlignHCenter, u"pH", 15.75, true},
-                                           LabelDesign{ChartElement::lblSY, 0, "lblSY0", 0, 8280, 495, 255,
-                                                       Qt::AlignRight, u"-1.00", 10.5, true},
-                                           LabelDesign{ChartElement::lblSY, 1, "lblSY1", 0, 6480, 495, 255,
-                                                       Qt::AlignRight, u"3.00", 10.5, true},
-                                           LabelDesign{ChartElement::lblSY, 2, "lblSY2", 0, 4440, 495, 255,
-                                                       Qt::AlignRight, u"7.00", 10.5, true},
-                                           LabelDesign{ChartElement::lblSY, 3, "lblSY3", 0, 2520, 495, 255,
-                                                       Qt::AlignRight, u"11.00", 10.5, true},
-                                           LabelDesign{ChartElement::lblSY, 4, "lblSY4", 0, 480, 495, 255,
-                                                       Qt::AlignRight, u"15.00", 10.5, true},
-                                           LabelDesign{ChartElement::lblNTC, 0, "lblNTC0", 12390, 8280, 105,
-                                                       210, Qt::AlignRight, u"0", 10.5, false},
-                                           LabelDesign{ChartElement::lblNTC, 1, "lblNTC1", 12000, 6480, 420,
-                                                       210, Qt::AlignLeft, u"25.0", 10.5, false},
-                                           LabelDesign{ChartElement::lblNTC, 2, "lblNTC2", 12000, 4480, 420,
-                                                       210, Qt::AlignRight, u"50.0", 10.5, false},
-                                           LabelDesign{ChartElement::lblNTC, 3, "lblNTC3", 12000, 2480, 420,
-                                                       210, Qt::AlignRight, u"75.0", 10.5, false},
-                                           LabelDesign{ChartElement::lblNTC, 4, "lblNTC4", 11880, 480, 525,
-                                                       210, Qt::AlignRight, u"100.0", 10.5, false},
-                                           LabelDesign{ChartElement::lblNTC, 5, "lblNTC5", 10980, 120, 765,
-                                                       360, Qt::AlignRight, u"Temp", 15.75, false},
-                                           LabelDesign{ChartElement::lblSX, 0, "lblSX0", 720, 8640, 855, 255,
-                                                       Qt::AlignHCenter, u"12:00:00", 10.5, false},
-                                           LabelDesign{ChartElement::lblSX, 1, "lblSX1", 2200, 8640, 855, 255,
-                                                       Qt::AlignHCenter, u"12:00:05", 10.5, false},
-                                           LabelDesign{ChartElement::lblSX, 2, "lblSX2", 4200, 8640, 855, 255,
-                                                       Qt::AlignHCenter, u"12:00:10", 10.5, false},
-                                           LabelDesign{ChartElement::lblSX, 3, "lblSX3", 6200, 8640, 855, 255,
-                                                       Qt::AlignHCenter, u"12:00:15", 10.5, false},
-                                           LabelDesign{ChartElement::lblSX, 4, "lblSX4", 8200, 8640, 855, 255,
-                                                       Qt::AlignHCenter, u"12:00:20", 10.5, false},
-                                           LabelDesign{ChartElement::lblSX, 5, "lblSX5", 10200, 8640, 855,
-                                                       255, Qt::AlignHCenter, u"12:00:25", 10.5, false},
-                                           LabelDesign{ChartElement::lblSX, 6, "lblSX6", 12000, 8640, 855,
-                                                       255, Qt::AlignHCenter, u"12:00:30", 10.5, false}));
-
-TEST(ChartViewLines, AxesTicksAndSwatchesStandAsDesigned)
+TEST(ChartViewDesign, AxesAndTicksLieWhereTheMappingPutsTheirValues)
 {
     ChartView view;
-    struct Line {
-        ChartElement element;
-        int index;
-        QLineF twips;
-        int width;
-        QColor colour;  // invalid: the palette's text colour
-    };
-    const Line lines[] = {
-        {ChartElement::lineSY, 0, {600, 0, 600, 9240}, 2, {}},
-        {ChartElement::lineSY, 1, {750, 6600, 600, 6600}, 1, {}},
-        {ChartElement::lineSY, 4, {750, 600, 600, 600}, 1, {}},
-        {ChartElement::lineSX, 0, {0, 8600, 12960, 8600}, 2, {}},
-        {ChartElement::lineSX, 1, {2600, 8595, 2600, 8450}, 1, {}},
-        {ChartElement::lineSX, 6, {12600, 8595, 12600, 8450}, 1, {}},
-        {ChartElement::Line1, 0, {12600, 0, 12600, 9240}, 2, {}},
-        {ChartElement::lineNTC, 0, {12600, 6600, 12450, 6600}, 1, {}},
-        {ChartElement::lineNTC, 3, {12600, 600, 12450, 600}, 1, {}},
-        {ChartElement::Line2, 0, {1320, 300, 1920, 300}, 2, red},
-        {ChartElement::Line3, 0, {12480, 300, 11880, 300}, 2, blue},
-    };
-    for (const Line& l : lines) {
-        const ChartView::AxisLine& line = view.axisLine(l.element, l.index);
-        EXPECT_EQ(line.twips, l.twips) << static_cast<int>(l.element) << " " << l.index;
-        EXPECT_EQ(line.width, l.width);
-        EXPECT_EQ(line.colour, l.colour);
+    const auto expectLine = [&](ChartElement e, int i, QLineF want, int width) {
+        const ChartView::AxisLine& line = view.axisLine(e, i);
+        SCOPED_TRACE(static_cast<int>(e) * 10 + i);
+        // Ticks are drawn from the axis outwards or inwards: compare without direction.
+        EXPECT_TRUE(line.twips == want || line.twips == QLineF(want.p2(), want.p1()))
+            << line.twips.x1() << "," << line.twips.y1() << " " << line.twips.x2() << "," << line.twips.y2();
+        EXPECT_EQ(line.width, width);
         EXPECT_TRUE(line.visible);
+    };
+    using namespace chartmap;
+    const double top = 0, bottom = 9240;  // the vertical axes run the surface's height
+    expectLine(ChartElement::lineSY, 0, {plotLeft, top, plotLeft, bottom}, 2);
+    for (int i = 1; i <= 4; ++i) {  // 3, 7, 11 and 15 pH
+        const double y = phY(-1 + 4 * i);
+        expectLine(ChartElement::lineSY, i, {plotLeft + 150, y, plotLeft, y}, 1);
     }
+    expectLine(ChartElement::lineSX, 0, {0, plotBottom, plotRight + 360, plotBottom}, 2);
+    for (int i = 1; i <= 6; ++i) {  // every 5 s of the 30 s span
+        const double x = timeX(5 * i, 0, 1);
+        expectLine(ChartElement::lineSX, i, {x, plotBottom - 5, x, plotBottom - 150}, 1);
+    }
+    expectLine(ChartElement::Line1, 0, {plotRight, top, plotRight, bottom}, 2);
+    for (int i = 0; i < 4; ++i) {  // 25, 50, 75 and 100 degrees
+        const double y = tempY(25 * (i + 1));
+        expectLine(ChartElement::lineNTC, i, {plotRight, y, plotRight - 150, y}, 1);
+    }
+    // The swatches: red beside the unit label, blue beside "Temp", at their height.
+    const QLineF reading = view.axisLine(ChartElement::Line2, 0).twips;
+    const QLineF temperature = view.axisLine(ChartElement::Line3, 0).twips;
+    EXPECT_EQ(view.axisLine(ChartElement::Line2, 0).colour, red);
+    EXPECT_EQ(view.axisLine(ChartElement::Line3, 0).colour, blue);
+    EXPECT_TRUE(spansY(twipsOf(view.label(ChartElement::lblUT, 0)), reading.y1()));
+    EXPECT_TRUE(spansY(twipsOf(view.label(ChartElement::lblNTC, 5)), temperature.y1()));
+    EXPECT_EQ(reading.y1(), reading.y2());
+    EXPECT_EQ(temperature.y1(), temperature.y2());
+    // The axes and ticks take the palette's text colour.
+    for (const ChartElement e :
+         {ChartElement::lineSY, ChartElement::lineSX, ChartElement::Line1, ChartElement::lineNTC})
+        for (int i = 0; i < elementCount(e); ++i) EXPECT_FALSE(view.axisLine(e, i).colour.isValid());
+
     EXPECT_THROW(view.axisLine(ChartElement::lineSX, 7), std::out_of_range);
     EXPECT_THROW(view.label(ChartElement::Line1, 0), std::out_of_range);
     EXPECT_EQ(view.size(), QSize(13005 / 15, 9285 / 15));
+}
+
+TEST(ChartViewDesign, EachNumberLabelStandsAtItsTickAndShowsItsValue)
+{
+    ChartView view;
+    const auto value = [&](ChartElement e, int i) {
+        return clocktext::leadingNumber(view.label(e, i)->text());
+    };
+    const auto box = [&](ChartElement e, int i) { return twipsOf(view.label(e, i)); };
+    const double valueAxis = view.axisLine(ChartElement::lineSY, 0).twips.x1();
+    const double timeAxis = view.axisLine(ChartElement::lineSX, 0).twips.y1();
+    const double temperatureAxis = view.axisLine(ChartElement::Line1, 0).twips.x1();
+
+    // Value labels, bottom to top: left of the value axis, right-aligned, each
+    // at the height where its value is plotted; the lowest sits on the time axis.
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE("lblSY" + std::to_string(i));
+        const QRectF b = box(ChartElement::lblSY, i);
+        EXPECT_LE(b.right(), valueAxis);
+        EXPECT_EQ(view.label(ChartElement::lblSY, i)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        if (i == 0) {
+            EXPECT_EQ(chartmap::phY(value(ChartElement::lblSY, 0)), timeAxis);
+            EXPECT_TRUE(b.bottom() <= timeAxis && b.bottom() + b.height() >= timeAxis);
+        } else {
+            EXPECT_EQ(chartmap::phY(value(ChartElement::lblSY, i)),
+                      view.axisLine(ChartElement::lineSY, i).twips.y1());
+            EXPECT_TRUE(spansY(b, chartmap::phY(value(ChartElement::lblSY, i))));
+        }
+    }
+    // Temperature labels 0..4, the same way on the right, left of the temperature axis.
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE("lblNTC" + std::to_string(i));
+        const QRectF b = box(ChartElement::lblNTC, i);
+        EXPECT_LE(b.right(), temperatureAxis);
+        EXPECT_GT(b.left(), chartmap::timeX(25, 0, 1));
+        if (i == 0) {
+            EXPECT_EQ(chartmap::tempY(value(ChartElement::lblNTC, 0)), timeAxis);
+            EXPECT_TRUE(b.bottom() <= timeAxis && b.bottom() + b.height() >= timeAxis);
+        } else {
+            EXPECT_EQ(chartmap::tempY(value(ChartElement::lblNTC, i)),
+                      view.axisLine(ChartElement::lineNTC, i - 1).twips.y1());
+            EXPECT_TRUE(spansY(b, chartmap::tempY(value(ChartElement::lblNTC, i))));
+        }
+    }
+    // Time labels, left to right, under the time axis and centred: each spans
+    // its tick and shows the clock 5 s on from the one before.
+    const auto seconds = [&](int i) {
+        return clocktext::parseClockText(view.label(ChartElement::lblSX, i)->text()).parts.clockSeconds;
+    };
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE("lblSX" + std::to_string(i));
+        const QRectF b = box(ChartElement::lblSX, i);
+        EXPECT_GE(b.top(), timeAxis);
+        EXPECT_EQ(view.label(ChartElement::lblSX, i)->alignment() & Qt::AlignHorizontal_Mask,
+                  Qt::AlignHCenter);
+        if (i == 0) {
+            EXPECT_GE(b.left(), valueAxis);  // the start's label clears the value axis
+            EXPECT_LT(b.right(), view.axisLine(ChartElement::lineSX, 1).twips.x1());
+        } else {
+            EXPECT_EQ(seconds(i) - seconds(i - 1), 5);
+            EXPECT_TRUE(spansX(b, chartmap::timeX(seconds(i) - seconds(0), 0, 1)));
+            EXPECT_EQ(chartmap::timeX(seconds(i) - seconds(0), 0, 1),
+                      view.axisLine(ChartElement::lineSX, i).twips.x1());
+        }
+    }
+    // The unit label over the value axis's top, "Temp" over the temperature axis's.
+    EXPECT_EQ(view.label(ChartElement::lblUT, 0)->text(), u"pH");
+    EXPECT_EQ(view.label(ChartElement::lblNTC, 5)->text(), u"Temp");
+    EXPECT_LT(box(ChartElement::lblUT, 0).bottom(), chartmap::plotTop);
+    EXPECT_LT(box(ChartElement::lblNTC, 5).bottom(), chartmap::plotTop);
+    EXPECT_GT(box(ChartElement::lblUT, 0).left(), valueAxis);
+    EXPECT_LT(box(ChartElement::lblNTC, 5).right(), temperatureAxis);
 }
 
 // Pixel rows (or columns) of a colour along one column (or row) of an image.
@@ -284,9 +350,6 @@ TEST(ChartViewThinning, ThinnedTraceLooksLikeTheFullOne)
     EXPECT_LE(differing, inked / 50) << differing << " of " << inked << " inked pixels differ";
 }
 
-}  // namespace
-
-namespace {
 TEST(ChartViewLabels, ATextWiderThanItsBoxIsShownWhole)
 {
     ChartView view;
@@ -303,4 +366,5 @@ TEST(ChartViewLabels, ATextWiderThanItsBoxIsShownWhole)
         }
     }
 }
+
 }  // namespace

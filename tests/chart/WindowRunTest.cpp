@@ -5,7 +5,10 @@
 #include "base/Viewer.h"
 #include "chart/ChartMapping.h"
 #include "chart/ChartView.h"
+#include "meter/FrameEncoder.h"
+#include "meter/MeasureMode.h"
 #include "shell/Form1.h"
+#include "support/ComDevices.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
 #include "support/QtPrinters.h"
@@ -29,20 +32,19 @@ void recordFailures(QtMsgType type, const QMessageLogContext& context, const QSt
     previousHandler(type, context, text);
 }
 
-// A pH frame: 0.01 pH counts with the resolution bit, the temperature in tenths of °C, ATC.
+// A pH frame: 0.01 pH counts, the temperature in tenths of °C, ATC.
 QByteArray phFrame(int hundredths, int tenthsCelsius)
 {
-    const int reading = 16384 + 2000 + 8192 + hundredths;
-    const int temperature = tenthsCelsius + 2048;
-    return "<" + QByteArray::number(reading, 16).toUpper().rightJustified(4, '0') +
-           QByteArray::number(temperature, 16).toUpper().rightJustified(4, '0') + ">";
+    return encodeFrame(Reading{phMode, hundredths, 1, static_cast<std::int16_t>(tenthsCelsius), 0, 1})
+        .value();
 }
 
 class WindowRun : public ::testing::Test {
 protected:
+    ComDevices devices;
     void SetUp() override
     {
-        qputenv("VARNEL_COM1", meter.slavePath().toLocal8Bit());
+        devices.set(1, meter.slavePath());
         handlerFailures.clear();
         previousHandler = qInstallMessageHandler(recordFailures);
         form = std::make_unique<Form1>(clock, dialogs, viewer);
@@ -54,7 +56,6 @@ protected:
     {
         form.reset();
         qInstallMessageHandler(previousHandler);
-        qunsetenv("VARNEL_COM1");
     }
     // The meter's frame reaches the port's receive buffer.
     void send(const QByteArray& frame)

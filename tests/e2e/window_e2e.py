@@ -12,6 +12,7 @@ import tty
 import unittest
 
 import pyatspi
+from gi.repository import GLib
 
 VARNEL = sys.argv.pop(1) if len(sys.argv) > 1 else "build/varnel"
 PH700 = b"<6A8C08FA>"   # 7.00 pH, 25.0 C, ATC
@@ -35,18 +36,45 @@ class Line:
         os.close(self.slave)
 
 
-def wait_for(what, timeout=15.0, step=0.1):
-    """Polls until what() gives something true; fails the test after timeout seconds."""
+class NotYet(Exception):
+    """The accessibility tree does not show the thing asked for (yet)."""
+
+
+def require(node, what):
+    if node is None:
+        raise NotYet("no " + what)
+    return node
+
+
+def wait_for(what, timeout=15.0, step=0.05):
+    """Polls until what() gives something true; fails the test after timeout seconds.
+    Only a tree that does not show the thing yet, or changes under the call while
+    the window updates, counts as not yet; any other error is the test's own and
+    goes through at once."""
     end = time.monotonic() + timeout
-    while time.monotonic() < end:
+    last = None
+    while True:
         try:
             got = what()
-        except Exception:  # the tree changes under us while the window updates
-            got = None
+        except (NotYet, GLib.GError) as e:
+            got, last = None, e
         if got:
             return got
+        if time.monotonic() >= end:
+            raise AssertionError("timed out waiting for " + getattr(what, "__name__", "a condition")
+                                 + (" (last: %s)" % last if last else ""))
         time.sleep(step)
-    raise AssertionError("timed out waiting for " + getattr(what, "__name__", "a condition"))
+
+
+def open_files(pid):
+    """What the process has open, by path."""
+    paths = set()
+    for fd in os.listdir("/proc/%d/fd" % pid):
+        try:
+            paths.add(os.readlink("/proc/%d/fd/%s" % (pid, fd)))
+        except FileNotFoundError:  # closed while we looked
+            pass
+    return paths
 
 
 def find(node, role, name=None):
@@ -85,19 +113,28 @@ class Varnel:
         self.tmp.cleanup()
 
     def table(self):
-        return find(self.app, "table", "Reading log").queryTable()
+        return require(find(self.app, "table", "Reading log"), "reading log").queryTable()
 
     def row(self, r):
         t = self.table()
-        return [t.getAccessibleAt(r, c).name for c in range(t.nColumns)]
+        return [require(t.getAccessibleAt(r, c), "cell").name for c in range(t.nColumns)]
 
     def headings(self):
         t = self.table()
-        return [t.getColumnHeader(c).name for c in range(t.nColumns)]
+        return [require(t.getColumnHeader(c), "heading").name for c in range(t.nColumns)]
 
     def rows_logged(self):
         t = self.table()
-        return sum(1 for r in range(t.nRows) if t.getAccessibleAt(r, 0).name)
+        return sum(1 for r in range(t.nRows) if require(t.getAccessibleAt(r, 0), "cell").name)
+
+    def has_open(self, path):
+        return os.path.realpath(path) in open_files(self.proc.pid)
+
+    def log_next(self, line, frame):
+        """Sends a frame and waits until the log holds one more row."""
+        before = self.rows_logged()
+        line.send(frame)
+        wait_for(lambda: self.rows_logged() > before, timeout=8)
 
     def key(self, widget, *keys):
         # No window manager here: give the window the keyboard, then the control.
@@ -105,7 +142,7 @@ class Varnel:
                                  "--name", "Korvan PC-Link"], check=True, capture_output=True, text=True)
         subprocess.run(["xdotool", "windowfocus", "--sync", window.stdout.split()[0]], check=True)
         widget.queryComponent().grabFocus()
-        time.sleep(0.2)
+        wait_for(lambda: widget.getState().contains(pyatspi.STATE_FOCUSED))
         subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
 
     def set_interval(self, h, m, s):
@@ -147,26 +184,26 @@ class WindowEndToEnd(unittest.TestCase):
     def test_readings_fill_the_log_scroll_and_survive_a_pulled_cable(self):
         v = self.varnel
         self.assertEqual(v.headings(), ["SN", "Date", "Time", "Measure", "Temp"])
+        v.set_interval("0", "0", "1")
         self.lines[1].send(PH700)
         wait_for(lambda: v.row(0)[0] == "1", timeout=8)
         self.assertEqual(v.row(0)[3:], ["7.00 pH", "25.0\u00b0C(ATC)"])
 
-        v.set_interval("0", "0", "1")
-        for _ in range(12):
-            self.lines[1].send(PH41)
-            time.sleep(1.0)
-        wait_for(lambda: v.rows_logged() >= 12)
+        for _ in range(11):
+            v.log_next(self.lines[1], PH41)
+        self.assertGreaterEqual(v.rows_logged(), 12)
         self.assertGreaterEqual(v.table().nRows, v.rows_logged() + 2, "the grid grows ahead of the readings")
         self.assertEqual(v.row(1)[3:], ["4.1 pH", "77.0\u00b0F(MTC)"])
 
+        gone = self.lines[1].path
         self.lines[1].pull()  # the line goes and so does the device's name
         os.remove(self.link)
-        time.sleep(3)
+        wait_for(lambda: not v.has_open(gone))  # the program let the dead device go
         self.assertIsNone(v.proc.poll(), "a pulled cable does not end the program")
         logged = v.rows_logged()
         replugged = Line()
         os.symlink(replugged.path, self.link)
-        time.sleep(1.5)
+        wait_for(lambda: v.has_open(replugged.path))  # found again under the same name
         replugged.send(MV150)
         wait_for(lambda: v.headings() == ["SN", "Date", "Time", "Measure"])
         wait_for(lambda: v.row(0)[3] == "-150 mV")
@@ -174,6 +211,7 @@ class WindowEndToEnd(unittest.TestCase):
 
     def test_a_missing_port_is_reported_and_the_link_falls_back(self):
         v = self.varnel
+        v.set_interval("0", "0", "1")
         v.choose_port("COM7")
         box = wait_for(lambda: find(v.app, "alert") or find(v.app, "dialog"))
         self.assertIn("The commport number isn't valid,please select again!",
@@ -200,9 +238,7 @@ class ExportEndToEnd(unittest.TestCase):
         v = self.varnel
         v.set_interval("0", "0", "1")
         for frame in (PH700, PH41):
-            self.line.send(frame)
-            time.sleep(1.2)
-        wait_for(lambda: v.rows_logged() >= 2)
+            v.log_next(self.line, frame)
         logged = v.rows_logged()
         shown = [v.headings()] + [v.row(r) for r in range(logged)]
 

@@ -5,6 +5,7 @@
 #include "ScopedHome.h"
 #include "XlsxReadBack.h"
 #include "shell/Form1.h"
+#include "support/ComDevices.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
 #include "support/QtPrinters.h"
@@ -40,21 +41,18 @@ QStringList gridRows(const LogGrid& grid, std::int64_t lastRow)
 
 class ExportWindow : public ::testing::Test {
 protected:
+    ComDevices devices;
     void SetUp() override
     {
         home.makeDocuments();
-        qputenv("VARNEL_COM1", QFile::encodeName(meter.slavePath()));
+        devices.set(1, meter.slavePath());
         form = std::make_unique<Form1>(clock, dialogs, viewer);
         form->Form_Load();
         form->state.intervalSeconds = 1;  // every tick is a sampling moment
         dialogs.whileOpen = [this] { timerRanDuringDialog = form->Timer1.isActive(); };
         dialogs.onMessage = [this] { timerRanDuringMessage = form->Timer1.isActive(); };
     }
-    void TearDown() override
-    {
-        form.reset();
-        qunsetenv("VARNEL_COM1");
-    }
+    void TearDown() override { form.reset(); }
 
     // The meter sends one frame; ticks run until it is logged (or 5 s pass).
     bool logFrame(QByteArrayView frame)

@@ -1,6 +1,7 @@
 #pragma once
 // A run of readings written by the real reading log into a real grid, as the
-// acquisition tick writes them, for the export to copy.
+// acquisition tick writes them, for the export to copy. LoggedRunTest checks it
+// against the real window, so it cannot drift from the program.
 
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
@@ -11,7 +12,7 @@
 
 class LoggedRun {
 public:
-    // mode 0 lays the log out for pH, 1 for mV; sampleNo starts at 1.
+    // phMode lays the log out for pH, mvMode for mV; sampleNo starts at 1.
     explicit LoggedRun(int mode);
 
     // One reading: the decoded fields as `set` leaves them, written to row

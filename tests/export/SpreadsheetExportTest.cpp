@@ -1,8 +1,9 @@
 #include "LoggedRun.h"
 #include "ScopedHome.h"
 #include "XlsxReadBack.h"
-#include "base/Clock.h"
 #include "export/SpreadsheetExport.h"
+#include "meter/MeasureMode.h"
+#include "support/FakeClock.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingDialogs.h"
 
@@ -112,11 +113,13 @@ TEST_P(ExportLayout, SheetHoldsEveryLogTextFromA1ThroughTheBlankRow)
 INSTANTIATE_TEST_SUITE_P(
     Modes, ExportLayout,
     ::testing::Values(
-        LayoutCase{"OnePhReading", 0, 1, {u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs}},
-        LayoutCase{
-            "PhRunPastTheTenthReading", 0, 14, {u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs}},
+        LayoutCase{"OnePhReading", phMode, 1, {u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs}},
+        LayoutCase{"PhRunPastTheTenthReading",
+                   phMode,
+                   14,
+                   {u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs}},
         // The mV log has four columns and so has its sheet.
-        LayoutCase{"MvRun", 1, 3, {u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u""_qs}}),
+        LayoutCase{"MvRun", mvMode, 3, {u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u""_qs}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExportTest, TemperatureTextsReachTheSheetAsTheLogShowsThem)
@@ -130,7 +133,7 @@ TEST_F(ExportTest, TemperatureTextsReachTheSheetAsTheLogShowsThem)
     const std::vector<Temp> temps{{250, 1, 0, u"25.0"_qs + degree + u"C(ATC)"_qs},
                                   {250, 0, 1, u"77.0"_qs + degree + u"F(MTC)"_qs},
                                   {-47, 1, 0, u"-4.7"_qs + degree + u"C(ATC)"_qs}};
-    LoggedRun run(0);
+    LoggedRun run(phMode);
     for (const Temp& t : temps) {
         run.logReading([&t](WindowState& s) {
             s.phValue = 700;
@@ -165,7 +168,7 @@ class PresetName : public ExportTest, public ::testing::WithParamInterface<Prese
 
 TEST_P(PresetName, IsMonthDayHourMinuteInTheDocumentsFolder)
 {
-    LoggedRun run(0);
+    LoggedRun run(phMode);
     run.logReadings(1);
     run.clock.set(GetParam().at);
     exportRun(run);  // the operator cancels
@@ -185,26 +188,13 @@ INSTANTIATE_TEST_SUITE_P(
                    u"12312359.xlsx"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Moves on a second at every reading, as the real clock may between two reads.
-class SteppingClock final : public Clock {
-public:
-    explicit SteppingClock(QDateTime at) : at_(std::move(at)) {}
-    QDateTime now() const override
-    {
-        const QDateTime at = at_;
-        at_ = at_.addSecs(1);
-        return at;
-    }
-
-private:
-    mutable QDateTime at_;
-};
-
 TEST_F(ExportTest, PresetFieldsComeFromOneClockReadingAtMidnight)
 {
-    LoggedRun run(0);
+    LoggedRun run(phMode);
     run.logReadings(1);
-    const SteppingClock clock(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
+    // A second passes at every reading of the clock.
+    FakeClock clock(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
+    clock.stepEachReading(1);
     SpreadsheetExport exporter(run.state, run.grid, clock, dialogs, viewer);
     exporter.run();
 
@@ -236,7 +226,7 @@ TEST_P(PresetFolder, IsTheUsersDocumentsFolder)
         ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
         dirs.write(c.userDirsLine);
     }
-    LoggedRun run(0);
+    LoggedRun run(phMode);
     run.logReadings(1);
     exportRun(run);
 
@@ -256,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Homes, PresetFolder,
 
 TEST_F(ExportTest, CancelWritesNothing)
 {
-    LoggedRun run(0);
+    LoggedRun run(phMode);
     run.logReadings(3);
     dialogs.answer = std::nullopt;
     const auto failure = exportRun(run);
@@ -270,7 +260,7 @@ TEST_F(ExportTest, CancelWritesNothing)
 
 TEST_F(ExportTest, TwoExportsInOneMinuteShareThePresetAndTheSecondReplacesTheFirst)
 {
-    LoggedRun run(0);
+    LoggedRun run(phMode);
     run.logReadings(2);
     dialogs.takesPreset = true;  // and confirms replacing the first file
     EXPECT_EQ(exportRun(run), std::nullopt);
@@ -302,7 +292,7 @@ class ContinuationSheets : public ExportTest, public ::testing::WithParamInterfa
 TEST_P(ContinuationSheets, LongLogGoesOnWithTheHeadingsRepeated)
 {
     const SheetsCase& c = GetParam();
-    LoggedRun run(0);
+    LoggedRun run(phMode);
     run.logReadings(c.readings);
     const QString target = inDocuments(u"long.xlsx"_qs);
     dialogs.answer = target;
@@ -400,7 +390,7 @@ TEST_P(ExportFailure, SaysWhyAndLeavesNoFile)
     const QByteArray old = contents(target);
     const QStringList folderBefore = entries(folder);
 
-    LoggedRun run(0);
+    LoggedRun run(phMode);
     run.logReadings(40);
     dialogs.answer = target;
     std::optional<QString> failure;
@@ -472,7 +462,7 @@ class ExportOfABadLog : public ExportTest, public ::testing::WithParamInterface<
 
 TEST_P(ExportOfABadLog, FailsWithTheReasonAndLeavesNoFile)
 {
-    LoggedRun run(0);
+    LoggedRun run(phMode);
     run.logReadings(3);
     GetParam().spoil(run);
     const QString target = inDocuments(u"run.xlsx"_qs);
@@ -498,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExportTest, NothingLoggedMeansNothingToExport)
 {
-    LoggedRun run(0);
+    LoggedRun run(phMode);
     const SpreadsheetExport exporter(run.state, run.grid, run.clock, dialogs, viewer);
     EXPECT_FALSE(exporter.hasReadings());
     run.logReadings(1);

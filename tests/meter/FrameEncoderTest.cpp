@@ -1,12 +1,12 @@
 #include "meter/Frame.h"
 #include "meter/FrameEncoder.h"
+#include "meter/MeasureMode.h"
+#include "support/ReadingPrinter.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
-
-void PrintTo(const Reading& r, std::ostream* os);
 
 namespace {
 
@@ -14,7 +14,7 @@ namespace {
 // the line for these counts. Nothing when a word does not fit 16 bits.
 std::optional<QString> layoutFrame(const Reading& r)
 {
-    const int reading = 16384 * (r.measureMode == 0) + 2000 + 8192 * r.hundredthsFlag + r.value;
+    const int reading = 16384 * (r.measureMode == phMode) + 2000 + 8192 * r.hundredthsFlag + r.value;
     const int temp = 16384 * r.manualCompFlag + 2048 * r.celsiusFlag + r.tempValue;
     const auto fits = [](int w) { return w >= -32768 && w <= 32767; };
     if (!fits(reading) || !fits(temp)) return std::nullopt;
@@ -37,7 +37,7 @@ struct EncodeCase {
 void PrintTo(const EncodeCase& c, std::ostream* os)
 {
     const auto& v = c.values;
-    *os << (v.measureMode == 0 ? "pH " : "mV ") << (v.measureMode == 0 ? v.ph : v.mv)
+    *os << (v.measureMode == phMode ? "pH " : "mV ") << (v.measureMode == phMode ? v.ph : v.mv)
         << (v.hundredths ? " hundredths, " : " tenths, ") << v.tempC << (v.celsius ? " C " : " F ")
         << (v.manualComp ? "MTC" : "ATC");
 }
@@ -171,7 +171,7 @@ TEST(EncodeValues, MeterRangesComeBackWithinHalfACount)
                     const auto frame = encodeFrame(ph(value, hundredths, tempC, celsius, manual));
                     ASSERT_TRUE(frame) << value << " pH at " << tempC << " C";
                     const Reading r = decodeFrame(*frame);
-                    ASSERT_EQ(r.measureMode, 0);
+                    ASSERT_EQ(r.measureMode, phMode);
                     ASSERT_EQ(r.hundredthsFlag, hundredths ? 1 : 0);
                     ASSERT_LE(std::abs(r.value * step - value), step / 2 + 1e-9) << value;
                     ASSERT_LE(std::abs(r.tempValue / 10.0 - tempC), 0.05 + 1e-9) << tempC;
@@ -183,7 +183,7 @@ TEST(EncodeValues, MeterRangesComeBackWithinHalfACount)
                     const auto frame = encodeFrame(mv(value, hundredths, 25.0, celsius, manual));
                     ASSERT_TRUE(frame) << value << " mV";
                     const Reading r = decodeFrame(*frame);
-                    ASSERT_EQ(r.measureMode, 1);
+                    ASSERT_EQ(r.measureMode, mvMode);
                     ASSERT_EQ(r.value, millivolts);
                     ASSERT_EQ(r.tempValue, 250);
                 }

@@ -1,14 +1,8 @@
 #include "meter/Frame.h"
+#include "support/ReadingPrinter.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
-
-void PrintTo(const Reading& r, std::ostream* os)
-{
-    *os << "{mode " << r.measureMode << ", value " << r.value << ", hundredths " << int(r.hundredthsFlag)
-        << ", temp " << r.tempValue << ", manual " << r.manualCompFlag << ", celsius " << r.celsiusFlag
-        << "}";
-}
 
 namespace {
 
@@ -97,15 +91,31 @@ TEST_P(Extract, NewestCompleteFrame)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Extract,
-    ::testing::Values(ExtractCase{"", nullptr}, ExtractCase{"6A8C08FA", nullptr},
-                      ExtractCase{"<6A8C08FA>", "6A8C08FA"}, ExtractCase{"<>", ""},
-                      // The newest of several frames wins; a trailing partial frame is no frame.
-                      ExtractCase{"<47F940FA><6A8C08FA>", "6A8C08FA"},
-                      ExtractCase{"<47F940FA><6A8C0", "47F940FA"},
-                      ExtractCase{"8FA><6A8C08FA><47", "6A8C08FA"},
-                      // A "<" with no ">" after it is no frame.
-                      ExtractCase{"C08FA><6A8C08F", nullptr}, ExtractCase{"<6A8C", nullptr},
-                      // Text before a frame is ignored; the body ends at the first ">".
-                      ExtractCase{"xx<6A8C08FA>>", "6A8C08FA"}));
+    ::testing::Values(
+        ExtractCase{"", nullptr}, ExtractCase{"6A8C08FA", nullptr}, ExtractCase{"<6A8C08FA>", "6A8C08FA"},
+        ExtractCase{"<6a8c08fa>", "6a8c08fa"},
+        // The newest of several frames wins; a trailing partial frame is no frame.
+        ExtractCase{"<47F940FA><6A8C08FA>", "6A8C08FA"}, ExtractCase{"<47F940FA><6A8C0", "47F940FA"},
+        ExtractCase{"8FA><6A8C08FA><47", "6A8C08FA"},
+        // A "<" with no ">" after it is no frame.
+        ExtractCase{"C08FA><6A8C08F", nullptr}, ExtractCase{"<6A8C", nullptr},
+        // Text around a frame is ignored.
+        ExtractCase{"xx<6A8C08FA>>", "6A8C08FA"}, ExtractCase{"<<6A8C08FA>zz", "6A8C08FA"},
+        // Anything but "<", eight hex digits and ">" is noise: a damaged
+        // newest frame leaves the one before it as the reading.
+        ExtractCase{"<>", nullptr}, ExtractCase{"<6AXC08FA>", nullptr}, ExtractCase{"<6A8C08FX>", nullptr},
+        ExtractCase{"<6A8C>", nullptr}, ExtractCase{"<6A8C08F>", nullptr},
+        ExtractCase{"<6A8C08FA0>", nullptr}, ExtractCase{"<6A8C 8FA>", nullptr},
+        ExtractCase{"<6A8C\n8FA>", nullptr}, ExtractCase{"<47F940FA><6A8CX8FA>", "47F940FA"},
+        ExtractCase{"<47F940FA><6A8C08FA0>", "47F940FA"}, ExtractCase{"<47F940FA><6A8C8FA>", "47F940FA"},
+        ExtractCase{"<47F940FA>>>>>>>>>>>", "47F940FA"}, ExtractCase{"<<<<<<<<<<>", nullptr},
+        ExtractCase{"<+1234567>", nullptr}));
+
+TEST(Extract, NulInsideABodyIsNoFrame)
+{
+    const QString nul = u"<6A8C"_qs + QChar(u'\0') + u"8FA>"_qs;
+    EXPECT_FALSE(extractFrameBody(nul));
+    EXPECT_EQ(extractFrameBody(QString(u"<47F940FA>"_qs + nul)), u"47F940FA"_qs);
+}
 
 }  // namespace

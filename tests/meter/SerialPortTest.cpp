@@ -1,6 +1,7 @@
 // The serial port on real pseudo-terminals: what arrives, what is kept when the
 // buffer is full, who may hold the device, and a cable pulled and plugged back.
 
+#include "meter/Frame.h"
 #include "meter/SerialPort.h"
 #include "support/ComDevices.h"
 #include "support/DeviceLink.h"
@@ -14,9 +15,12 @@
 #include <QThread>
 
 #include <array>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -244,8 +248,9 @@ TEST_P(OpenFailure, FailsWithAReasonAndStaysClosed)
     SerialPort port;
     EXPECT_FALSE(port.setPortOpen(true));
     EXPECT_FALSE(port.PortOpen());
-    EXPECT_TRUE(port.lastError().contains(path)) << port.lastError().toStdString();
-    EXPECT_GT(port.lastError().size(), path.size() + 2);  // the path and why
+    EXPECT_EQ(port.device(), path);
+    EXPECT_FALSE(port.lastError().isEmpty());  // and why
+    EXPECT_TRUE(port.retrying());
     EXPECT_EQ(port.Input(), QString());
 }
 
@@ -375,19 +380,19 @@ TEST_F(PulledCable, ReadingFindsTheDeviceGone)
 TEST_F(PulledCable, TicksRetryUntilTheDeviceIsBackAndReadingsResume)
 {
     pull();
-    for (int tick = 0; tick < 3; ++tick) port.reviveLost();
+    for (int tick = 0; tick < 3; ++tick) port.retry();
     EXPECT_FALSE(port.PortOpen());
     EXPECT_EQ(revived.count(), 0);
 
     plugBack();
-    port.reviveLost();
+    port.retry();
     EXPECT_EQ(revived.count(), 1);
     EXPECT_TRUE(port.PortOpen());
     EXPECT_EQ(port.CommPort(), 1);
     ASSERT_TRUE(after.write(frame));
     EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
 
-    port.reviveLost();  // nothing lost any more
+    port.retry();  // nothing lost any more
     EXPECT_EQ(revived.count(), 1);
     EXPECT_EQ(lost.count(), 1);
 }
@@ -405,7 +410,7 @@ TEST_P(LostThenChosen, LostDeviceIsNoLongerRetried)
     else
         port.setCommPort(2);
     plugBack();
-    port.reviveLost();
+    port.retry();
     EXPECT_FALSE(port.PortOpen());
     EXPECT_EQ(revived.count(), 0);
 }
@@ -416,21 +421,188 @@ INSTANTIATE_TEST_SUITE_P(Choices, LostThenChosen,
                              return info.param == OperatorChoice::ClosePort ? "ClosePort" : "PickAnotherPort";
                          });
 
-TEST_F(SerialPortTest, PortThatFailedToOpenIsNotRetried)
+// Nothing behind COM1 at start: each tick tries again, and a meter plugged in
+// later (its name appears) is opened with no action.
+TEST_F(SerialPortTest, PortThatFailedToOpenIsRetriedUntilItOpens)
 {
     Pty pty;
     DeviceLink link;
     devices.set(1, link.path());
     SerialPort port;
     QSignalSpy revived(&port, &SerialPort::deviceRevived);
+    QSignalSpy changed(&port, &SerialPort::troubleChanged);
     ASSERT_FALSE(port.setPortOpen(true));
-
-    ASSERT_TRUE(link.pointAt(pty.slavePath()));
-    port.reviveLost();
+    for (int tick = 0; tick < 3; ++tick) port.retry();
     EXPECT_FALSE(port.PortOpen());
     EXPECT_EQ(revived.count(), 0);
+    EXPECT_EQ(changed.count(), 0) << "the same trouble each time";
 
-    EXPECT_TRUE(port.setPortOpen(true)) << port.lastError().toStdString();  // the operator picks it
+    ASSERT_TRUE(link.pointAt(pty.slavePath()));
+    port.retry();
+    EXPECT_TRUE(port.PortOpen());
+    EXPECT_EQ(revived.count(), 1);
+    EXPECT_FALSE(port.retrying());
+    ASSERT_TRUE(pty.write(frame));
+    EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
+    port.retry();
+    EXPECT_EQ(revived.count(), 1);
+}
+
+// Another program holds the device (with the lock serial programs take) when
+// the port is opened, and lets it go later.
+TEST_F(SerialPortTest, HeldDeviceIsRetriedUntilReleased)
+{
+    Pty pty;
+    devices.set(1, pty.slavePath());
+    const QByteArray name = QFile::encodeName(pty.slavePath());
+    const int holder = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    SerialPort port;
+    QSignalSpy revived(&port, &SerialPort::deviceRevived);
+    EXPECT_FALSE(port.setPortOpen(true));
+    EXPECT_TRUE(port.lastError().contains(u"another program"_qs)) << port.lastError().toStdString();
+    port.retry();
+    EXPECT_FALSE(port.PortOpen());
+
+    ::close(holder);
+    port.retry();
+    EXPECT_TRUE(port.PortOpen()) << port.lastError().toStdString();
+    EXPECT_EQ(revived.count(), 1);
+    ASSERT_TRUE(pty.write(frame));
+    EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
+}
+
+// The reason a retry fails changes (the meter's device appears but another
+// program holds it): the port says so once.
+TEST_F(SerialPortTest, AChangedTroubleIsToldOnce)
+{
+    Pty pty;
+    DeviceLink link;
+    devices.set(1, link.path());
+    SerialPort port;
+    QSignalSpy changed(&port, &SerialPort::troubleChanged);
+    ASSERT_FALSE(port.setPortOpen(true));
+    const QString missing = port.lastError();
+
+    SerialPort holder;
+    holder.setCommPort(2);
+    devices.set(2, pty.slavePath());
+    ASSERT_TRUE(holder.setPortOpen(true));
+    ASSERT_TRUE(link.pointAt(pty.slavePath()));
+    port.retry();
+    port.retry();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_NE(port.lastError(), missing);
+    EXPECT_FALSE(port.PortOpen());
+}
+
+// Choosing to close the port ends the retrying.
+TEST_F(SerialPortTest, ClosingEndsTheRetrying)
+{
+    Pty pty;
+    DeviceLink link;
+    devices.set(1, link.path());
+    SerialPort port;
+    ASSERT_FALSE(port.setPortOpen(true));
+    EXPECT_TRUE(port.setPortOpen(false));
+    EXPECT_FALSE(port.retrying());
+    ASSERT_TRUE(link.pointAt(pty.slavePath()));
+    port.retry();
+    EXPECT_FALSE(port.PortOpen());
+}
+
+// However much noise follows it within one interval, the newest well-formed
+// frame is in what the port hands over: arriving through the event loop, held
+// by the system when the tick reads, or split across the two.
+enum class Arrival { EventLoop, HeldBySystem, Split };
+
+class NoiseAfterAFrame : public SerialPortTest, public ::testing::WithParamInterface<Arrival> {};
+
+TEST_P(NoiseAfterAFrame, NeverPushesTheFrameOut)
+{
+    Pty pty;
+    devices.set(1, pty.slavePath());
+    SerialPort port;
+    ASSERT_TRUE(port.setPortOpen(true));
+
+    QByteArray noise;
+    for (int i = 0; noise.size() < 2 * 1024; ++i) noise += "GARBLED-NOISE#<12"[i % 17];
+    const QByteArray older = "<47F940FA>";
+    QByteArray sent = older + "junk" + frame + noise;
+    switch (GetParam()) {
+        case Arrival::EventLoop:
+            for (qsizetype at = 0; at < sent.size(); at += 100) {
+                ASSERT_TRUE(pty.write(sent.sliced(at, std::min<qsizetype>(100, sent.size() - at))));
+                ASSERT_TRUE(waitTaken(pty, 1));
+            }
+            break;
+        case Arrival::HeldBySystem:
+            ASSERT_TRUE(pty.write(sent));
+            ASSERT_TRUE(waitQueued(pty, static_cast<int>(sent.size())));
+            break;
+        case Arrival::Split:  // the frame's first half through the event loop, the rest held
+            ASSERT_TRUE(pty.write(sent.first(older.size() + 4 + 5)));
+            ASSERT_TRUE(waitTaken(pty, static_cast<int>(older.size() + 4 + 5)));
+            ASSERT_TRUE(pty.write(sent.sliced(older.size() + 4 + 5)));
+            ASSERT_TRUE(waitQueued(pty, static_cast<int>(sent.size() - older.size() - 9)));
+            break;
+    }
+    const QString got = port.Input();
+    EXPECT_EQ(got, QString::fromLatin1(frame + sent.right(SerialPort::receiveBufferSize)));
+    EXPECT_EQ(extractFrameBody(got), u"6A8C08FA"_qs);
+    EXPECT_EQ(port.Input(), QString()) << "the frame is handed over once";
+}
+
+std::string arrivalName(const ::testing::TestParamInfo<Arrival>& info)
+{
+    constexpr std::array names{"EventLoop", "HeldBySystem", "Split"};
+    return names.at(static_cast<std::size_t>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, NoiseAfterAFrame,
+                         ::testing::Values(Arrival::EventLoop, Arrival::HeldBySystem, Arrival::Split),
+                         arrivalName);
+
+// A frame whose start came just before one reading and whose end came after
+// it belongs to the next reading.
+TEST_F(SerialPortTest, AFrameSplitByAReadingCountsForTheNext)
+{
+    Pty pty;
+    devices.set(1, pty.slavePath());
+    SerialPort port;
+    ASSERT_TRUE(port.setPortOpen(true));
+    ASSERT_TRUE(pty.write("<6A8C0"));
+    EXPECT_EQ(collect(port, 6), u"<6A8C0"_qs);
+    ASSERT_TRUE(pty.write("8FA>"));
+    const QString got = collect(port, 4);
+    EXPECT_EQ(extractFrameBody(got), u"6A8C08FA"_qs) << got.toStdString();
+}
+
+// No variable names COM1: it is the first device of the system's list, looked
+// up again on every retry, so an adapter that appears after start is read.
+TEST_F(SerialPortTest, AutomaticDeviceAppearingAfterStartIsOpened)
+{
+    Pty pty;
+    devices.unset(1);
+    std::vector<SerialDevice> present;
+    SerialPort port;
+    port.setDeviceList([&present] { return present; });
+    QSignalSpy revived(&port, &SerialPort::deviceRevived);
+    EXPECT_FALSE(port.setPortOpen(true));
+    EXPECT_EQ(port.device(), QString());
+    EXPECT_FALSE(port.lastError().isEmpty());
+    port.retry();
+    EXPECT_FALSE(port.PortOpen());
+
+    present.push_back({pty.slavePath(), u"usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"_qs});
+    port.retry();
+    ASSERT_TRUE(port.PortOpen()) << port.lastError().toStdString();
+    EXPECT_EQ(port.device(), pty.slavePath());
+    EXPECT_EQ(revived.count(), 1);
+    ASSERT_TRUE(pty.write(frame));
+    EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include "meter/Frame.h"
 #include "meter/FrameEncoder.h"
+#include "meter/MeasureMode.h"
+#include "support/Pty.h"
+#include "support/ReadingPrinter.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -21,16 +24,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <set>
-#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
-
-void PrintTo(const Reading& r, std::ostream* os)
-{
-    *os << "{mode " << r.measureMode << ", value " << r.value << ", hundredths " << int(r.hundredthsFlag)
-        << ", temp " << r.tempValue << ", manual " << r.manualCompFlag << ", celsius " << r.celsiusFlag
-        << "}";
-}
 
 namespace {
 
@@ -95,10 +90,10 @@ std::optional<Reading> readingOfValues(const QString& values, int hundredthsInMv
     const auto m = shape.match(values);
     if (!m.hasMatch()) return std::nullopt;
     Reading r;
-    r.measureMode = m.captured(3) == u"pH"_qs ? 0 : 1;
+    r.measureMode = m.captured(3) == u"pH"_qs ? phMode : mvMode;
     const QString digits = m.captured(1) + m.captured(2);
     r.value = digits.toInt();
-    r.hundredthsFlag = r.measureMode == 0 ? (m.captured(2).size() == 2 ? 1 : 0) : hundredthsInMv;
+    r.hundredthsFlag = r.measureMode == phMode ? (m.captured(2).size() == 2 ? 1 : 0) : hundredthsInMv;
     const QString whole = m.captured(4);
     r.tempValue = static_cast<std::int16_t>(QString(whole + m.captured(5)).toInt());
     r.celsiusFlag = m.capturedLength(6) > 0 ? 0 : 1;
@@ -302,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    [](const std::vector<Reading>& readings, const std::vector<Traced>&) {
                        for (const Reading& r : readings) {
-                           ASSERT_EQ(r.measureMode, 0);
+                           ASSERT_EQ(r.measureMode, phMode);
                            ASSERT_EQ(r.hundredthsFlag, 1);
                            ASSERT_EQ(r.celsiusFlag, 1);
                            ASSERT_EQ(r.manualCompFlag, 0);
@@ -376,10 +371,15 @@ INSTANTIATE_TEST_SUITE_P(
                            if (t.fate.isEmpty()) continue;
                            ++garbled;
                            EXPECT_NE(t.wire, t.frame);
+                           // Damage never forges a reading: what is left well-formed is the frame sent.
+                           const auto body = extractFrameBody(QString::fromLatin1(t.wire));
+                           if (body) {
+                               EXPECT_EQ(u'<' + *body + u'>', QString::fromLatin1(t.frame)) << t.k;
+                           }
                        }
                        EXPECT_GE(garbled, sent.size() / 8) << "of " << sent.size();
                        EXPECT_LE(garbled, sent.size() / 2) << "of " << sent.size();
-                       for (const Reading& r : clean) ASSERT_EQ(r.measureMode, 0);
+                       for (const Reading& r : clean) ASSERT_EQ(r.measureMode, phMode);
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -444,7 +444,7 @@ TEST(VirtualMeter, RunsTheCommandOnItsLineAndExitsWithItsStatus)
     ASSERT_EQ(got.size(), 50);
     for (qsizetype i = 0; i < got.size(); i += 10) {
         const Reading r = decodeWire(got.sliced(i, 10));
-        EXPECT_EQ(r.measureMode, 0) << got.sliced(i, 10).toStdString();
+        EXPECT_EQ(r.measureMode, phMode) << got.sliced(i, 10).toStdString();
         EXPECT_NEAR(r.value, 700, 15);
     }
     // The line ended with the command.
@@ -459,6 +459,26 @@ TEST(VirtualMeter, CommandSeesTheBareLineWithoutALink)
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(p.readAllStandardOutput().startsWith("/dev/pts/"));
+}
+
+// The command's other ports lead nowhere unless named, so a run on the virtual
+// line never looks for the machine's own ports.
+TEST(VirtualMeter, CommandsOtherPortsLeadNowhereUnlessNamed)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (int n = 1; n <= 9; ++n) env.remove(u"VARNEL_COM"_qs + QString::number(n));
+    env.insert(u"VARNEL_COM5"_qs, u"/tmp/named-by-the-user"_qs);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(meterPath, {u"-q"_qs, u"--"_qs, u"sh"_qs, u"-c"_qs,
+                        u"for n in 2 3 4 5 6 7 8 9; do eval echo \\$VARNEL_COM$n; done"_qs});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0);
+    QStringList expected;
+    for (int n = 2; n <= 9; ++n)
+        expected << (n == 5 ? u"/tmp/named-by-the-user"_qs
+                            : u"/nonexistent/varnel-meter/COM"_qs + QString::number(n));
+    EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts), expected);
 }
 
 TEST(VirtualMeter, CommandThatCannotStartIsReported)
@@ -511,26 +531,20 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGINT, SIGTERM)
 
 TEST(VirtualMeter, SendsToAGivenDeviceAt9600EightNoneOne)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const QString slave = QString::fromLocal8Bit(ptsname(master));
+    Pty line;
+    const QString slave = line.slavePath();
     MeterRun run({u"--device"_qs, slave, u"--noise"_qs, u"0"_qs, u"--ph"_qs, u"6.50"_qs}, false);
     QByteArray got;
     const QDeadlineTimer deadline(10000);
     while (got.size() < 100 && !deadline.hasExpired()) {
-        pollfd pfd{master, POLLIN, 0};
-        if (poll(&pfd, 1, 10) <= 0) continue;
-        char buffer[256];
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n > 0) got.append(buffer, n);
+        got += line.readSent();
+        if (got.size() < 100) QThread::msleep(10);
     }
     ASSERT_GE(got.size(), 100);
     const qsizetype first = got.indexOf('<');
     ASSERT_GE(first, 0);
     const Reading r = decodeWire(got.sliced(first, 10));
-    EXPECT_EQ(r.measureMode, 0);
+    EXPECT_EQ(r.measureMode, phMode);
     EXPECT_NEAR(r.value, 650, 1);  // the drift moves it less than a count in these seconds
 
     termios tio{};
@@ -542,7 +556,6 @@ TEST(VirtualMeter, SendsToAGivenDeviceAt9600EightNoneOne)
     EXPECT_EQ(tio.c_cflag & CSIZE, tcflag_t(CS8));
     EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
     EXPECT_EQ(run.stop(), 0);
-    ::close(master);
 }
 
 TEST(VirtualMeter, HelpNamesEveryOption)

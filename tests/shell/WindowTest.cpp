@@ -3,7 +3,11 @@
 
 #include "acquisition/LogGridView.h"
 #include "chart/ChartView.h"
+#include "meter/Frame.h"
+#include "meter/MeasureMode.h"
 #include "shell/Form1.h"
+#include "shell/QtDialogs.h"
+#include "support/ComDevices.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
 #include "support/QtPrinters.h"
@@ -19,13 +23,21 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,21 +51,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(links.isValid());
-        for (int n = 1; n <= 9; ++n) setPort(n, u"/nonexistent/tty"_qs + QString::number(n));
-        setPort(1, com1.slavePath());
-        setPort(3, com3.slavePath());
+        devices.set(1, com1.slavePath());
+        devices.set(3, com3.slavePath());
     }
-    void TearDown() override
-    {
-        for (int n = 1; n <= 9; ++n) qunsetenv(qPrintable(u"VARNEL_COM"_qs + QString::number(n)));
-    }
-    static void setPort(int n, const QString& path)
-    {
-        qputenv(qPrintable(u"VARNEL_COM"_qs + QString::number(n)), path.toLocal8Bit());
-    }
-    void start()
+    void setPort(int n, const QString& path) { devices.set(n, path); }
+    // A device name of the test's own that does not exist yet. Serial lock
+    // files are named after the device's base name: keep it unique.
+    QString linkPath() const { return links.filePath(u"meter-"_qs + QFileInfo(links.path()).fileName()); }
+    void start(const std::function<void(Form1&)>& beforeLoad = {})
     {
         form = std::make_unique<Form1>(clock, dialogs, viewer);
+        if (beforeLoad) beforeLoad(*form);
         form->Form_Load();
         // The test drives the ticks itself; the timer stays on but never fires.
         form->Timer1.setInterval(24 * 3600 * 1000);
@@ -89,12 +97,14 @@ protected:
         QTest::keyClick(form->txtSqt[box], Qt::Key_Return);
     }
 
+    ComDevices devices;
     QTemporaryDir links;
     Pty com1, com3;
     FakeClock clock{QDateTime(QDate(2026, 3, 7), QTime(12, 0, 0))};
     RecordingDialogs dialogs;
     RecordingViewer viewer;
     std::unique_ptr<Form1> form;
+    int sampling = 1;  // the sampling moment to come, counted from start
 };
 
 TEST_F(Window, LooksAsDesigned)
@@ -163,8 +173,8 @@ TEST_F(Window, StartsWithTheDefaultsAndComOneOpen)
     EXPECT_EQ(s.sampleNo, 1);
     EXPECT_EQ(s.timeScale, 1);
     EXPECT_EQ(s.intervalSeconds, 5);
-    EXPECT_EQ(s.measureMode, 0);
-    EXPECT_EQ(s.lastMode, 0);
+    EXPECT_EQ(s.measureMode, phMode);
+    EXPECT_EQ(s.lastMode, phMode);
     EXPECT_EQ(s.startSeconds, 12 * 3600);
     EXPECT_EQ(s.phValue, 0);
     EXPECT_EQ(s.tempValue, 0);
@@ -177,17 +187,30 @@ TEST_F(Window, StartsWithTheDefaultsAndComOneOpen)
     EXPECT_EQ(form->grid.TopRow(), 1);
 }
 
-TEST_F(Window, StartsQuietlyWithoutComOne)
+// No meter at start: no modal box, but the window says so and names the device.
+TEST_F(Window, StartWithoutComOneIsToldWithoutAModalBox)
 {
     setPort(1, u"/nonexistent/tty1"_qs);
     start();
     EXPECT_FALSE(form->MSComm1.PortOpen());
     EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_EQ(dialogs.portNotices.size(), 1);
+    EXPECT_TRUE(dialogs.portNoticeShown);
+    const QString notice = dialogs.portNotices[0];
+    EXPECT_TRUE(notice.contains(u"COM1"_qs)) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(u"/nonexistent/tty1"_qs)) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(u"No such file or directory"_qs)) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(u"cable"_qs) && notice.contains(u"dialout"_qs) &&
+                notice.contains(u"another port"_qs))
+        << notice.toStdString();
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: /nonexistent/tty1, closed");
     EXPECT_EQ(form->Combo1->currentText(), u"COM1");
     EXPECT_EQ(form->grid.TextMatrix(0, 4), u"Temp");
     tick(12);  // sampling moments on a closed port find no frame
     EXPECT_EQ(form->state.sampleNo, 1);
     EXPECT_EQ(form->grid.TextMatrix(1, 0), QString());
+    EXPECT_EQ(dialogs.portNotices.size(), 1) << "the same trouble is not told again";
+    EXPECT_TRUE(dialogs.portNoticeShown);
 }
 
 TEST_F(Window, ReadingsFromThePortBecomeRowsOnTheFifthTick)
@@ -235,7 +258,7 @@ TEST_F(Window, AModeChangeStartsANewRun)
     EXPECT_EQ(row(1), QStringList({u"1"_qs, u"03-07"_qs, u"12:01:20"_qs, u"-150 mV"_qs}));
     for (int r = 2; r < 18; ++r) EXPECT_EQ(row(r), QStringList({{}, {}, {}, {}})) << r;
     EXPECT_EQ(form->state.sampleNo, 2);
-    EXPECT_EQ(form->state.lastMode, 1);
+    EXPECT_EQ(form->state.lastMode, mvMode);
     EXPECT_EQ(form->state.phValue, 700) << "a mV frame leaves the pH value";
     EXPECT_EQ(form->grid.ColWidth(1), 2100);
 }
@@ -333,16 +356,35 @@ TEST_F(Window, AMissingPortFallsBackToComOne)
     EXPECT_EQ(form->state.sampleNo, 2);
 }
 
-TEST_F(Window, WhenComOneFailsTooThePortStaysClosedAndTheTimerRuns)
+TEST_F(Window, WhenComOneFailsTooItIsToldAndTriedEveryTick)
 {
-    setPort(1, u"/nonexistent/tty1"_qs);
+    const QString link = linkPath();
+    setPort(1, link);
     start();
     form->Combo1->setCurrentIndex(0);
     Q_EMIT form->Combo1->activated(0);
     EXPECT_EQ(dialogs.messages.size(), 1);
     EXPECT_FALSE(form->MSComm1.PortOpen());
     EXPECT_TRUE(form->Timer1.isActive());
+    EXPECT_TRUE(dialogs.portNoticeShown);
     tick(5);
+    ASSERT_TRUE(QFile::link(com1.slavePath(), link));
+    reading(ph700, com1);
+    EXPECT_FALSE(dialogs.portNoticeShown);
+    EXPECT_EQ(row(1).value(3), u"7.00 pH");
+}
+
+// The operator picks a port that works while a notice is up: readings can flow.
+TEST_F(Window, AWorkingPortChosenClosesTheNotice)
+{
+    setPort(1, u"/nonexistent/tty1"_qs);
+    start();
+    ASSERT_TRUE(dialogs.portNoticeShown);
+    form->Combo1->setCurrentIndex(2);
+    Q_EMIT form->Combo1->activated(2);
+    EXPECT_FALSE(dialogs.portNoticeShown);
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM3: "_qs + com3.slavePath() + u", open"_qs);
+    EXPECT_EQ(form->Combo1->accessibleDescription(), form->Combo1->toolTip());
 }
 
 TEST_F(Window, TypingAPortNameDoesNotMoveTheLink)
@@ -350,26 +392,75 @@ TEST_F(Window, TypingAPortNameDoesNotMoveTheLink)
     start();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->Combo1->setCurrentIndex(2);
+    Q_EMIT form->Combo1->activated(2);  // COM3 is in use
     QLineEdit* edit = form->Combo1->lineEdit();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, u"COM3"_qs);
-    QTest::keyClick(edit, Qt::Key_Return);
-    form->txtSqt[0]->setFocus();  // and the focus leaves the box
-    QApplication::processEvents();
-    EXPECT_EQ(form->MSComm1.CommPort(), 1);
+    for (const QString& typed : {u"COM4"_qs, u"/dev/ttyUSB0"_qs}) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        form->txtSqt[0]->setFocus();  // and the focus leaves the box
+        QApplication::processEvents();
+        EXPECT_EQ(form->MSComm1.CommPort(), 3);
+        EXPECT_EQ(form->Combo1->currentText(), u"COM3") << "the port in use is shown again";
+    }
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// Neither a wheel nor an arrow key over the closed list chooses a port; the
+// keys open the list, and choosing in it moves the link.
+TEST_F(Window, OnlyChoosingFromTheOpenedListMovesTheLink)
+{
+    start();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const QPointF at = form->Combo1->rect().center();
+    for (const int notch : {-120, -120, 120, -120}) {
+        QWheelEvent wheel(at, form->Combo1->mapToGlobal(at), {}, {0, notch}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form->Combo1, &wheel);
+    }
+    EXPECT_EQ(form->Combo1->currentIndex(), 0);
+    EXPECT_EQ(form->MSComm1.CommPort(), 1);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << "one message per notch over absent ports";
+
+    form->Combo1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(form->MSComm1.CommPort(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Combo1->view()->isVisible(); }));
+    QTest::keyClick(form->Combo1->view(), Qt::Key_Down);
+    QTest::keyClick(form->Combo1->view(), Qt::Key_Down);
+    QTest::keyClick(form->Combo1->view(), Qt::Key_Return);
+    EXPECT_EQ(form->MSComm1.CommPort(), 3);
+    EXPECT_TRUE(form->MSComm1.PortOpen());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(Window, ThePortListNamesTheDeviceAndWhetherItIsOpen)
+{
+    start();
+    EXPECT_EQ(form->Combo1->accessibleName(), u"Serial port");
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + com1.slavePath() + u", open"_qs);
+    EXPECT_EQ(form->Combo1->accessibleDescription(), form->Combo1->toolTip());
+    form->Combo1->setCurrentIndex(6);
+    Q_EMIT form->Combo1->activated(6);  // COM7 does not exist: back to COM1
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + com1.slavePath() + u", open"_qs);
+    com1.closeMaster();  // the line goes
+    tick();
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + com1.slavePath() + u", closed"_qs);
+    EXPECT_EQ(form->Combo1->accessibleDescription(), form->Combo1->toolTip());
 }
 
 TEST_F(Window, APulledCableCostsNoCrashAndReadingsResume)
 {
-    // Serial lock files are named after the device's base name: keep it unique.
-    const QString link = links.filePath(u"meter-"_qs + QFileInfo(links.path()).fileName());
+    const QString link = linkPath();
     ASSERT_TRUE(QFile::link(com1.slavePath(), link));
     setPort(1, link);
     start();
     reading(ph700, com1);
     ASSERT_EQ(form->state.sampleNo, 2);
+    EXPECT_FALSE(dialogs.portNoticeShown);
 
     // The cable is pulled: the line goes and so does the device's name.
     com1.closeMaster();
@@ -377,19 +468,218 @@ TEST_F(Window, APulledCableCostsNoCrashAndReadingsResume)
     for (int i = 0; i < 20; ++i) {
         QApplication::processEvents();
         tick();
+        ASSERT_TRUE(dialogs.portNoticeShown) << "while nothing can be read, tick " << i;
     }
     EXPECT_EQ(form->state.sampleNo, 2);
-    ASSERT_EQ(dialogs.notices.size(), 1) << "the operator is told once, without a modal box";
-    EXPECT_TRUE(dialogs.notices[0].contains(link)) << dialogs.notices[0].toStdString();
+    ASSERT_EQ(dialogs.portNotices.size(), 1) << "the operator is told once, without a modal box";
+    EXPECT_TRUE(dialogs.portNotices[0].contains(link)) << dialogs.portNotices[0].toStdString();
     EXPECT_TRUE(dialogs.messages.isEmpty());
 
     Pty replugged;  // and plugged in again, under the same name
     ASSERT_TRUE(QFile::link(replugged.slavePath(), link));
     tick();  // the tick finds the device again
     ASSERT_TRUE(form->MSComm1.PortOpen());
+    EXPECT_FALSE(dialogs.portNoticeShown) << "readings can flow again";
     reading(ph41, replugged);
     EXPECT_EQ(form->state.sampleNo, 3);
     EXPECT_EQ(row(2).value(3), u"4.1 pH");
+}
+
+// The meter is plugged in after start: its name appears (a link made later) and
+// rows come with no action from the operator.
+TEST_F(Window, AMeterPluggedInAfterStartIsRead)
+{
+    const QString link = linkPath();
+    setPort(1, link);
+    start();
+    for (int i = 0; i < 7; ++i) {
+        tick();
+        ASSERT_TRUE(dialogs.portNoticeShown) << "while nothing can be read, tick " << i;
+    }
+    EXPECT_EQ(dialogs.portNotices.size(), 1);
+    EXPECT_TRUE(dialogs.portNotices[0].contains(link)) << dialogs.portNotices[0].toStdString();
+
+    ASSERT_TRUE(QFile::link(com1.slavePath(), link));
+    tick();
+    EXPECT_TRUE(form->MSComm1.PortOpen());
+    EXPECT_FALSE(dialogs.portNoticeShown);
+    reading(ph700, com1);
+    reading(ph41, com1);
+    EXPECT_EQ(row(1).value(3), u"7.00 pH");
+    EXPECT_EQ(row(2).value(3), u"4.1 pH");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// Another program holds the meter's device (with the lock serial programs take)
+// at start and lets it go later; meanwhile the trouble changes from a missing
+// device to a held one, and the notice says so.
+TEST_F(Window, ADeviceHeldAtStartIsReadOnceReleased)
+{
+    const QString link = linkPath();
+    setPort(1, link);
+    start();
+    ASSERT_EQ(dialogs.portNotices.size(), 1);
+    EXPECT_TRUE(dialogs.portNotices[0].contains(u"No such file"_qs)) << dialogs.portNotices[0].toStdString();
+
+    const int holder =
+        ::open(QFile::encodeName(com1.slavePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    ASSERT_TRUE(QFile::link(com1.slavePath(), link));
+    tick(3);
+    ASSERT_EQ(dialogs.portNotices.size(), 2) << "another trouble updates the notice, once";
+    EXPECT_TRUE(dialogs.portNotices[1].contains(u"another program"_qs))
+        << dialogs.portNotices[1].toStdString();
+    EXPECT_TRUE(dialogs.portNoticeShown);
+    EXPECT_FALSE(form->MSComm1.PortOpen());
+
+    ::close(holder);
+    tick();
+    EXPECT_TRUE(form->MSComm1.PortOpen());
+    EXPECT_FALSE(dialogs.portNoticeShown);
+    reading(ph700, com1);
+    EXPECT_EQ(row(1).value(3), u"7.00 pH");
+}
+
+// No variable names COM1: it is the first serial device the system lists (here
+// a made-up list), and an adapter that appears after start becomes COM1.
+TEST_F(Window, AnAdapterAppearingAfterStartBecomesComOne)
+{
+    devices.unset(1);
+    std::vector<SerialDevice> present;
+    start([&present](Form1& f) { f.MSComm1.setDeviceList([&present] { return present; }); });
+    EXPECT_FALSE(form->MSComm1.PortOpen());
+    EXPECT_TRUE(dialogs.portNoticeShown);
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: no device, closed");
+    tick(3);
+
+    present.push_back({com1.slavePath(), u"usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"_qs});
+    tick();
+    EXPECT_TRUE(form->MSComm1.PortOpen());
+    EXPECT_FALSE(dialogs.portNoticeShown);
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + com1.slavePath() + u", open"_qs);
+    reading(ph700, com1);
+    EXPECT_EQ(row(1).value(3), u"7.00 pH");
+}
+
+// What a noisy line does to frames, between good frames. Each case arrives on
+// its own in one interval, then after a good frame in the next: only
+// well-formed frames are readings, the newest of an interval wins, and damage
+// never starts a new run.
+struct Damage {
+    const char* name;
+    std::vector<QByteArray> writes;  // the event loop runs between them
+    const char* logged;              // the Measure cell it gives on its own; nullptr: no row
+};
+
+QByteArray randomBytes()
+{
+    std::mt19937 random(20260307);
+    QByteArray bytes;
+    for (int i = 0; i < 300; ++i) bytes.append(static_cast<char>(random() & 0xFF));
+    return bytes;
+}
+
+QByteArray noise2k()
+{
+    QByteArray noise;
+    for (int i = 0; noise.size() < 2048; ++i) noise += "GARBLE<12>#~\x7f"[i % 13];
+    return noise;
+}
+
+TEST_F(Window, DamagedFramesAreNoReadings)
+{
+    using namespace std::string_literals;
+    const std::vector<Damage> damages{
+        {"non-hex digit in the reading word", {"<6AXC08FA>"}, nullptr},
+        {"non-hex digit in the temperature word", {"<6A8C08XA>"}, nullptr},
+        {"a lost character", {"<6A8C8FA>"}, nullptr},
+        {"a lost start mark", {"6A8C08FA>"}, nullptr},
+        {"a short body", {"<6A8C>"}, nullptr},
+        {"a long body", {"<6A8C08FA0>"}, nullptr},
+        {"NUL inside",
+         {QByteArray("<6A8C\0"
+                     "8FA>",
+                     10)},
+         nullptr},
+        {"line feed inside", {"<6A8C\n8FA>"}, nullptr},
+        {"random bytes", {randomBytes()}, nullptr},
+        {"2 kB of noise", {noise2k()}, nullptr},
+        {"marks without digits", {"<>", "<<>>", "><"}, nullptr},
+        {"a frame followed by 2 kB of noise", {ph700 + noise2k()}, "7.00 pH"},
+        {"a frame split over several writes", {"<6A", "8C0", "8F", "A>"}, "7.00 pH"},
+        {"a frame lost in random bytes", {randomBytes() + ph700 + randomBytes()}, "7.00 pH"},
+    };
+    ASSERT_FALSE(extractFrameBody(QString::fromLatin1(randomBytes()))) << "the random bytes hold no frame";
+    start();
+    QList<QStringList> expected;
+    const auto expectRow = [&](const char* measure, const char* temp) {
+        const int n = static_cast<int>(expected.size()) + 1;
+        const QString time = QTime(12, 0, 0).addSecs(5 * (sampling - 1)).toString(u"hh:mm:ss"_qs);
+        expected.append(
+            {QString::number(n), u"03-07"_qs, time, QString::fromLatin1(measure), QString::fromUtf8(temp)});
+    };
+    const auto send = [&](const std::vector<QByteArray>& writes) {
+        for (const QByteArray& w : writes) {
+            ASSERT_TRUE(com1.write(w));
+            QTest::qWait(20);  // each write on its own
+        }
+        tick(5);
+        ++sampling;
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        send({ph41});  // a good frame before
+        expectRow("4.1 pH", "77.0°F(MTC)");
+        send(d.writes);  // on its own
+        if (d.logged) expectRow(d.logged, "25.0°C(ATC)");
+        std::vector<QByteArray> after{ph41};  // after a good frame in the same interval
+        after.insert(after.end(), d.writes.begin(), d.writes.end());
+        send(after);
+        if (d.logged)
+            expectRow(d.logged, "25.0°C(ATC)");
+        else
+            expectRow("4.1 pH", "77.0°F(MTC)");
+    }
+    ASSERT_EQ(form->state.sampleNo, expected.size() + 1);
+    for (int r = 0; r < expected.size(); ++r) EXPECT_EQ(row(r + 1), expected[r]) << "row " << r + 1;
+    EXPECT_EQ(form->state.lastMode, 0) << "no new run";
+    EXPECT_EQ(form->grid.Cols(), 5);
+}
+
+// The real notice of the port: one box, its text following the trouble, gone
+// when readings can flow; the other notices are not the port's to close.
+TEST(PortNotice, OneBoxThatFollowsTheTroubleAndGoesWhenItIsOver)
+{
+    QWidget window;
+    QtDialogs real;
+    real.setParent(&window);
+    window.show();
+    const auto boxes = [&] { return window.findChildren<QMessageBox*>(); };
+    real.notify(u"Varnel cannot write the run journal: No space left on device"_qs);
+    real.portNotice(u"No readings from COM1 (/dev/ttyUSB0): the device went away."_qs);
+    real.portNotice(u"No readings from COM1 (/dev/ttyUSB0): the device went away."_qs);
+    ASSERT_EQ(boxes().size(), 2);
+    QPointer<QMessageBox> port = boxes().at(1);
+    EXPECT_FALSE(port->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(port->windowTitle(), u"Varnel");
+
+    real.portNotice(u"No readings from COM1 (/dev/ttyUSB0): the device is in use by another program."_qs);
+    EXPECT_EQ(boxes().size(), 2) << "another trouble takes the box over";
+    EXPECT_EQ(port->text(),
+              u"No readings from COM1 (/dev/ttyUSB0): the device is in use by another program.");
+    EXPECT_TRUE(port->isVisible());
+
+    real.closePortNotice();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(port.isNull());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0)->text().contains(u"run journal"_qs)) << "the journal's notice stays";
+    real.closePortNotice();  // nothing on screen: nothing happens
+
+    real.portNotice(u"No readings from COM1 (no device): no serial device is present for it."_qs);
+    EXPECT_EQ(boxes().size(), 2) << "a new trouble after the end of the last one";
 }
 
 TEST_F(Window, ExitClosesTheWindowAndReleasesThePort)

@@ -1,15 +1,24 @@
 #pragma once
-// A clock the test sets and moves on.
+// A clock the test sets and moves on; optionally it moves on by itself after
+// each reading, as the real clock may between two reads.
 
 #include "base/Clock.h"
 
 class FakeClock final : public Clock {
 public:
     explicit FakeClock(QDateTime at = QDateTime(QDate(2026, 3, 7), QTime(12, 0, 0))) : at_(std::move(at)) {}
-    QDateTime now() const override { return at_; }
+    QDateTime now() const override
+    {
+        const QDateTime at = at_;
+        if (stepSeconds_ != 0) at_ = at_.addSecs(stepSeconds_);
+        return at;
+    }
     void set(const QDateTime& at) { at_ = at; }
     void advance(int seconds) { at_ = at_.addSecs(seconds); }
+    // Every now() after this returns a time this many seconds past the one before.
+    void stepEachReading(int seconds) { stepSeconds_ = seconds; }
 
 private:
-    QDateTime at_;
+    mutable QDateTime at_;
+    int stepSeconds_ = 0;
 };

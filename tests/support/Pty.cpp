@@ -48,6 +48,16 @@ bool Pty::write(QByteArrayView data)
     return master_ >= 0;
 }
 
+bool Pty::offer(QByteArrayView data)
+{
+    if (master_ < 0) return false;
+    const int flags = ::fcntl(master_, F_GETFL);
+    ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    const ssize_t n = ::write(master_, data.data(), static_cast<size_t>(data.size()));
+    ::fcntl(master_, F_SETFL, flags);
+    return n == data.size();
+}
+
 QByteArray Pty::readSent()
 {
     QByteArray sent;

@@ -21,6 +21,10 @@ public:
     QString slavePath() const { return slavePath_; }
     // Writes all of data to the line; false once the master side is closed.
     bool write(QByteArrayView data);
+    // Writes what the line takes now, without waiting: a line nobody reads
+    // fills up, and then the rest is dropped, as on a real line. False when
+    // not all of data went.
+    bool offer(QByteArrayView data);
     // Whatever the slave side has sent (or echoed) so far, without waiting.
     QByteArray readSent();
     // How many written bytes the line holds that the program has not read yet.

@@ -26,8 +26,10 @@ public:
     std::function<void()> onMessage;  // runs while a message is up
 
     std::vector<SaveCall> saves;
-    QStringList messages;  // modal
-    QStringList notices;   // non-modal
+    QStringList messages;     // modal
+    QStringList notices;      // non-modal
+    QStringList portNotices;  // the port's notice: every text it was given
+    bool portNoticeShown = false;
 
     void message(const QString& text) override
     {
@@ -35,6 +37,12 @@ public:
         if (onMessage) onMessage();
     }
     void notify(const QString& text) override { notices.append(text); }
+    void portNotice(const QString& text) override
+    {
+        portNotices.append(text);
+        portNoticeShown = true;
+    }
+    void closePortNotice() override { portNoticeShown = false; }
     std::optional<QString> saveFile(const QString& title, const QString& presetPath,
                                     const QString& filters) override
     {

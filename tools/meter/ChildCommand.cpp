@@ -25,8 +25,15 @@ bool ChildCommand::start(const QStringList& argv, const QString& line, QString& 
     std::vector<char*> pointers;
     for (QByteArray& a : args) pointers.push_back(a.data());
     pointers.push_back(nullptr);
-    // Set here, so the command inherits it with everything else of ours.
+    // Set here, so the command inherits it with everything else of ours. The
+    // other ports lead nowhere unless named: the run stays on this line and
+    // never looks for the machine's own ports.
     qputenv("VARNEL_COM1", QFile::encodeName(line));
+    for (int n = 2; n <= 9; ++n) {
+        const QByteArray name = "VARNEL_COM" + QByteArray::number(n);
+        if (qEnvironmentVariableIsEmpty(name.constData()))
+            qputenv(name.constData(), "/nonexistent/varnel-meter/COM" + QByteArray::number(n));
+    }
     const int failed = posix_spawnp(&pid_, pointers.front(), nullptr, nullptr, pointers.data(), environ);
     if (failed != 0) {
         pid_ = -1;

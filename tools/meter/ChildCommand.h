@@ -1,7 +1,7 @@
 #pragma once
 // The command the virtual meter runs on its line: started with VARNEL_COM1
-// naming the line, watched until it ends, its status passed on as a shell
-// would give it.
+// naming the line (COM2..COM9 leading nowhere unless their variables are set),
+// watched until it ends, its status passed on as a shell would give it.
 
 #include <QString>
 #include <QStringList>

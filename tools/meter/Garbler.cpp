@@ -9,6 +9,24 @@ char Garbler::noiseByte()
     return pool[random_.below(sizeof pool - 1)];
 }
 
+char Garbler::flipped(char c)
+{
+    // Flips that leave a hex digit or a mark would make another well-formed
+    // frame: with no parity on the line nothing could tell it from the
+    // meter's own, so those are left to the other kinds of damage. Bit 6
+    // always gives something else, so a bit is found.
+    const auto unusable = [](char f) {
+        return f == '<' || f == '>' || (f >= '0' && f <= '9') || (f >= 'A' && f <= 'F') ||
+               (f >= 'a' && f <= 'f');
+    };
+    const int first = random_.below(7);
+    for (int i = 0; i < 7; ++i) {
+        const char f = static_cast<char>(c ^ (1 << ((first + i) % 7)));
+        if (!unusable(f)) return f;
+    }
+    return static_cast<char>(c ^ 0x40);
+}
+
 QByteArray Garbler::pass(const QByteArray& frame)
 {
     // Both numbers are drawn for every frame, so the damage pattern depends on
@@ -25,8 +43,8 @@ QByteArray Garbler::pass(const QByteArray& frame)
         case 1:  // a character lost, marks included
             out.remove(random_.below(static_cast<int>(frame.size())), 1);
             break;
-        case 2:  // one bit flipped: often another valid digit, wrong without a trace
-            out[digit] = static_cast<char>(out[digit] ^ (1 << random_.below(7)));
+        case 2:  // one bit flipped
+            out[digit] = flipped(out[digit]);
             break;
         case 3: {  // a burst of noise bytes
             QByteArray burst;

@@ -1,7 +1,8 @@
 #pragma once
 // A noisy line: a chosen fraction of the frames arrive damaged, the way serial
 // lines damage them (a wrong or lost character, a flipped bit, noise bytes, a
-// frame cut short).
+// frame cut short). Damage never makes another well-formed frame, so every
+// reading a program logs is one the meter sent.
 
 #include "tools/meter/Random.h"
 
@@ -19,6 +20,7 @@ public:
 
 private:
     char noiseByte();
+    char flipped(char c);
 
     double fraction_;
     Random random_;

@@ -22,7 +22,6 @@ public:
     // The cable is pulled: the pair goes away and the link with it. A device
     // stays open (it cannot vanish), and sending is the caller's to stop.
     void pull();
-    bool isOpen() const { return fd_ >= 0; }
 
     // The slave's path (or the device).
     QString path() const { return path_; }

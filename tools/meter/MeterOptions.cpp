@@ -19,8 +19,9 @@ noise, at about 25 deg C with automatic temperature compensation (ATC), shown
 in deg C with 0.01 pH resolution. The options below change the scenario.
 
 With a command after "--", it starts the command with VARNEL_COM1 set to the
-line (to the link when there is one), ends the line when the command ends and
-exits with the command's status. SIGINT or SIGTERM stop the meter cleanly (and
+line (to the link when there is one) and VARNEL_COM2..VARNEL_COM9, unless set,
+to paths that do not exist, ends the line when the command ends and exits with
+the command's status. SIGINT or SIGTERM stop the meter cleanly (and
 are passed on to the command).
 
 Examples:
@@ -145,7 +146,7 @@ ParsedOptions parseMeterOptions(const QStringList& arguments)
     if (parser.isSet(mode)) {
         const QString m = parser.value(mode).toLower();
         if (m != u"ph"_qs && m != u"mv"_qs) return fail(u"--mode is ph or mv"_qs);
-        o.startMode = m == u"ph"_qs ? 0 : 1;
+        o.startMode = m == u"ph"_qs ? phMode : mvMode;
     }
     if (!read(switchMode, 0.001, 1e9, o.switchEvery)) return fail(range(switchMode, 0.001, 1e9));
     o.tenths = parser.isSet(tenths);

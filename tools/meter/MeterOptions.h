@@ -2,6 +2,8 @@
 // What the virtual meter is told on its command line: where it sends, how fast,
 // what it measures and what goes wrong on the way.
 
+#include "meter/MeasureMode.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +16,7 @@ struct MeterOptions {
     double rate = 1.0;                  // frames per second
     std::int64_t count = 0;             // stop after this many frames; 0: run until stopped
     std::optional<std::uint64_t> seed;  // nothing: a fresh one, printed so a run can be repeated
-    int startMode = 0;                  // 0 pH, 1 mV
+    int startMode = phMode;             // phMode or mvMode
     double switchEvery = 0;             // seconds between mode switches; 0: never
     bool tenths = false;                // pH resolution 0.1 instead of 0.01
     bool fahrenheit = false;            // the meter shows deg F (the words still carry deg C)

@@ -1,0 +1,52 @@
+// LoggedRun writes the export tests' logs as the tick would. Here it is checked
+// against the real window fed the same readings at the same times, in both
+// modes, so a change in how start-up lays out the log or the tick writes its
+// rows fails here instead of leaving the export's tests on a stale copy.
+
+#include "LoggedRun.h"
+#include "meter/MeasureMode.h"
+#include "support/MeterWindow.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LoggedRunAgainstTheWindow : public ::testing::TestWithParam<int> {};
+
+TEST_P(LoggedRunAgainstTheWindow, LogsTheSameRows)
+{
+    const int mode = GetParam();
+    constexpr int readings = LogGrid::designRows + 3;  // past the rows the grid starts with
+    LoggedRun run(mode);
+    // The window starts one interval (five ticks) before the run's first reading.
+    const QDateTime first = run.clock.now();
+    MeterWindow window(first.addSecs(-5));
+    for (int second = -4, i = 0; i < readings; ++second) {
+        if (second % 5 != 0) {
+            window.tickAt(first.addSecs(second));
+            continue;
+        }
+        // The values logReadings gives reading i.
+        window.tickAt(first.addSecs(second), Reading{mode, mode == phMode ? 700 + i : -150 + i, 1,
+                                                     static_cast<std::int16_t>(250 + i), i % 2, 1});
+        ++i;
+    }
+    run.logReadings(readings);
+
+    const LogGrid& got = run.grid;
+    const LogGrid& want = window.form.grid;
+    EXPECT_EQ(run.state.sampleNo, window.form.state.sampleNo);
+    EXPECT_EQ(run.state.sampleNo, readings + 1);
+    ASSERT_EQ(got.Rows(), want.Rows());
+    ASSERT_EQ(got.Cols(), want.Cols());
+    for (std::int64_t r = 0; r < want.Rows(); ++r)
+        for (int c = 0; c < want.Cols(); ++c)
+            EXPECT_EQ(got.TextMatrix(r, c), want.TextMatrix(r, c)) << "row " << r << " column " << c;
+    EXPECT_EQ(window.dialogs.messages, QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LoggedRunAgainstTheWindow, ::testing::Values(phMode, mvMode),
+                         [](const auto& info) { return info.param == phMode ? "Ph" : "Mv"; });
+
+}  // namespace
