@@ -14,6 +14,7 @@
 #include "chart/ClockText.h"
 #include "meter/FrameEncoder.h"
 #include "shell/Form1.h"
+#include "support/ComDevices.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
 #include "support/QtPrinters.h"
@@ -35,9 +36,7 @@ class LongRun : public ::testing::Test {
 protected:
     void start(const QDateTime& at)
     {
-        qputenv("VARNEL_COM1", meter.slavePath().toLocal8Bit());
-        for (int n = 2; n <= 9; ++n)
-            qputenv(("VARNEL_COM" + std::to_string(n)).c_str(), "/nonexistent/varnel-test-com");
+        ports.set(1, meter.slavePath());
         startedAt = at;
         clock.set(at);
         form = std::make_unique<Form1>(clock, dialogs, viewer);
@@ -48,11 +47,7 @@ protected:
         QTest::keyClick(form->txtSqt[2], Qt::Key_Return);
         ASSERT_EQ(form->state.intervalSeconds, 1);
     }
-    void TearDown() override
-    {
-        form.reset();
-        for (int n = 1; n <= 9; ++n) qunsetenv(("VARNEL_COM" + std::to_string(n)).c_str());
-    }
+    void TearDown() override { form.reset(); }
 
     // `ticks` steps of the clock, each with a reading; clockStep(i) is how far
     // the system clock is set on before step i beyond the step itself.
@@ -158,6 +153,7 @@ protected:
 
     BerlinTime zone;  // before the clock: its times are Berlin's
     FakeClock clock;
+    ComDevices ports;
     Pty meter;
     RecordingDialogs dialogs;
     RecordingViewer viewer;
