@@ -1,6 +1,5 @@
 #include "chart/TrendChart.h"
 
-#include "acquisition/LogColumns.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "base/Clock.h"
@@ -90,7 +89,7 @@ void TrendChart::Replot_Log()
     TraceThinner reading(surface_.columnTwips());
     TraceThinner temperature(surface_.columnTwips());
     const Mapping m = mapping();
-    std::array<RowRecord, 4096> batch;
+    std::array<RowRecord, 1024> batch;  // 24 KiB of stack
     for (std::int64_t row = 1; row < state_.sampleNo;) {
         const auto wanted =
             static_cast<std::size_t>(std::min<std::int64_t>(batch.size(), state_.sampleNo - row));
