@@ -4,12 +4,18 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
 constexpr int sizeBits = 16;
 constexpr std::uint64_t maxRowBytes = (std::uint64_t{1} << sizeBits) - 1;
 constexpr int defaultWidthTwips = 960;
+// Up to here a view sees exactly the grid's rows; past it the view's rows run
+// ahead by a thirty-second, so a view lays its rows out anew once in that many readings.
+constexpr std::int64_t exactViewRows = 4096;
 
 QList<QByteArrayView> splitCells(QByteArrayView bytes)
 {
@@ -92,6 +98,9 @@ void LogGrid::Clear()
     arena_.clear();
     arena_.squeeze();
     garbage_ = 0;
+    instants_ = {};
+    readings_ = {};
+    temperatures_ = {};
     endResetModel();
 }
 
@@ -108,15 +117,85 @@ void LogGrid::setRows(std::int64_t rows)
     if (rows > std::int64_t{INT_MAX}) throw std::length_error("grid rows beyond the view's range");
     const std::int64_t old = Rows();
     if (rows > old) {
-        beginInsertRows({}, static_cast<int>(old - 1), static_cast<int>(rows - 2));
         rows_.resize(rows, 0);
-        endInsertRows();
+        if (rows - 1 > viewRows_) growViewRows(rows);
     } else if (rows < old) {
-        beginRemoveRows({}, static_cast<int>(rows - 1), static_cast<int>(old - 2));
         for (std::int64_t r = rows; r < old; ++r) storeRow(r, {});
         rows_.resize(rows);
+        if (instants_.size() > static_cast<std::size_t>(rows)) {
+            instants_.resize(rows);
+            readings_.resize(rows);
+            temperatures_.resize(rows);
+        }
+        beginRemoveRows({}, static_cast<int>(rows - 1), viewRows_ - 1);
+        viewRows_ = static_cast<int>(rows - 1);
         endRemoveRows();
     }
+}
+
+void LogGrid::growViewRows(std::int64_t rows)
+{
+    std::int64_t shown = rows - 1;
+    if (shown > exactViewRows) shown = std::min<std::int64_t>(shown + shown / 32, INT_MAX);
+    beginInsertRows({}, viewRows_, static_cast<int>(shown - 1));
+    viewRows_ = static_cast<int>(shown);
+    endInsertRows();
+}
+
+std::int32_t RowRecord::temperatureTenths() const
+{
+    if (celsius) return tempValue;
+    // 1.8 x tenths + 320 never ends in a half, so rounding gives the shown digits.
+    return static_cast<std::int32_t>(std::lround(tempValue * 1.8 + 320));
+}
+
+void LogGrid::setRecord(std::int64_t row, const RowRecord& record)
+{
+    if (row < 1 || row >= Rows()) throw std::out_of_range("record outside the grid");
+    if (record.readingDecimals > 2) throw std::invalid_argument("a reading has at most two decimals");
+    if (instants_.empty()) epoch_ = record.instant;
+    const std::int64_t instant = record.instant - epoch_;
+    constexpr std::int64_t countsLimit = std::int64_t{1} << 27;
+    if (instant <= noValue || instant > std::numeric_limits<std::int32_t>::max() ||
+        record.readingCounts <= -countsLimit || record.readingCounts >= countsLimit)
+        throw std::out_of_range("row record out of range");
+    if (instants_.size() <= static_cast<std::size_t>(row)) {
+        instants_.resize(row + 1, noValue);
+        readings_.resize(row + 1, 0);
+        temperatures_.resize(row + 1, 0);
+    }
+    instants_[row] = static_cast<std::int32_t>(instant);
+    readings_[row] = record.readingCounts * 16 + record.readingDecimals * 4 +
+                     (record.hasTemperature ? 2 : 0) + (record.celsius ? 1 : 0);
+    temperatures_[row] = record.tempValue;
+}
+
+std::optional<RowRecord> LogGrid::record(std::int64_t row) const
+{
+    if (row < 0 || row >= Rows()) throw std::out_of_range("record outside the grid");
+    RowRecord r;
+    if (readRecords(row, std::span(&r, 1)) == 0) return std::nullopt;
+    return r;
+}
+
+std::size_t LogGrid::readRecords(std::int64_t first, std::span<RowRecord> out) const
+{
+    if (first < 0) throw std::out_of_range("record outside the grid");
+    const auto begin = static_cast<std::size_t>(first);
+    const std::size_t end =
+        std::min({begin + out.size(), instants_.size(), static_cast<std::size_t>(Rows())});
+    for (std::size_t i = begin; i < end; ++i) {
+        if (instants_[i] == noValue) return i - begin;
+        RowRecord& r = out[i - begin];
+        const std::int32_t code = readings_[i];
+        r.instant = epoch_ + instants_[i];
+        r.readingCounts = code >> 4;  // an arithmetic shift: negative counts stay negative
+        r.readingDecimals = static_cast<std::uint8_t>((code >> 2) & 3);
+        r.hasTemperature = (code & 2) != 0;
+        r.celsius = (code & 1) != 0;
+        r.tempValue = temperatures_[i];
+    }
+    return end > begin ? end - begin : 0;
 }
 
 Qt::Alignment LogGrid::ColAlignment(int col) const
@@ -162,12 +241,14 @@ void LogGrid::setTextMatrix(std::int64_t row, int col, QStringView text)
 
 std::size_t LogGrid::storageBytes() const
 {
-    return rows_.capacity() * sizeof(RowRef) + static_cast<std::size_t>(arena_.capacity());
+    return rows_.capacity() * sizeof(RowRef) + static_cast<std::size_t>(arena_.capacity()) +
+           instants_.capacity() * sizeof(std::int32_t) + readings_.capacity() * sizeof(std::int32_t) +
+           temperatures_.capacity() * sizeof(std::int16_t);
 }
 
 int LogGrid::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(Rows() - 1);
+    return parent.isValid() ? 0 : viewRows_;
 }
 
 int LogGrid::columnCount(const QModelIndex& parent) const
@@ -181,6 +262,7 @@ QVariant LogGrid::data(const QModelIndex& index, int role) const
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
+            if (index.row() + 1 >= Rows()) return QString();  // a view row ahead of the grid's
             return TextMatrix(index.row() + 1, index.column());
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(align_[index.column()] | Qt::AlignVCenter);
@@ -232,6 +314,11 @@ void LogGrid::storeRow(std::int64_t row, const QByteArray& bytes)
     } else {
         rows_[row] = (static_cast<std::uint64_t>(arena_.size()) << sizeBits) |
                      static_cast<std::uint64_t>(bytes.size());
+        // Grown by a quarter at a time rather than doubled: a million rows
+        // leave less unused room behind.
+        const qsizetype needed = arena_.size() + bytes.size();
+        if (needed > arena_.capacity())
+            arena_.reserve(std::max(needed, arena_.size() + arena_.size() / 4 + 4096));
         arena_ += bytes;
     }
     if (garbage_ > 64 * 1024 && garbage_ * 2 > static_cast<std::size_t>(arena_.size())) compact();

@@ -7,6 +7,7 @@
 #include "meter/MeasureMode.h"
 
 #include <array>
+#include <optional>
 
 namespace {
 struct Layout {
@@ -68,6 +69,7 @@ void ReadingLog::layOut()
 
 void ReadingLog::reset()
 {
+    timeLineAhead_ = 0;
     grid_.Clear();
     grid_.setTopRow(1);
     layOut();
@@ -83,7 +85,26 @@ void ReadingLog::writeRow()
     grid_.setTextMatrix(row, logcol::date, logtext::dateText(now));
     grid_.setTextMatrix(row, logcol::time, logtext::timeText(now));
     grid_.setTextMatrix(row, logcol::measure, logtext::measureText(state_));
-    if (state_.measureMode == phMode) grid_.setTextMatrix(row, logcol::temp, logtext::tempText(state_));
+    const bool ph = state_.measureMode == phMode;
+    if (ph) grid_.setTextMatrix(row, logcol::temp, logtext::tempText(state_));
+
+    RowRecord record;
+    record.instant = now.toSecsSinceEpoch() + timeLineAhead_;
+    const std::optional<RowRecord> before = row > 1 ? grid_.record(row - 1) : std::nullopt;
+    if (before && record.instant < before->instant) {
+        timeLineAhead_ += before->instant - record.instant;
+        record.instant = before->instant;
+    }
+    if (ph) {
+        record.readingCounts = state_.phValue;
+        record.readingDecimals = state_.hundredthsFlag == 1 ? 2 : 1;
+        record.hasTemperature = true;
+        record.tempValue = state_.tempValue;
+        record.celsius = state_.celsiusFlag == 1;
+    } else {
+        record.readingCounts = state_.mvValue;
+    }
+    grid_.setRecord(row, record);
 }
 
 void ReadingLog::advance()

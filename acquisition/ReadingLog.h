@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstdint>
+
 class Clock;
 class LogGrid;
 struct WindowState;
@@ -26,7 +28,12 @@ public:
     void layOut();
     // A new run: every text cleared, TopRow 1, the layout of the new mode.
     void reset();
-    // Row sampleNo: SN, date, time and the Measure cell; in pH mode the Temp cell.
+    // Row sampleNo: SN, date, time and the Measure cell; in pH mode the Temp
+    // cell; then the row's record for the chart. The Date and Time cells show
+    // the local clock; the record's instant is on the run's time line, which
+    // never runs back: after the system clock steps back, the time line goes on
+    // from the row before at the clock's pace (a step forward is taken as time
+    // that went by).
     void writeRow();
     // sampleNo + 1; from the tenth reading on the grid grows by a row and
     // scrolls so the newest rows stay in view.
@@ -36,4 +43,5 @@ private:
     WindowState& state_;
     LogGrid& grid_;
     const Clock& clock_;
+    std::int64_t timeLineAhead_ = 0;  // seconds the run's time line runs ahead of the clock
 };

@@ -1,28 +1,25 @@
-// The spreadsheet export of long logs, against the baseline of only reading the
-// same cells from the log, measured in the same run and reported as a ratio;
-// with the peak memory (getrusage) the export adds on top of the log.
+// The spreadsheet export of a long log against libxlsxwriter writing the same
+// cells (their UTF-8 texts ready in memory, the same constant-memory mode and
+// temporary folder), at 1e5 and 1e6 rows; time and the peak memory each adds,
+// each measured in a process of its own.
 //
-//   build/bench/export_bench
+//   tools/bench export
 
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "base/Dialogs.h"
 #include "base/Viewer.h"
 #include "base/WindowState.h"
+#include "bench/Figures.h"
 #include "export/SpreadsheetExport.h"
 #include "support/FakeClock.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-#include <cstdio>
-#include <map>
-#include <memory>
 #include <stdexcept>
-#include <string>
-#include <sys/resource.h>
+#include <vector>
+#include <xlsxwriter.h>
 
 namespace {
 // The operator confirms a file in the benchmark's folder; no message may come.
@@ -45,25 +42,7 @@ public:
     void show(const QString&) override {}
 };
 
-// Starts the peak over from the memory in use now, so the peak that follows is
-// that of what runs next (Linux: clear_refs 5 resets the high-water mark that
-// getrusage reports). Without it the figures count from the earlier peak.
-void resetPeakRss()
-{
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
-
-double peakRssMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
-}
-
-// A pH log of `readings` rows written by the real reading log, built once per size.
+// A pH log of `readings` rows written by the real reading log.
 struct Log {
     WindowState state;
     LogGrid grid;
@@ -87,98 +66,80 @@ struct Log {
     }
 };
 
-Log& logOf(std::int64_t readings)
+struct Result {
+    double seconds;
+    double peakAdded;
+};
+
+// What the export writes: rows 0 to sampleNo, five cells each.
+std::vector<QByteArray> cellTexts(const Log& log)
 {
-    // One log at a time, so the memory figures are of this size alone.
-    static std::unique_ptr<Log> log;
-    if (!log || log->state.sampleNo != readings + 1) {
-        log.reset();
-        log = std::make_unique<Log>(readings);
-    }
-    return *log;
+    std::vector<QByteArray> texts;
+    for (std::int64_t r = 0; r <= log.state.sampleNo; ++r)
+        for (int c = 0; c < 5; ++c)
+            texts.push_back(c < log.grid.Cols() ? log.grid.TextMatrix(r, c).toUtf8() : QByteArray());
+    return texts;
 }
 
-void BM_ReadLogCells(benchmark::State& st)
+void plainWrite(const std::vector<QByteArray>& texts, const QString& path, const QString& tmp)
 {
-    const Log& log = logOf(st.range(0));
-    resetPeakRss();
-    const double inUse = peakRssMiB();
-    for (auto _ : st) {
-        for (std::int64_t r = 0; r <= log.state.sampleNo; ++r)
-            for (int c = 0; c < log.grid.Cols(); ++c) benchmark::DoNotOptimize(log.grid.TextMatrix(r, c));
+    const QByteArray tmpDir = QFile::encodeName(tmp);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = const_cast<char*>(tmpDir.constData());
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    if (!book) throw std::runtime_error("no workbook");
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].isEmpty()) continue;
+        if (worksheet_write_string(sheet, static_cast<lxw_row_t>(i / 5), static_cast<lxw_col_t>(i % 5),
+                                   texts[i].constData(), nullptr) != LXW_NO_ERROR)
+            throw std::runtime_error("write failed");
     }
-    st.counters["rows"] = static_cast<double>(log.state.sampleNo + 1);
-    st.counters["log_rss_MiB"] = inUse;
-    st.counters["peak_added_MiB"] = peakRssMiB() - inUse;
+    if (workbook_close(book) != LXW_NO_ERROR) throw std::runtime_error("close failed");
 }
 
-void BM_ExportLog(benchmark::State& st)
+// Seconds (median of three) of the export, or of the plain writing.
+double measure(std::int64_t rows, bool exporting, bool memory)
 {
-    Log& log = logOf(st.range(0));
+    Log log(rows);
     QTemporaryDir dir;
-    if (!dir.isValid()) {
-        st.SkipWithError("no folder to export to");
-        return;
-    }
+    if (!dir.isValid()) throw std::runtime_error("no folder");
+    const QString target = dir.filePath(u"log.xlsx"_qs);
     ConfirmingDialogs dialogs;
-    dialogs.target = dir.filePath(u"log.xlsx"_qs);
+    dialogs.target = target;
     NoViewer viewer;
     SpreadsheetExport exporter(log.state, log.grid, log.clock, dialogs, viewer);
-    resetPeakRss();
-    const double inUse = peakRssMiB();
-    for (auto _ : st) exporter.run();
-    st.counters["rows"] = static_cast<double>(log.state.sampleNo + 1);
-    st.counters["file_MiB"] = static_cast<double>(QFileInfo(dialogs.target).size()) / (1024.0 * 1024.0);
-    st.counters["log_rss_MiB"] = inUse;
-    st.counters["peak_added_MiB"] = peakRssMiB() - inUse;
+    const std::vector<QByteArray> texts = exporting ? std::vector<QByteArray>{} : cellTexts(log);
+    const auto work = [&] {
+        QFile::remove(target);
+        if (exporting) {
+            if (const auto failure = exporter.run()) throw std::runtime_error(failure->toStdString());
+        } else {
+            plainWrite(texts, target, dir.path());
+        }
+    };
+    if (!memory) return bench::medianSeconds(3, work);
+    bench::resetPeak();
+    const double inUse = bench::residentBytes();
+    work();
+    return bench::peakBytes() - inUse;
 }
-
-// Each size: the baseline first, then the export, on the same log.
-BENCHMARK(BM_ReadLogCells)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ExportLog)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadLogCells)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ExportLog)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-// Prints the console table and, after it, the export's time as a multiple of
-// reading the same cells, per log size.
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            // "BM_ExportLog/1000000/iterations:2": the function, then the log size.
-            const std::string name = run.benchmark_name();
-            const auto first = name.find('/');
-            const auto second = name.find('/', first + 1);
-            times_[std::stoll(name.substr(first + 1, second - first - 1))][name.substr(0, first)] =
-                run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const auto& [rows, byName] : times_) {
-            const auto read = byName.find("BM_ReadLogCells");
-            const auto exported = byName.find("BM_ExportLog");
-            if (read == byName.end() || exported == byName.end() || read->second <= 0) continue;
-            std::printf("export / read cells, %lld readings: %.1f\n", static_cast<long long>(rows),
-                        exported->second / read->second);
-        }
-    }
-
-private:
-    std::map<std::int64_t, std::map<std::string, double>> times_;
-};
 }  // namespace
 
-int main(int argc, char** argv)
+int main()
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::noSerialPorts();
+    for (const std::int64_t rows : {100'000, 1'000'000}) {
+        const std::string size = std::to_string(rows) + " rows";
+        const double plain = bench::inChild([rows] { return measure(rows, false, false); });
+        const double exported = bench::inChild([rows] { return measure(rows, true, false); });
+        bench::figure("export, " + size, exported * 1e3, "ms", "libxlsxwriter writing the same cells",
+                      plain * 1e3);
+        const double plainPeak = bench::inChild([rows] { return measure(rows, false, true); });
+        const double exportPeak = bench::inChild([rows] { return measure(rows, true, true); });
+        bench::figure("export peak memory added, " + size, exportPeak / 1048576, "MiB",
+                      "libxlsxwriter writing the same cells", plainPeak / 1048576);
+    }
     return 0;
 }

@@ -90,6 +90,8 @@ void BM_JournalRow(benchmark::State& st)
     for (auto _ : st) j.journal.rowLogged(j.next++);
     if (j.journal.path().isEmpty() || !j.journal.whole()) st.SkipWithError("the journal failed");
 }
+// A fixed count of rows per size, so "rowsBefore:0" measures a journal that
+// starts empty and ends with measuredRows rows, not one the benchmark grew.
 BENCHMARK(BM_JournalRow)->Arg(0)->Arg(1'000'000)->ArgName("rowsBefore")->Iterations(measuredRows);
 
 void BM_PlainWrite(benchmark::State& st)
@@ -122,6 +124,9 @@ void BM_GridRow(benchmark::State& st)
 }
 BENCHMARK(BM_GridRow);
 
+constexpr const char* fresh0 = "BM_JournalRow/rowsBefore:0/iterations:100000";
+constexpr const char* fresh1e6 = "BM_JournalRow/rowsBefore:1000000/iterations:100000";
+
 // Prints the usual table, then each journal figure as a multiple of each baseline.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -133,13 +138,12 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto big = nanos_.find("BM_JournalRow/rowsBefore:1000000/iterations:100000");
-        const auto fresh = nanos_.find("BM_JournalRow/rowsBefore:0/iterations:100000");
+        const auto big = nanos_.find(fresh1e6);
+        const auto fresh = nanos_.find(fresh0);
         if (big != nanos_.end() && fresh != nanos_.end() && fresh->second > 0)
             std::printf("%s / %s = %.2f\n", big->first.c_str(), fresh->first.c_str(),
                         big->second / fresh->second);
-        for (const char* j : {"BM_JournalRow/rowsBefore:0/iterations:100000",
-                              "BM_JournalRow/rowsBefore:1000000/iterations:100000"}) {
+        for (const char* j : {fresh0, fresh1e6}) {
             for (const char* base : {"BM_PlainWrite", "BM_RowText", "BM_GridRow"}) {
                 if (!nanos_.count(j) || !nanos_.count(base) || nanos_[base] <= 0) continue;
                 std::printf("%s / %s = %.2f\n", j, base, nanos_[j] / nanos_[base]);

@@ -1,10 +1,15 @@
-// The whole acquisition tick in the real window: port, decoder, log, journal and
-// chart, per logged reading, at several run lengths, against a tick that only
-// counts (the baseline, measured in the same run). The cost must not grow with
-// the run, except on the rare tick that doubles the time axis.
+// The whole acquisition tick in the real window (offscreen), per logged
+// reading, at 0, 1e4, 1e5 and 1e6 rows, against the tick that only counts
+// towards a sampling moment, measured at the same size in the same run. The
+// meter's frame is written to the pseudo-terminal and the clock stepped outside
+// the timed part; the timed part is the tick and the events it posts.
+// Also: the tick that doubles the time axis at a million rows.
+//
+//   tools/bench tick
 
 #include "base/Dialogs.h"
 #include "base/Viewer.h"
+#include "bench/Figures.h"
 #include "shell/Form1.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
@@ -12,8 +17,10 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -39,19 +46,57 @@ struct Line {
 };
 
 struct Window {
-    explicit Window(double interval)
+    Window()
     {
         qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
         form.Form_Load();
-        form.Timer1.stop();
-        form.state.intervalSeconds = interval;
+        form.Timer1.stop();  // the benchmark is the timer
+        form.state.intervalSeconds = 1;
+        // Not shown: painting the window costs the same at any run length and
+        // would hide what the tick itself costs.
+        QApplication::processEvents();
     }
-    void tick()
+    // One second: the meter's frame (when logging) and the clock, outside the timing.
+    void prepare(bool frame)
     {
-        line.pty.offer("<6A8C08FA>");  // a line nobody reads drops the frame
+        if (frame) line.pty.offer("<6A8C08FA>");  // a line nobody reads drops the frame
         clock.advance(1);
-        form.Timer1_Timer();
     }
+    double timedTick()
+    {
+        const auto begin = std::chrono::steady_clock::now();
+        form.Timer1_Timer();
+        QApplication::processEvents();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+    // Logs readings until the run holds `rows`.
+    void fillTo(std::int64_t rows)
+    {
+        while (form.state.sampleNo - 1 < rows) {
+            prepare(true);
+            form.Timer1_Timer();
+            if (form.state.sampleNo % 256 == 0) QApplication::processEvents();
+        }
+        QApplication::processEvents();
+    }
+    // Microseconds per tick: the median of blocks of ticks.
+    double microsPerTick(bool logging, int ticks)
+    {
+        form.state.intervalSeconds = logging ? 1 : 1e12;
+        std::vector<double> blocks;
+        for (int b = 0; b < 5; ++b) {
+            double spent = 0;
+            for (int i = 0; i < ticks / 5; ++i) {
+                prepare(logging);
+                spent += timedTick();
+            }
+            blocks.push_back(spent / (ticks / 5) * 1e6);
+        }
+        form.state.intervalSeconds = 1;
+        std::sort(blocks.begin(), blocks.end());
+        return blocks[blocks.size() / 2];
+    }
+
     QTemporaryDir data;
     Line line;
     FakeClock clock{QDateTime(QDate(2026, 12, 24), QTime(8, 0, 0))};
@@ -60,33 +105,40 @@ struct Window {
     Form1 form{clock, dialogs, viewer};
 };
 
-// Baseline: ticks that only count towards a sampling moment that never comes.
-void CountingTick(benchmark::State& state)
-{
-    Window w(1e8);
-    for (auto _ : state) w.tick();
-}
-BENCHMARK(CountingTick)->Unit(benchmark::kMicrosecond);
-
-// A reading logged on every tick, after a run of range(0) readings.
-void LoggingTick(benchmark::State& state)
-{
-    Window w(1);
-    for (int i = 0; i < state.range(0); ++i) w.tick();
-    for (auto _ : state) w.tick();
-    state.counters["rows"] = static_cast<double>(w.form.state.sampleNo - 1);
-}
-BENCHMARK(LoggingTick)->Arg(0)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    bench::noSerialPorts();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnel"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    Window w;
+    constexpr int ticks = 2000;
+    double atZero = 0;
+    for (const std::int64_t rows : {0, 10'000, 100'000, 1'000'000}) {
+        w.fillTo(rows);
+        const double counting = w.microsPerTick(false, ticks);
+        const double logging = w.microsPerTick(true, ticks);
+        if (rows == 0) atZero = logging;
+        bench::figure("tick per reading, " + std::to_string(rows) + " rows", logging, "us",
+                      "counting tick, same rows", counting);
+        if (rows > 0)
+            bench::figure("tick per reading, " + std::to_string(rows) + " rows", logging, "us",
+                          "tick per reading, 0 rows", atZero);
+    }
+    // The span check doubles the axis and replots the million rows; the
+    // reading of that tick is logged and plotted on the doubled axis.
+    const std::int32_t covering = w.form.state.timeScale;
+    std::vector<double> doubling;
+    for (int i = 0; i < 5; ++i) {
+        w.form.state.timeScale = covering / 2;
+        w.prepare(true);
+        doubling.push_back(w.timedTick() * 1e3);
+    }
+    std::sort(doubling.begin(), doubling.end());
+    const double plain = w.microsPerTick(true, 500) / 1e3;
+    bench::figure("doubling tick, " + std::to_string(w.form.state.sampleNo - 1) + " rows", doubling[2], "ms",
+                  "tick per reading, same rows", plain);
     return 0;
 }

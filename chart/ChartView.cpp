@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -186,11 +187,12 @@ void ChartView::fitLabel(ChartElement element, std::size_t index)
         l->setGeometry(design);
         return;
     }
-    // Grow away from the aligned edge; where the surface ends, the other way.
+    // Grow away from the aligned edge; where the surface ends on either side, the other way.
     const Qt::Alignment align = l->alignment();
     const int leftward = align & Qt::AlignRight ? extra : align & Qt::AlignHCenter ? extra / 2 : 0;
-    l->setGeometry(std::max(0, design.left() - leftward), design.top(), design.width() + extra,
-                   design.height());
+    const int boxWidth = design.width() + extra;
+    const int boxLeft = std::clamp(design.left() - leftward, 0, std::max(0, width() - boxWidth));
+    l->setGeometry(boxLeft, design.top(), boxWidth, design.height());
 }
 
 void ChartView::setElementVisible(ChartElement element, int index, bool visible)

@@ -1,15 +1,28 @@
 #include "chart/TraceThinner.h"
 
-#include <cmath>
+#include <cstdint>
 #include <utility>
+
+namespace {
+// floor() as a library call costs more than the rest of add(); a conversion
+// and a correction for negative values give the same whole number.
+std::int64_t columnOf(double scaled)
+{
+    constexpr double limit = 9e18;
+    if (!(scaled > -limit && scaled < limit)) return scaled > 0 ? INT64_MAX : INT64_MIN;
+    auto column = static_cast<std::int64_t>(scaled);
+    if (scaled < static_cast<double>(column)) --column;
+    return column;
+}
+}  // namespace
 
 void TraceThinner::add(QPointF point)
 {
-    if (columnTwips_ <= 0) {
+    if (columnsPerTwip_ <= 0) {
         keep(point);
         return;
     }
-    const double column = std::floor(point.x() / columnTwips_);
+    const std::int64_t column = columnOf(point.x() * columnsPerTwip_);
     if (count_ > 0 && column != column_) flushColumn();
     if (count_ == 0) {
         column_ = column;

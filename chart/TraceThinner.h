@@ -10,12 +10,13 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class TraceThinner {
 public:
     // columnTwips is the width of one pixel column; 0 keeps every point.
-    explicit TraceThinner(double columnTwips) : columnTwips_(columnTwips) {}
+    explicit TraceThinner(double columnTwips) : columnsPerTwip_(columnTwips > 0 ? 1 / columnTwips : 0) {}
 
     void add(QPointF point);
     // The segments joining the kept points in order; the thinner starts afresh.
@@ -25,13 +26,13 @@ private:
     void flushColumn();
     void keep(QPointF point);
 
-    double columnTwips_;
+    double columnsPerTwip_;  // a product, not a quotient, per point: a million of them
     std::vector<QLineF> segments_;
     bool havePrevious_ = false;
     QPointF previous_;
 
     // The points of the column being gathered.
-    double column_ = 0;
+    std::int64_t column_ = 0;
     std::size_t count_ = 0;
     std::array<QPointF, 4> head_{};  // the first four, kept as they are when no more come
     QPointF low_, high_, last_;

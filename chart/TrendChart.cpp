@@ -1,6 +1,5 @@
 #include "chart/TrendChart.h"
 
-#include "acquisition/LogColumns.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "base/Clock.h"
@@ -8,7 +7,6 @@
 #include "chart/ChartColours.h"
 #include "chart/ChartMapping.h"
 #include "chart/ChartSurface.h"
-#include "chart/ClockText.h"
 #include "chart/TraceThinner.h"
 #include "meter/MeasureMode.h"
 
@@ -37,10 +35,6 @@ QPointF drawnPoint(double x, double y)
     return {static_cast<float>(checked(x)), static_cast<float>(checked(y))};
 }
 
-std::string rowMessage(const char* what, std::int64_t row)
-{
-    return std::string(what) + " in log row " + std::to_string(row);
-}
 }  // namespace
 
 TrendChart::TrendChart(WindowState& state, const LogGrid& grid, const Clock& clock, ChartSurface& surface)
@@ -49,15 +43,16 @@ TrendChart::TrendChart(WindowState& state, const LogGrid& grid, const Clock& clo
       clock_(clock),
       surface_(surface),
       conversions_(state),
-      scale_(state, conversions_, surface),
-      startDay_(clock.now().date())
+      scale_(state, surface)
 {
+    setRunStart(clock.now());
 }
 
-void TrendChart::setStartDay(const QDate& day)
+void TrendChart::setRunStart(const QDateTime& start)
 {
-    startDay_ = day;
-    lastDate_ = {};  // day counts of the old start no longer hold
+    start_ = start;
+    startInstant_ = start.toSecsSinceEpoch();
+    scale_.setStart(start);
 }
 
 bool TrendChart::inPhMode() const
@@ -70,9 +65,12 @@ void TrendChart::Check_Span()
     const QDateTime now = clock_.now();
     state_.timeText = logtext::timeText(now);
     conversions_.Time_Long();
-    // Counted from the start day's midnight, so the span keeps growing past midnight.
-    const double elapsed = static_cast<double>(startDay_.daysTo(now.date())) * secondsPerDay +
-                           state_.clockSeconds - state_.startSeconds;
+    // On the run's time line: after the clock stepped back the rows run ahead of it.
+    std::int64_t latest = now.toSecsSinceEpoch();
+    if (state_.sampleNo > 1 && state_.sampleNo < grid_.Rows()) {
+        if (const auto last = grid_.record(state_.sampleNo - 1)) latest = std::max(latest, last->instant);
+    }
+    const double elapsed = static_cast<double>(latest - startInstant_);
     if (state_.timeScale < 1 || state_.timeScale >= largestTimeScale) return;
     if (!(elapsed > chartmap::spanSeconds * state_.timeScale)) return;
 
@@ -90,14 +88,23 @@ void TrendChart::Replot_Log()
     const bool ph = inPhMode();
     TraceThinner reading(surface_.columnTwips());
     TraceThinner temperature(surface_.columnTwips());
-    for (std::int64_t row = 1; row < state_.sampleNo; ++row) {
-        const RowPoint point = rowPoint(row);
-        if (row == 1) {
-            reading.add({chartmap::plotLeft, point.reading.y()});
-            if (ph) temperature.add({chartmap::plotLeft, point.temperature.y()});
+    const Mapping m = mapping();
+    std::array<RowRecord, 1024> batch;  // 24 KiB of stack
+    for (std::int64_t row = 1; row < state_.sampleNo;) {
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::int64_t>(batch.size(), state_.sampleNo - row));
+        const std::size_t got = grid_.readRecords(row, std::span(batch).first(wanted));
+        if (got == 0) rowRecord(row);  // throws for the row without a record
+        for (std::size_t i = 0; i < got; ++i) {
+            const RowPoint point = rowPoint(batch[i], m);
+            if (row == 1 && i == 0) {
+                reading.add({chartmap::plotLeft, point.reading.y()});
+                if (ph) temperature.add({chartmap::plotLeft, point.temperature.y()});
+            }
+            reading.add(point.reading);
+            if (ph) temperature.add(point.temperature);
         }
-        reading.add(point.reading);
-        if (ph) temperature.add(point.temperature);
+        row += static_cast<std::int64_t>(got);
     }
     const std::vector<QLineF> readingSegments = reading.finish();
     const std::vector<QLineF> temperatureSegments = temperature.finish();
@@ -112,8 +119,9 @@ void TrendChart::Plot_Reading()
 {
     const std::int64_t row = state_.sampleNo;
     if (row <= 1) return;  // a run's first row is drawn once the second exists
-    const RowPoint before = rowPoint(row - 1);
-    const RowPoint latest = rowPoint(row);
+    const Mapping m = mapping();
+    const RowPoint before = rowPoint(rowRecord(row - 1), m);
+    const RowPoint latest = rowPoint(rowRecord(row), m);
 
     std::array<QLineF, 2> reading;
     std::array<QLineF, 2> temperature;
@@ -143,7 +151,9 @@ void TrendChart::Reset_Chart()
     const double start = std::nearbyint(state_.clockSeconds - state_.intervalSeconds);
     state_.startSeconds = static_cast<std::int32_t>(std::clamp<double>(
         start, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-    setStartDay(now.date());
+    // The same step back from the instant of now, its milliseconds dropped as the Time cell drops them.
+    const QDateTime whole = QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch());
+    setRunStart(whole.addSecs(static_cast<qint64>(state_.startSeconds - state_.clockSeconds)));
 
     surface_.clear();
     state_.clockSeconds = state_.startSeconds;
@@ -152,27 +162,33 @@ void TrendChart::Reset_Chart()
     scale_.Show_Temp_Axis();
 }
 
-TrendChart::RowPoint TrendChart::rowPoint(std::int64_t row)
+RowRecord TrendChart::rowRecord(std::int64_t row) const
 {
-    const double x = chartmap::timeX(rowSeconds(row), state_.startSeconds, state_.timeScale);
-    const double value = clocktext::leadingNumber(grid_.TextMatrix(row, logcol::measure));
-    RowPoint point{drawnPoint(x, chartmap::readingY(state_.measureMode, value)), {}};
-    if (inPhMode()) {
-        const double degrees = clocktext::leadingNumber(grid_.TextMatrix(row, logcol::temp));
-        point.temperature = drawnPoint(x, chartmap::tempY(degrees));
-    }
-    return point;
+    const std::optional<RowRecord> record = grid_.record(row);
+    if (!record) throw std::invalid_argument("no record in log row " + std::to_string(row));
+    return *record;
 }
 
-double TrendChart::rowSeconds(std::int64_t row)
+TrendChart::Mapping TrendChart::mapping() const
 {
-    const auto date = rundays::parseDateCell(grid_.TextMatrix(row, logcol::date));
-    if (!date) throw std::invalid_argument(rowMessage("no date", row));
-    if (!(*date == lastDate_)) {
-        lastDays_ = rundays::daysSince(*date, startDay_);
-        lastDate_ = *date;
-    }
-    const clocktext::ClockResult time = clocktext::parseClockText(grid_.TextMatrix(row, logcol::time));
-    if (!time.ok()) throw std::invalid_argument(rowMessage(clocktext::describe(time.error), row));
-    return static_cast<double>(lastDays_) * secondsPerDay + time.parts.clockSeconds;
+    Mapping m;
+    m.start = startInstant_;
+    m.timeScale = state_.timeScale;
+    // timeScale is a power of two, so the product by its reciprocal is the
+    // quotient itself, and a million rows need no division for X.
+    m.exact = m.timeScale > 0 && (m.timeScale & (m.timeScale - 1)) == 0;
+    m.twipsPerSecond = 400.0 * (1.0 / m.timeScale);
+    m.measureMode = state_.measureMode;
+    return m;
+}
+
+TrendChart::RowPoint TrendChart::rowPoint(const RowRecord& record, const Mapping& m)
+{
+    // A row stamped before the chart's start (the clock stepped back before the
+    // run's first reading) is drawn at the start, never left of it.
+    const double t = static_cast<double>(std::max(record.instant, m.start) - m.start);
+    const double x = m.exact ? chartmap::plotLeft + t * m.twipsPerSecond : chartmap::timeX(t, 0, m.timeScale);
+    RowPoint point{drawnPoint(x, chartmap::readingY(m.measureMode, record.reading())), {}};
+    if (m.measureMode == ::phMode) point.temperature = drawnPoint(x, chartmap::tempY(record.temperature()));
+    return point;
 }

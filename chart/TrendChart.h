@@ -2,15 +2,16 @@
 // The trend chart: the reading in red and, in pH mode, the temperature in blue
 // against a time axis that starts at the run's start and doubles its span
 // whenever the clock passes its right end. It keeps no points of its own:
-// every point is read back from the log's cells. Its state is startSeconds and
-// timeScale in the window state, and the day the run began.
+// every point comes from the log's row records. Its time is the rows' absolute
+// instants, so midnights, daylight-saving changes and clock steps keep the
+// trace continuous and in order. Its state is startSeconds and timeScale in
+// the window state, and the instant at the left edge.
 
 #include "acquisition/ChartHooks.h"
 #include "chart/ChartScale.h"
 #include "chart/ClockConversions.h"
-#include "chart/RunDays.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <QPointF>
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 class Clock;
 class ChartSurface;
 class LogGrid;
+struct RowRecord;
 struct WindowState;
 
 class TrendChart final : public ChartHooks {
@@ -30,10 +32,10 @@ public:
     void Draw_Scale() { scale_.Draw_Scale(); }
     void Show_Temp_Axis() { scale_.Show_Temp_Axis(); }
 
-    // The calendar day on which startSeconds counts its seconds; start-up sets
-    // it with the load time, Reset_Chart with the time of the reset.
-    void setStartDay(const QDate& day);
-    const QDate& startDay() const { return startDay_; }
+    // The instant at the chart's left edge (startSeconds is its second of the
+    // day); start-up sets it to the load time, Reset_Chart sets it itself.
+    void setRunStart(const QDateTime& start);
+    const QDateTime& runStart() const { return start_; }
 
     // Every tick: once the run has outgrown the span, doubles timeScale,
     // relabels and replots (at most one doubling per tick).
@@ -52,10 +54,18 @@ private:
         QPointF reading;
         QPointF temperature;
     };
-    // Reads the row's Date, Time, Measure and (pH mode) Temp cells.
-    RowPoint rowPoint(std::int64_t row);
-    // Seconds from the start day's midnight to the row's time.
-    double rowSeconds(std::int64_t row);
+    // The row's record; throws std::invalid_argument for a row without one.
+    RowRecord rowRecord(std::int64_t row) const;
+    // What maps a record to the surface, worked out once per drawing.
+    struct Mapping {
+        std::int64_t start = 0;
+        std::int32_t timeScale = 1;
+        bool exact = false;
+        double twipsPerSecond = 0;
+        int measureMode = 0;
+    };
+    Mapping mapping() const;
+    static RowPoint rowPoint(const RowRecord& record, const Mapping& m);
     bool inPhMode() const;
 
     WindowState& state_;
@@ -64,8 +74,6 @@ private:
     ChartSurface& surface_;
     ClockConversions conversions_;
     ChartScale scale_;
-    QDate startDay_;
-    // The last Date cell read and its day count: a run's rows share few dates.
-    rundays::MonthDay lastDate_;
-    std::int64_t lastDays_ = 0;
+    QDateTime start_;
+    std::int64_t startInstant_ = 0;  // start_ in seconds since the epoch
 };

@@ -153,7 +153,7 @@ void Form1::Form_Load()
         state.timeText = logtext::timeText(loaded);
         chart_.Time_Long();
         state.startSeconds = static_cast<std::int32_t>(state.clockSeconds);
-        chart_.setStartDay(loaded.date());
+        chart_.setRunStart(loaded);
         chart_.Draw_Scale();
         log_.layOut();
         MSComm1.setCommPort(1);

@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 
+#include <array>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -100,6 +101,77 @@ TEST(LogGrid, RandomWritesReadBackExactly)
         }
 }
 
+// Records come back exactly as stored, whatever their range, and go with the texts.
+TEST(LogGrid, RecordsReadBackExactlyAndGoWithClear)
+{
+    LogGrid g;
+    g.setRows(20);
+    // instant, counts, decimals, temperature?, tenths of deg C, shown in deg C?
+    const RowRecord records[] = {
+        {1'790'000'000, 700, 2, true, 250, true},
+        {1'790'000'005, -5, 1, true, -47, true},
+        {1'790'000'005, -2000, 0, false, 0, true},                      // a second of its own, mV
+        {1'789'999'000, 8192, 1, true, 32767, false},                   // before the first; 5930.1 deg F
+        {1'790'000'000 + 2'000'000'000LL, -34768, 0, false, 0, false},  // the lowest mV a frame carries
+    };
+    for (std::size_t i = 0; i < std::size(records); ++i)
+        g.setRecord(static_cast<std::int64_t>(i + 1), records[i]);
+    for (std::size_t i = 0; i < std::size(records); ++i)
+        EXPECT_EQ(g.record(static_cast<std::int64_t>(i + 1)), records[i]) << "row " << i + 1;
+    EXPECT_EQ(g.record(6), std::nullopt) << "a row never recorded";
+    EXPECT_DOUBLE_EQ(records[0].reading(), 7.0);
+    EXPECT_DOUBLE_EQ(records[1].reading(), -0.5);
+    EXPECT_EQ(records[3].temperatureTenths(), 59301);
+    EXPECT_EQ((RowRecord{0, 0, 0, true, 250, false}.temperatureTenths()), 770);
+    EXPECT_EQ((RowRecord{0, 0, 0, true, -178, false}.temperatureTenths()), 0);
+    EXPECT_DOUBLE_EQ(records[1].temperature(), -4.7);
+
+    std::array<RowRecord, 8> out;
+    EXPECT_EQ(g.readRecords(2, out), 4u) << "reading stops at the first row without a record";
+    EXPECT_EQ(out[0], records[1]);
+    EXPECT_EQ(out[3], records[4]);
+
+    EXPECT_THROW(g.setRecord(0, records[0]), std::out_of_range) << "the heading row has no record";
+    EXPECT_THROW(g.setRecord(20, records[0]), std::out_of_range);
+    EXPECT_THROW(g.record(20), std::out_of_range);
+    EXPECT_THROW(g.setRecord(7, {records[0].instant + 3'000'000'000LL, 0, 0, false, 0, true}),
+                 std::out_of_range);
+    EXPECT_THROW(g.setRecord(7, {records[0].instant, 1 << 27, 0, false, 0, true}), std::out_of_range);
+
+    g.Clear();
+    for (std::int64_t r = 1; r < 20; ++r) EXPECT_EQ(g.record(r), std::nullopt);
+    // After a clear the first record sets the range afresh.
+    g.setRecord(1, {records[0].instant + 3'000'000'000LL, 1, 0, false, 0, true});
+    EXPECT_EQ(g.record(1)->instant, records[0].instant + 3'000'000'000LL);
+    g.setRows(2);
+    g.setRows(20);
+    EXPECT_EQ(g.record(1)->instant, records[0].instant + 3'000'000'000LL);
+}
+
+// Views see exactly the grid's rows while it is small; past a few thousand
+// rows their count runs ahead in steps, and the rows ahead show empty.
+TEST(LogGrid, ViewRowsRunAheadOfALongLogInSteps)
+{
+    LogGrid g;
+    QSignalSpy inserted(&g, &QAbstractItemModel::rowsInserted);
+    for (std::int64_t rows = 13; rows <= 4097; ++rows) g.setRows(rows);
+    EXPECT_EQ(g.rowCount(), 4096);
+    EXPECT_EQ(inserted.count(), 4097 - 13 + 1);
+    inserted.clear();
+    for (std::int64_t rows = 4098; rows <= 100'000; ++rows) {
+        g.setRows(rows);
+        ASSERT_GE(g.rowCount(), rows - 1);
+        ASSERT_LE(g.rowCount(), (rows - 1) + (rows - 1) / 32 + 1);
+    }
+    EXPECT_LT(inserted.count(), 120) << "one view insertion per step, not per row";
+    g.setTextMatrix(99'999, 0, u"99999");
+    EXPECT_EQ(g.data(g.index(99'998, 0), Qt::DisplayRole).toString(), u"99999");
+    EXPECT_EQ(g.data(g.index(g.rowCount() - 1, 0), Qt::DisplayRole).toString(), QString());
+    EXPECT_THROW(g.TextMatrix(100'000, 0), std::out_of_range) << "the grid's own rows stay exact";
+    g.setRows(50);
+    EXPECT_EQ(g.rowCount(), 49);
+}
+
 TEST(LogGrid, AMillionLoggedRowsStaySmall)
 {
     LogGrid g;
@@ -112,10 +184,13 @@ TEST(LogGrid, AMillionLoggedRowsStaySmall)
         g.setTextMatrix(r, 2, u"14:05:09");
         g.setTextMatrix(r, 3, u"7.00 pH");
         g.setTextMatrix(r, 4, u"25.0°C(ATC)");
+        g.setRecord(r, {1'800'000'000 + r, 700, 2, true, 250, true});
     }
     EXPECT_EQ(g.TextMatrix(rows, 0), QString::number(rows));
     EXPECT_EQ(g.TextMatrix(500'000, 4), u"25.0°C(ATC)");
-    // About 43 bytes of text and 8 of bookkeeping per row.
+    EXPECT_EQ(g.record(500'000)->instant, 1'800'000'000 + 500'000);
+    // About 43 bytes of text, 8 of bookkeeping and 10 of record per row, with
+    // room reserved for growth (what is resident is measured by tools/bench memory).
     EXPECT_LT(g.storageBytes(), std::size_t{80} * rows);
 }
 

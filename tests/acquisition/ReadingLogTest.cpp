@@ -1,6 +1,7 @@
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "base/WindowState.h"
+#include "chart/ClockText.h"
 #include "meter/MeasureMode.h"
 #include "support/FakeClock.h"
 #include "support/QtPrinters.h"
@@ -14,6 +15,20 @@ struct CellCase {
     const char16_t* measure;
     const char16_t* temp;
 };
+
+// The window state as the decoder leaves it for the case's reading.
+WindowState stateOf(const CellCase& c)
+{
+    WindowState s;
+    s.measureMode = c.measureMode;
+    s.phValue = c.phValue;
+    s.mvValue = c.mvValue;
+    s.hundredthsFlag = static_cast<std::uint8_t>(c.hundredths);
+    s.tempValue = static_cast<std::int16_t>(c.tempValue);
+    s.celsiusFlag = c.celsius;
+    s.manualCompFlag = c.manual;
+    return s;
+}
 
 TEST(ReadingLogTexts, MeasureAndTempCells)
 {
@@ -30,18 +45,45 @@ TEST(ReadingLogTexts, MeasureAndTempCells)
         {1, 0, -2000, 0, 0, 0, 0, u"-2000 mV", nullptr},
     };
     for (const CellCase& c : cases) {
-        WindowState s;
-        s.measureMode = c.measureMode;
-        s.phValue = c.phValue;
-        s.mvValue = c.mvValue;
-        s.hundredthsFlag = static_cast<std::uint8_t>(c.hundredths);
-        s.tempValue = static_cast<std::int16_t>(c.tempValue);
-        s.celsiusFlag = c.celsius;
-        s.manualCompFlag = c.manual;
+        const WindowState s = stateOf(c);
         EXPECT_EQ(logtext::measureText(s), QString::fromUtf16(c.measure));
         if (c.temp) {
             EXPECT_EQ(logtext::tempText(s), QString::fromUtf16(c.temp));
         }
+    }
+}
+
+// The record beside a row holds the very numbers its Measure and Temp cells
+// begin with, for every kind of reading the cells show.
+TEST(ReadingLogRecords, HoldTheNumbersTheCellsBeginWith)
+{
+    const CellCase cases[] = {
+        {0, 700, 0, 1, 250, 1, 0, nullptr, nullptr},  {0, 703, 0, 1, 251, 0, 1, nullptr, nullptr},
+        {0, 41, 0, 0, 250, 0, 1, nullptr, nullptr},   {0, -5, 0, 0, -47, 1, 0, nullptr, nullptr},
+        {0, -5, 0, 1, 2000, 0, 0, nullptr, nullptr},  {0, 8192, 0, 0, 0, 0, 0, nullptr, nullptr},
+        {0, 0, 0, 1, -178, 0, 0, nullptr, nullptr},   {0, 1399, 0, 1, 32767, 0, 0, nullptr, nullptr},
+        {0, 1, 0, 1, -32768, 0, 0, nullptr, nullptr}, {1, 0, 0, 0, 0, 0, 0, nullptr, nullptr},
+        {1, 0, -150, 0, 0, 0, 0, nullptr, nullptr},   {1, 0, 1999, 0, 0, 0, 0, nullptr, nullptr},
+    };
+    for (const CellCase& c : cases) {
+        WindowState state = stateOf(c);
+        state.sampleNo = 1;
+        LogGrid grid;
+        FakeClock clock;
+        ReadingLog log(state, grid, clock);
+        log.layOut();
+        log.writeRow();
+        const auto record = grid.record(1);
+        ASSERT_TRUE(record.has_value());
+        const QString measure = grid.TextMatrix(1, 3);
+        EXPECT_EQ(record->reading(), clocktext::leadingNumber(measure)) << measure.toStdString();
+        if (c.measureMode == 0) {
+            const QString temp = grid.TextMatrix(1, 4);
+            EXPECT_EQ(record->temperature(), clocktext::leadingNumber(temp)) << temp.toStdString();
+        } else {
+            EXPECT_FALSE(record->hasTemperature);
+        }
+        EXPECT_EQ(record->instant, clock.now().toSecsSinceEpoch());
     }
 }
 
@@ -131,6 +173,40 @@ TEST_F(ReadingLogTest, ResetAfterFifteenReadingsKeepsTheRowsAndStartsAtRowOne)
         for (int c = 0; c < 4; ++c) EXPECT_EQ(grid.TextMatrix(r, c), QString());
     logReading();
     EXPECT_EQ(grid.TextMatrix(1, 0), u"1");
+}
+
+}  // namespace
+
+namespace {
+
+// The run's time line under a clock that steps: the Time cells show the clock,
+// the records never run back and keep the clock's pace.
+TEST_F(ReadingLogTest, RecordsKeepTheRunsTimeLineWhenTheClockSteps)
+{
+    const QDateTime start = clock.now();
+    const auto instant = [&](std::int64_t row) {
+        return grid.record(row)->instant - start.toSecsSinceEpoch();
+    };
+    logReading();  // 14:05:09
+    clock.advance(5);
+    logReading();
+    clock.advance(-3600 + 5);  // the system clock is put back an hour
+    logReading();
+    EXPECT_EQ(grid.TextMatrix(3, 2), u"13:05:19") << "the Time cell shows the clock";
+    EXPECT_EQ(instant(3), 5) << "the row after the step lands on the one before";
+    clock.advance(5);
+    logReading();
+    EXPECT_EQ(instant(4), 10) << "then the time line goes on at the clock's pace";
+    clock.advance(86400);  // forward a day: taken as time that went by
+    logReading();
+    EXPECT_EQ(instant(5), 10 + 86400);
+    EXPECT_EQ(grid.TextMatrix(5, 1), u"03-08");
+
+    // A new run starts its time line at the clock again.
+    state.sampleNo = 1;
+    log.reset();
+    logReading();
+    EXPECT_EQ(grid.record(1)->instant, clock.now().toSecsSinceEpoch());
 }
 
 }  // namespace

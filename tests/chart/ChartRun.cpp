@@ -19,7 +19,7 @@ void ChartRun::load()
     state.timeText = logtext::timeText(now);
     chart.Time_Long();
     state.startSeconds = static_cast<std::int32_t>(state.clockSeconds);
-    chart.setStartDay(now.date());
+    chart.setRunStart(now);
     chart.Draw_Scale();
     log.layOut();
 }

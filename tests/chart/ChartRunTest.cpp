@@ -81,7 +81,7 @@ TEST(ChartRun, StartsLogsAndPlotsAsTheWindowDoes)
     EXPECT_EQ(run.state.clockSeconds, w.clockSeconds);
     expectSameLog(window.form.grid, run.grid);
     expectSameChart(*window.form.Picture1, view);
-    EXPECT_EQ(run.chart.startDay(), start.date());
+    EXPECT_EQ(run.chart.runStart(), start);
 
     // The window ticks every second and samples every fifth; ChartRun's span
     // check stands for each tick, its log call for the sampling moment's row.

@@ -1,7 +1,6 @@
 #include "RecordingSurface.h"
 #include "base/WindowState.h"
 #include "chart/ChartScale.h"
-#include "chart/ClockConversions.h"
 #include "chart/ClockText.h"
 #include "meter/MeasureMode.h"
 #include "support/QtPrinters.h"
@@ -16,10 +15,24 @@ using Labels = std::array<const char16_t*, 7>;
 
 class Scale : public ::testing::Test {
 protected:
+    // The chart starts on 7 March 2026 at the text's time of day (a time past
+    // 23:59:59 is on the day after), local time.
+    static QDateTime startAt(const char16_t* start)
+    {
+        const clocktext::ClockResult parsed = clocktext::parseClockText(QStringView(start));
+        return QDateTime(QDate(2026, 3, 7), QTime(0, 0))
+            .addSecs(static_cast<qint64>(parsed.parts.clockSeconds));
+    }
     std::array<QString, 7> drawTimeLabels(const char16_t* start, std::int32_t timeScale)
     {
-        state.timeText = QString::fromUtf16(start);
+        return drawTimeLabels(start, startAt(start), timeScale);
+    }
+    std::array<QString, 7> drawTimeLabels(const char16_t* text, const QDateTime& start,
+                                          std::int32_t timeScale)
+    {
+        state.timeText = QString::fromUtf16(text);
         state.timeScale = timeScale;
+        scale.setStart(start);
         scale.Draw_Scale();
         std::array<QString, 7> texts;
         for (int i = 0; i < 7; ++i) texts[i] = surface.text(ChartElement::lblSX, i);
@@ -33,9 +46,8 @@ protected:
     }
 
     WindowState state;
-    ClockConversions conversions{state};
     RecordingSurface surface;
-    ChartScale scale{state, conversions, surface};
+    ChartScale scale{state, surface};
 };
 
 struct LabelCase {
@@ -77,31 +89,55 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{u"0:00:00",
                   1024,
                   {u"0:00:00", u"1:25:20", u"2:50:40", u"4:16:00", u"5:41:20", u"7:06:40", u"8:32:00"}},
-        // Past 2048 the span goes on doubling.
+        // Past a day of span: the day counted from the start's and the time to the minute.
         LabelCase{
             u"12:00:00",
             4096,
-            {u"12:00:00", u"17:41:20", u"23:22:40", u"29:04:00", u"10:45:20", u"16:26:40", u"22:08:00"}},
+            {u"12:00:00", u"d0 17:41", u"d0 23:22", u"d1 05:04", u"d1 10:45", u"d1 16:26", u"d1 22:08"}},
+        LabelCase{
+            u"12:00:00",
+            1 << 15,
+            {u"12:00:00", u"d2 09:30", u"d4 07:01", u"d6 04:32", u"d8 02:02", u"d9 23:33", u"d11 21:04"}},
         // A start on the day before (a reset just after midnight).
         LabelCase{u"23:59:57",
                   1,
                   {u"23:59:57", u"24:00:02", u"0:00:07", u"0:00:12", u"0:00:17", u"0:00:22", u"0:00:27"}}));
 
-// However far apart the labels are, each one shows the time of day at its tick.
-TEST_F(Scale, EveryLabelShowsTheTimeOfDayAtItsTick)
+// However far apart the labels are, each one shows the day and time at its
+// tick, and each reads later than the one before.
+TEST_F(Scale, EveryLabelShowsTheDayAndTimeAtItsTickReadingForward)
 {
-    const double start = 12 * 3600 + 34 * 60 + 56;
+    const QDateTime start = startAt(u"12:34:56");
     for (int k = 0; k <= 30; ++k) {
         const std::int32_t timeScale = std::int32_t{1} << k;
         const auto texts = drawTimeLabels(u"12:34:56", timeScale);
+        const bool days = 30.0 * timeScale > 86400;
+        std::int64_t before = -1;
         for (int i = 1; i < 7; ++i) {
-            const clocktext::ClockResult shown = clocktext::parseClockText(texts[i]);
-            ASSERT_TRUE(shown.ok()) << texts[i].toStdString();
-            const double shownOfDay =
-                std::fmod(shown.parts.hours * 3600 + shown.parts.minutes * 60 + shown.parts.seconds, 86400);
-            const double trueOfDay = std::fmod(start + 5.0 * timeScale * i, 86400);
-            EXPECT_EQ(shownOfDay, trueOfDay)
-                << "timeScale " << timeScale << " label " << i << " " << texts[i].toStdString();
+            const QDateTime at = start.addSecs(std::int64_t{5} * timeScale * i);
+            std::int64_t shown = 0;  // seconds from the start day's midnight, as the label reads
+            if (days) {
+                const QStringList parts = texts[i].split(u' ');
+                ASSERT_EQ(parts.size(), 2) << texts[i].toStdString();
+                ASSERT_TRUE(parts[0].startsWith(u'd'));
+                const QTime time = QTime::fromString(parts[1], u"HH:mm"_qs);
+                ASSERT_TRUE(time.isValid()) << texts[i].toStdString();
+                shown = parts[0].sliced(1).toLongLong() * 86400 + time.msecsSinceStartOfDay() / 1000;
+                EXPECT_EQ(shown, start.date().daysTo(at.date()) * 86400 + at.time().hour() * 3600 +
+                                     at.time().minute() * 60)
+                    << "timeScale " << timeScale << " label " << i;
+            } else {
+                const clocktext::ClockResult parsed = clocktext::parseClockText(texts[i]);
+                ASSERT_TRUE(parsed.ok()) << texts[i].toStdString();
+                EXPECT_EQ(
+                    std::fmod(parsed.parts.hours * 3600 + parsed.parts.minutes * 60 + parsed.parts.seconds,
+                              86400),
+                    at.time().msecsSinceStartOfDay() / 1000)
+                    << "timeScale " << timeScale << " label " << i << " " << texts[i].toStdString();
+                shown = static_cast<std::int64_t>(at.toSecsSinceEpoch() - start.toSecsSinceEpoch());
+            }
+            EXPECT_GT(shown, before) << "timeScale " << timeScale << " label " << i;
+            before = shown;
         }
     }
 }
@@ -150,11 +186,12 @@ TEST_F(Scale, TemperatureAxisShowsInPhModeOnly)
     }
 }
 
-TEST_F(Scale, MalformedStartTextGoesToTheCaller)
+TEST_F(Scale, FirstLabelIsTheCallersTextOfTheStart)
 {
-    state.timeText = u"noon"_qs;
-    state.timeScale = 1;
-    EXPECT_THROW(scale.Draw_Scale(), std::invalid_argument);
+    for (const std::int32_t timeScale : {1, 4096, 1 << 30}) {
+        EXPECT_EQ(drawTimeLabels(u"09:05:00", timeScale)[0], u"09:05:00");
+        EXPECT_EQ(drawTimeLabels(u"9:05:00", timeScale)[0], u"9:05:00");
+    }
 }
 
 }  // namespace

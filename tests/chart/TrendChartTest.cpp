@@ -254,7 +254,7 @@ TEST_F(MidnightChart, ModeChangeJustAfterMidnightStartsOnTheDayBefore)
     tickAt(at(0, 0, 2, QDate(2026, 3, 8)));
     logMv(0);  // the new run starts one interval back: 3 s before midnight
     EXPECT_EQ(state.startSeconds, -3);
-    EXPECT_EQ(chart.startDay(), QDate(2026, 3, 8));
+    EXPECT_EQ(chart.runStart(), QDateTime(QDate(2026, 3, 7), QTime(23, 59, 57)));
     EXPECT_EQ(surface.text(ChartElement::lblSX, 0), u"23:59:57");
     EXPECT_EQ(surface.text(ChartElement::lblSX, 1), u"24:00:02");
     EXPECT_EQ(surface.text(ChartElement::lblSX, 2), u"0:00:07");

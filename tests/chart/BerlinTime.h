@@ -1,0 +1,18 @@
+#pragma once
+// Local time is Europe/Berlin while an object of this class lives, as it may be
+// on the operator's machine: summer time ends on 25 October 2026 at 03:00 and
+// begins on 29 March 2026 at 02:00. Construct it before any local time is made.
+
+#include <optional>
+#include <string>
+
+class BerlinTime {
+public:
+    BerlinTime();
+    ~BerlinTime();
+    BerlinTime(const BerlinTime&) = delete;
+    BerlinTime& operator=(const BerlinTime&) = delete;
+
+private:
+    std::optional<std::string> oldTz_;
+};
