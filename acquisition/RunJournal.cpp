@@ -175,6 +175,21 @@ RunJournal::RunJournal(const LogGrid& grid, const WindowState& state, const Cloc
 
 RunJournal::~RunJournal() = default;
 
+void RunJournal::finish()
+{
+    if (whole()) return;
+    closing_ = true;
+    try {
+        catchUp();
+    } catch (const std::exception& e) {
+        qCWarning(failureLog, "Run journal: %s", e.what());
+    }
+    if (!whole())
+        qCWarning(failureLog,
+                  "Run journal: the program closes with rows not on disk (%lld of the current run)",
+                  static_cast<long long>(logged_ - written_));
+}
+
 QString RunJournal::folder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/runs";
@@ -230,7 +245,7 @@ void RunJournal::catchUp()
     if (!lostPath_.isEmpty()) {
         qCWarning(failureLog, "Run journal: %s was deleted or replaced; the run goes on in %s",
                   qUtf8Printable(lostPath_), qUtf8Printable(file_->path()));
-        dialogs_.notify(replacedText(lostPath_, file_->path()));
+        if (!closing_) dialogs_.notify(replacedText(lostPath_, file_->path()));
         lostPath_.clear();
     }
     if (!notice_.isEmpty()) {
@@ -331,6 +346,7 @@ void RunJournal::trouble(const QString& reason, const QString& where)
     if (!notice_.isEmpty()) return;
     qCWarning(failureLog, "Run journal: %s: %s", qUtf8Printable(where), qUtf8Printable(reason));
     notice_ = troubleText(reason, where);
+    if (closing_) return;
     try {
         dialogs_.notify(notice_);
     } catch (const std::exception& e) {

@@ -63,6 +63,10 @@ public:
     // Writes every row of the run not yet on disk, this one last, and hands them
     // to the operating system before returning.
     void rowLogged(std::int64_t row) override;
+    // The program is closing: one last try at the rows the disk refused so far
+    // (the disk may have room again with no row logged since). Tells no one on
+    // screen; what still cannot be written is reported as a failure.
+    void finish();
 
     // The file of the current run; empty before its first row or while none can be made.
     QString path() const { return file_->isOpen() ? file_->path() : QString(); }
@@ -96,6 +100,7 @@ private:
     std::int64_t logged_ = 0;   // rows of the current run in the log
     std::int64_t written_ = 0;  // of them, rows 1 to written_ are in file_
     std::vector<Leftover> leftovers_;
-    QString lostPath_;  // a file of this run that was deleted or replaced, until the operator is told
-    QString notice_;    // the trouble notice on screen; empty when the journal is whole
+    QString lostPath_;      // a file of this run that was deleted or replaced, until the operator is told
+    QString notice_;        // the trouble notice on screen; empty when the journal is whole
+    bool closing_ = false;  // finish() has begun: no new notice is shown
 };

@@ -59,7 +59,10 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
     Timer1.start();  // enabled from the window's creation
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    journal_.finish();
+}
 
 void Form1::buildControls()
 {

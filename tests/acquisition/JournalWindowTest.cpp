@@ -131,6 +131,34 @@ TEST_F(JournalWindow, UnwritableDataFolderIsToldOnceWhileLoggingGoesOnAndCaughtU
     EXPECT_TRUE(dialogs.showing().isEmpty());
 }
 
+TEST_F(JournalWindow, ClosingTheWindowWritesTheRowsTheDiskRefusedOnceItHasRoom)
+{
+    const ExpectedFailures expected(u"Run journal: "_qs);
+    home.blockFolder();
+    for (int i = 0; i < 3; ++i) logFrame("<6A8C08FA>");
+    ASSERT_TRUE(home.journals().isEmpty());
+
+    home.unblockFolder();  // room again, but no row logged since: only the close can write them
+    form.reset();
+    ASSERT_EQ(home.journals().size(), 1);
+    const QByteArray run = readAll(home.journals()[0]);
+    EXPECT_EQ(run.count("\r\n"), 1 + 3);
+    EXPECT_TRUE(run.contains("\r\n3,03-07,09:30:15,7.00 pH,")) << run.toStdString();
+}
+
+TEST_F(JournalWindow, ClosingWhileTheDiskStillRefusesSaysSoAndEndsCleanly)
+{
+    const ExpectedFailures trouble(u"Run journal: "_qs);
+    const ExpectedFailures closing(u"Run journal: the program closes with rows not on disk"_qs);
+    home.blockFolder();
+    logFrame("<6A8C08FA>");
+    const qsizetype told = dialogs.notices.size();
+    form.reset();
+    EXPECT_EQ(dialogs.notices.size(), told) << "no new box while the window goes";
+    EXPECT_TRUE(home.journals().isEmpty());
+    home.unblockFolder();
+}
+
 TEST(JournalNotice, ShowsCaptionedVarnelWithoutHoldingUpTheCaller)
 {
     QWidget window;
