@@ -9,18 +9,9 @@
 
 #include <gtest/gtest.h>
 
-DataHome::DataHome() : saved_(qgetenv("XDG_DATA_HOME")), hadValue_(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+DataHome::DataHome() : dataHome_("XDG_DATA_HOME", QFile::encodeName(dir_.path()))
 {
     if (!dir_.isValid()) throw std::runtime_error("no temporary directory");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path()));
-}
-
-DataHome::~DataHome()
-{
-    if (hadValue_)
-        qputenv("XDG_DATA_HOME", saved_);
-    else
-        qunsetenv("XDG_DATA_HOME");
 }
 
 QStringList DataHome::journals() const

@@ -2,6 +2,8 @@
 // A private data folder for one test: XDG_DATA_HOME points into a temporary
 // directory while it lives, so journals never land in the user's real folder.
 
+#include "support/ScopedEnv.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -10,9 +12,6 @@
 class DataHome {
 public:
     DataHome();
-    ~DataHome();
-    DataHome(const DataHome&) = delete;
-    DataHome& operator=(const DataHome&) = delete;
 
     QString path() const { return dir_.path(); }
     // The journal files under the data folder, oldest name first.
@@ -23,8 +22,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    QByteArray saved_;
-    bool hadValue_ = false;
+    ScopedEnv dataHome_;
 };
 
 QByteArray readAll(const QString& path);

@@ -6,7 +6,6 @@
 // day across the start of summer time. At every doubling the time labels are
 // read back; after every tick the trace's newest point must not have moved back.
 
-#include "BerlinTime.h"
 #include "base/Dialogs.h"
 #include "base/Viewer.h"
 #include "chart/ChartMapping.h"
@@ -14,6 +13,7 @@
 #include "chart/ClockText.h"
 #include "meter/FrameEncoder.h"
 #include "shell/Form1.h"
+#include "support/BerlinTime.h"
 #include "support/ComDevices.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"

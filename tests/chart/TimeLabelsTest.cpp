@@ -1,12 +1,12 @@
 // The time-axis labels across midnights, days and daylight-saving changes in
 // Europe/Berlin, and their fit in their boxes on the real widget.
 
-#include "BerlinTime.h"
 #include "RecordingSurface.h"
 #include "base/WindowState.h"
 #include "chart/ChartScale.h"
 #include "chart/ChartView.h"
 #include "chart/TimeLabels.h"
+#include "support/BerlinTime.h"
 #include "support/QtPrinters.h"
 
 #include <QLabel>

@@ -3,6 +3,8 @@
 // for one test, so the Documents folder the export offers is the test's own.
 // The old values come back afterwards.
 
+#include "support/ScopedEnv.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -10,9 +12,6 @@
 class ScopedHome {
 public:
     ScopedHome();
-    ~ScopedHome();
-    ScopedHome(const ScopedHome&) = delete;
-    ScopedHome& operator=(const ScopedHome&) = delete;
 
     QString path() const { return dir_.path(); }
     // $HOME/Documents; made by makeDocuments().
@@ -20,15 +19,7 @@ public:
     void makeDocuments() const;
 
 private:
-    struct Saved {
-        const char* name;
-        bool set;
-        QByteArray value;
-    };
-    static Saved save(const char* name);
-    static void restore(const Saved& saved);
-
     QTemporaryDir dir_;
-    Saved home_;
-    Saved config_;
+    ScopedEnv home_;
+    ScopedEnv config_;
 };

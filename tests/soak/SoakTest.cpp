@@ -8,6 +8,7 @@
 #include "DataHome.h"
 #include "meter/FrameEncoder.h"
 #include "shell/Form1.h"
+#include "support/BerlinTime.h"
 #include "support/ComDevices.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
@@ -87,27 +88,14 @@ QByteArray digestOfFile(const QString& path)
 
 class Soak : public ::testing::TestWithParam<SoakCase> {
 protected:
-    void SetUp() override
-    {
-        savedTz_ = qgetenv("TZ");
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-        devices.set(1, meter.slavePath());
-    }
-    void TearDown() override
-    {
-        qputenv("TZ", savedTz_);
-        tzset();
-    }
+    void SetUp() override { devices.set(1, meter.slavePath()); }
 
+    BerlinTime berlin;
     DataHome home;
     Pty meter;
     ComDevices devices;
     RecordingDialogs dialogs;
     RecordingViewer viewer;
-
-private:
-    QByteArray savedTz_;
 };
 
 TEST_P(Soak, EveryRunsJournalIsCompleteAndExact)

@@ -1,43 +1,21 @@
 #include "support/ComDevices.h"
 
-#include <QtGlobal>
-
-namespace {
-
-QByteArray variable(int n)
-{
-    return "VARNEL_COM" + QByteArray::number(n);
-}
-
-}  // namespace
-
 ComDevices::ComDevices()
 {
     for (int n = 1; n <= count; ++n) {
-        const QByteArray name = variable(n);
-        if (qEnvironmentVariableIsSet(name.constData())) saved_[n - 1] = qgetenv(name.constData());
-        set(n, absentPath(n));
-    }
-}
-
-ComDevices::~ComDevices()
-{
-    for (int n = 1; n <= count; ++n) {
-        if (const auto& old = saved_[n - 1])
-            qputenv(variable(n).constData(), *old);
-        else
-            unset(n);
+        const QByteArray name = "VARNEL_COM" + QByteArray::number(n);
+        variables_.push_back(std::make_unique<ScopedEnv>(name.constData(), absentPath(n).toLocal8Bit()));
     }
 }
 
 void ComDevices::set(int n, const QString& path)
 {
-    qputenv(variable(n).constData(), path.toLocal8Bit());
+    variables_.at(n - 1)->set(path.toLocal8Bit());
 }
 
 void ComDevices::unset(int n)
 {
-    qunsetenv(variable(n).constData());
+    variables_.at(n - 1)->unset();
 }
 
 QString ComDevices::absentPath(int n)

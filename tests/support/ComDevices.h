@@ -3,20 +3,18 @@
 // leads to a path that does not exist, so no test reaches the machine's own
 // serial ports; the variables are put back as they were afterwards.
 
-#include <QByteArray>
+#include "support/ScopedEnv.h"
+
 #include <QString>
 
-#include <array>
-#include <optional>
+#include <memory>
+#include <vector>
 
 class ComDevices {
 public:
     static constexpr int count = 9;
 
     ComDevices();
-    ~ComDevices();
-    ComDevices(const ComDevices&) = delete;
-    ComDevices& operator=(const ComDevices&) = delete;
 
     void set(int n, const QString& path);
     // COMn falls back to the platform's own device: only for tests that never open it.
@@ -25,5 +23,5 @@ public:
     static QString absentPath(int n);
 
 private:
-    std::array<std::optional<QByteArray>, count> saved_;
+    std::vector<std::unique_ptr<ScopedEnv>> variables_;  // COMn at n - 1
 };

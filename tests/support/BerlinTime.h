@@ -3,16 +3,16 @@
 // on the operator's machine: summer time ends on 25 October 2026 at 03:00 and
 // begins on 29 March 2026 at 02:00. Construct it before any local time is made.
 
-#include <optional>
-#include <string>
+#include "support/ScopedEnv.h"
 
 class BerlinTime {
 public:
     BerlinTime();
-    ~BerlinTime();
-    BerlinTime(const BerlinTime&) = delete;
-    BerlinTime& operator=(const BerlinTime&) = delete;
 
 private:
-    std::optional<std::string> oldTz_;
+    // Destroyed after tz_ has put TZ back, so the C library reads it again.
+    struct ReadZone {
+        ~ReadZone();
+    } readZone_;
+    ScopedEnv tz_;
 };
