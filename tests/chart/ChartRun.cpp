@@ -1,5 +1,6 @@
 #include "ChartRun.h"
 
+#include "acquisition/Acquisition.h"
 #include "meter/MeasureMode.h"
 
 ChartRun::ChartRun(ChartSurface& surface, const QDateTime& start)
@@ -39,6 +40,12 @@ void ChartRun::logMv(int mv)
 {
     state.measureMode = mvMode;
     state.mvValue = mv;
+    logRow();
+}
+
+void ChartRun::logReading(const Reading& reading)
+{
+    applyReading(state, reading);
     logRow();
 }
 

@@ -8,6 +8,7 @@
 #include "base/WindowState.h"
 #include "chart/ChartMapping.h"
 #include "chart/TrendChart.h"
+#include "meter/Frame.h"
 #include "support/FakeClock.h"
 
 class ChartRun {
@@ -19,6 +20,8 @@ public:
     // The reading's row as the tick writes it (a change of mode resets the run first), then plotted.
     void logPh(int hundredths, int tenthsCelsius, int manual = 0, int celsius = 1);
     void logMv(int mv);
+    // Any decoded reading, logged as the tick logs it.
+    void logReading(const Reading& reading);
     // A tick's span check, the clock moved on first.
     void tickAt(const QDateTime& at);
 

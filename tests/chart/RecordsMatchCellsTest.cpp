@@ -4,16 +4,14 @@
 // Temp cells begin with). Each run of the table is logged and plotted as the
 // tick does it, and every drawing is compared with the one derived from the cells.
 
+#include "ChartRun.h"
 #include "RecordingSurface.h"
 #include "acquisition/LogGrid.h"
-#include "acquisition/ReadingLog.h"
 #include "base/WindowState.h"
 #include "chart/ChartColours.h"
 #include "chart/ChartMapping.h"
 #include "chart/ClockText.h"
 #include "chart/RunDays.h"
-#include "chart/TrendChart.h"
-#include "support/FakeClock.h"
 #include "support/QtPrinters.h"
 
 #include <cmath>
@@ -91,35 +89,21 @@ class RecordsMatchCells : public ::testing::TestWithParam<RunCase> {};
 TEST_P(RecordsMatchCells, EveryDrawingIsTheOneTheCellsGive)
 {
     const RunCase& c = GetParam();
-    WindowState state;
-    LogGrid grid;
-    FakeClock clock(c.start);
     RecordingSurface surface;
-    ReadingLog log(state, grid, clock);
-    TrendChart chart(state, grid, clock, surface);
-    // Start-up, as the window does it.
-    state.intervalSeconds = 5;
-    state.sampleNo = 1;
-    state.timeScale = 1;
-    state.timeText = logtext::timeText(clock.now());
-    chart.Time_Long();
-    state.startSeconds = static_cast<std::int32_t>(state.clockSeconds);
-    chart.setRunStart(clock.now());
-    chart.Draw_Scale();
-    log.layOut();
+    ChartRun run(surface, c.start);  // as start-up leaves the chart
+    const WindowState& state = run.state;
 
     std::vector<QLineF> reading, temperature;
     int doublings = 0;
     for (const Step& s : c.steps()) {
         // A tick per second in between, each with its span check.
         for (int i = 0; i < s.seconds; ++i) {
-            clock.advance(1);
             const std::int32_t before = state.timeScale;
-            chart.Check_Span();
+            run.tickAt(run.clock.now().addSecs(1));
             if (state.timeScale == before) continue;
             ++doublings;
             // The replot: every row again, on the doubled axis.
-            const CellPoints cells(grid, state, chart.runStart());
+            const CellPoints cells(run.grid, state, run.chart.runStart());
             reading.clear();
             temperature.clear();
             for (std::int64_t row = 2; row < state.sampleNo; ++row) cells.plotted(row, reading, temperature);
@@ -129,25 +113,14 @@ TEST_P(RecordsMatchCells, EveryDrawingIsTheOneTheCellsGive)
                 temperature.emplace_back(QPointF(chartmap::plotLeft, only.temperature.y()), only.temperature);
             }
         }
-        state.measureMode = s.mode;
-        (s.mode == 0 ? state.phValue : state.mvValue) = s.value;
-        state.hundredthsFlag = static_cast<std::uint8_t>(s.hundredths);
-        state.tempValue = static_cast<std::int16_t>(s.tempTenths);
-        state.celsiusFlag = s.celsius;
-        state.manualCompFlag = s.manual;
-        if (state.measureMode != state.lastMode) {
-            state.tickCount = 0;
-            state.sampleNo = 1;
-            chart.Reset_Chart();
-            log.reset();
-            state.lastMode = state.measureMode;
+        const bool newRun = s.mode != state.lastMode;
+        run.logReading(Reading{s.mode, s.value, static_cast<std::uint8_t>(s.hundredths),
+                               static_cast<std::int16_t>(s.tempTenths), s.manual, s.celsius});
+        if (newRun) {
             reading.clear();
             temperature.clear();
         }
-        log.writeRow();
-        chart.Plot_Reading();
-        CellPoints(grid, state, chart.runStart()).plotted(state.sampleNo, reading, temperature);
-        log.advance();
+        CellPoints(run.grid, state, run.chart.runStart()).plotted(state.sampleNo - 1, reading, temperature);
 
         ASSERT_EQ(surface.segments(readingColour), reading) << "after row " << state.sampleNo - 1;
         if (state.measureMode == 0) {
