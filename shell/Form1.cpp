@@ -237,7 +237,7 @@ void Form1::cmdExit_Click()
 
 void Form1::tellNoReadings()
 {
-    const QString device = MSComm1.device().isEmpty() ? u"no device"_qs : MSComm1.device();
+    const QString device = portDevice();
     dialogs_.portNotice(
         u"No readings from COM%1 (%2): %3.\n"_qs.arg(MSComm1.CommPort()).arg(device, MSComm1.lastError()) +
         u"Check the meter's cable, that your user is in the dialout group, or choose another "
@@ -245,9 +245,14 @@ void Form1::tellNoReadings()
     showPortState();
 }
 
+QString Form1::portDevice() const
+{
+    return MSComm1.device().isEmpty() ? u"no device"_qs : MSComm1.device();
+}
+
 void Form1::showPortState()
 {
-    const QString device = MSComm1.device().isEmpty() ? u"no device"_qs : MSComm1.device();
+    const QString device = portDevice();
     const QString text = u"COM%1: %2, %3"_qs.arg(MSComm1.CommPort())
                              .arg(device, MSComm1.PortOpen() ? u"open"_qs : u"closed"_qs);
     if (Combo1->toolTip() == text) return;

@@ -67,6 +67,8 @@ private:
     void tellNoReadings();
     // The port list names COMn's device and whether it is open.
     void showPortState();
+    // The current port's device for the operator: its path, or "no device".
+    QString portDevice() const;
 
     const Clock& clock_;
     Dialogs& dialogs_;
