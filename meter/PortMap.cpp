@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSerialPortInfo>
 #include <QtGlobal>
+
+#ifndef Q_OS_WIN
+#include <QSerialPortInfo>
+#endif
 
 #include <algorithm>
 #include <tuple>
@@ -25,6 +28,7 @@ std::tuple<QStringView, qulonglong, QStringView> naturalKey(const QString& path)
 std::vector<SerialDevice> presentDevices()
 {
     std::vector<SerialDevice> devices;
+#ifndef Q_OS_WIN
     // The by-id names are links the system makes for USB serial adapters only.
     QHash<QString, QString> idOf;
     const QDir byId(u"/dev/serial/by-id"_qs);
@@ -38,6 +42,7 @@ std::vector<SerialDevice> presentDevices()
         devices.push_back({path, idOf.take(path)});
     }
     for (auto it = idOf.cbegin(); it != idOf.cend(); ++it) devices.push_back({it.key(), it.value()});
+#endif
     return devices;
 }
 

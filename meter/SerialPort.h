@@ -7,10 +7,10 @@
 // program, a cable pulled) is tried again on every retry() until it opens.
 
 #include "meter/PortMap.h"
+#include "meter/SerialLine.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <QSerialPort>
 #include <QString>
 
 class SerialPort : public QObject {
@@ -68,12 +68,11 @@ private:
     bool openCommPort();
     bool openDevice(const QString& path);
     void closeDevice();
-    void drainDevice();
     void takeReceived();
-    void onError(QSerialPort::SerialPortError error);
+    void onLost();
 
-    // A child, so that it can be watched from outside through findChild().
-    QSerialPort port_{this};
+    // A child, so that its device can be watched from outside through findChild().
+    SerialLine line_{this};
     DeviceList deviceList_ = presentDevices;
     QByteArray buffer_;
     QByteArray tail_;    // the last characters seen, where a frame may have begun

@@ -1,0 +1,45 @@
+#pragma once
+// The system's side of one serial device, opened read only at the meter's fixed
+// line settings (9600 baud, 8 data bits, no parity, 1 stop bit, no flow
+// control): QSerialPort on Linux, the Win32 communications API on Windows. It
+// only moves bytes; what they mean is SerialPort's business.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class SerialLine : public QObject {
+    Q_OBJECT
+public:
+    explicit SerialLine(QObject* parent = nullptr);
+    ~SerialLine() override;
+
+    // Opens the device (a path, or COMn on Windows); false when it is missing,
+    // not a serial device or held by another program, with the reason in
+    // errorString(). An open line is closed first.
+    bool open(const QString& device);
+    void close();
+    bool isOpen() const;
+    QString errorString() const { return error_; }
+    // Whether the device is there now, asked without opening it.
+    static bool present(const QString& device);
+
+    // Hands over what the system has received by now through readyRead(),
+    // waiting for nothing; a device found gone on the way emits lost().
+    void drain();
+    // What has arrived since the last call.
+    QByteArray readAll();
+
+Q_SIGNALS:
+    void readyRead();
+    // The open device went away (a pulled adapter, a pseudo-terminal's other
+    // side closed); the line is closed.
+    void lost();
+
+private:
+    struct Device;  // the platform's handle and its watch
+    std::unique_ptr<Device> device_;
+    QString error_;
+};

@@ -1,0 +1,163 @@
+#include "meter/SerialLine.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <windows.h>
+
+namespace {
+
+// How often the system's receive queue is emptied between the caller's reads:
+// its 4096 bytes hold seconds of the meter's frames, and frames are picked out
+// as they arrive.
+constexpr int pollMs = 200;
+// A runaway device must not hold up the caller.
+constexpr int maxDrainPasses = 8;
+constexpr DWORD chunk = 4096;
+
+bool isComName(const QString& device)
+{
+    static const QRegularExpression comN(u"^COM[0-9]+$"_qs, QRegularExpression::CaseInsensitiveOption);
+    return comN.match(device).hasMatch();
+}
+
+// COMn is opened as \\.\COMn, which also reaches COM10 and above; any other
+// name is the system's path of the device.
+std::wstring systemName(const QString& device)
+{
+    return (isComName(device) ? u"\\\\.\\"_qs + device : device).toStdWString();
+}
+
+QString systemMessage(DWORD code)
+{
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    QString message = n ? QString::fromWCharArray(text, static_cast<qsizetype>(n)).trimmed()
+                        : u"system error %1"_qs.arg(code);
+    LocalFree(text);
+    return message;
+}
+
+QString openError(DWORD code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return u"no such device"_qs;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: return u"the device is in use by another program"_qs;
+    default: return systemMessage(code);
+    }
+}
+
+}  // namespace
+
+struct SerialLine::Device {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    QTimer poll;
+    QByteArray received;
+};
+
+SerialLine::SerialLine(QObject* parent) : QObject(parent), device_(std::make_unique<Device>())
+{
+    device_->poll.setInterval(pollMs);
+    connect(&device_->poll, &QTimer::timeout, this, &SerialLine::drain);
+}
+
+SerialLine::~SerialLine()
+{
+    close();
+}
+
+bool SerialLine::open(const QString& device)
+{
+    close();
+    const HANDLE handle =
+        CreateFileW(systemName(device).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error_ = openError(GetLastError());
+        return false;
+    }
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(handle, &dcb)) {
+        CloseHandle(handle);
+        error_ = u"it is not a serial port, or no device is behind it"_qs;
+        return false;
+    }
+    dcb.BaudRate = CBR_9600;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    dcb.fBinary = TRUE;
+    dcb.fParity = FALSE;
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    dcb.fNull = FALSE;
+    dcb.fAbortOnError = FALSE;
+    // The control lines stay up, as a serial port's open leaves them elsewhere.
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    // A read returns at once with what has arrived, however little.
+    COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 0, 0};
+    if (!SetCommState(handle, &dcb) || !SetCommTimeouts(handle, &timeouts)) {
+        error_ = systemMessage(GetLastError());
+        CloseHandle(handle);
+        return false;
+    }
+    device_->handle = handle;
+    device_->poll.start();
+    error_.clear();
+    return true;
+}
+
+void SerialLine::close()
+{
+    device_->poll.stop();
+    device_->received.clear();
+    if (device_->handle == INVALID_HANDLE_VALUE) return;
+    CloseHandle(device_->handle);
+    device_->handle = INVALID_HANDLE_VALUE;
+}
+
+bool SerialLine::isOpen() const
+{
+    return device_->handle != INVALID_HANDLE_VALUE;
+}
+
+void SerialLine::drain()
+{
+    if (!isOpen()) return;
+    char buffer[chunk];
+    for (int pass = 0; pass < maxDrainPasses; ++pass) {
+        DWORD n = 0;
+        if (!ReadFile(device_->handle, buffer, chunk, &n, nullptr)) {
+            // A pulled adapter's handle fails every call from then on.
+            close();
+            Q_EMIT lost();
+            return;
+        }
+        if (n == 0) break;
+        device_->received.append(buffer, static_cast<qsizetype>(n));
+        if (n < chunk) break;
+    }
+    if (!device_->received.isEmpty()) Q_EMIT readyRead();
+}
+
+QByteArray SerialLine::readAll()
+{
+    return std::exchange(device_->received, {});
+}
+
+bool SerialLine::present(const QString& device)
+{
+    if (!isComName(device)) return QFileInfo::exists(device);
+    // The system's name table knows the ports there are, without opening one.
+    wchar_t target[1024];
+    return QueryDosDeviceW(device.toStdWString().c_str(), target, 1024) != 0;
+}
