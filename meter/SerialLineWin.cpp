@@ -138,9 +138,13 @@ void SerialLine::drain()
     if (!isOpen()) return;
     char buffer[chunk];
     for (int pass = 0; pass < maxDrainPasses; ++pass) {
+        // A device that went away (a pulled adapter, a line hung up) fails this
+        // call, while a read may still report success with nothing.
+        DWORD errors = 0;
+        COMSTAT status{};
         DWORD n = 0;
-        if (!ReadFile(device_->handle, buffer, chunk, &n, nullptr)) {
-            // A pulled adapter's handle fails every call from then on.
+        if (!ClearCommError(device_->handle, &errors, &status) ||
+            (status.cbInQue > 0 && !ReadFile(device_->handle, buffer, chunk, &n, nullptr))) {
             close();
             Q_EMIT lost();
             return;

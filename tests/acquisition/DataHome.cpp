@@ -6,18 +6,44 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_WIN
+// Windows keeps no variable for the data folder: the tests' main puts it in the
+// test mode's own (QStandardPaths), which each test empties before and after.
+DataHome::DataHome() : dataHome_("XDG_DATA_HOME", std::nullopt)
+{
+    if (!QStandardPaths::isTestModeEnabled()) throw std::runtime_error("the test mode's data folder is not in use");
+    QDir(path()).removeRecursively();
+}
+
+DataHome::~DataHome()
+{
+    QDir(path()).removeRecursively();
+}
+
+QString DataHome::path() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+#else
 DataHome::DataHome() : dataHome_("XDG_DATA_HOME", QFile::encodeName(dir_.path()))
 {
     if (!dir_.isValid()) throw std::runtime_error("no temporary directory");
 }
 
+QString DataHome::path() const
+{
+    return dir_.path();
+}
+#endif
+
 QStringList DataHome::journals() const
 {
     QStringList found;
-    QDirIterator it(dir_.path(), {u"*.csv"_qs}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(path(), {u"*.csv"_qs}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) found.append(it.next());
     found.sort();
     return found;

@@ -8,12 +8,16 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 class DataHome {
 public:
     DataHome();
+#ifdef Q_OS_WIN
+    ~DataHome();
+#endif
 
-    QString path() const { return dir_.path(); }
+    QString path() const;
     // The journal files under the data folder, oldest name first.
     QStringList journals() const;
     // Puts a plain file where the journal folder should be, so it cannot be made.

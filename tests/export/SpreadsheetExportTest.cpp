@@ -4,7 +4,9 @@
 #include "export/SpreadsheetExport.h"
 #include "meter/MeasureMode.h"
 #include "support/FakeClock.h"
+#ifndef Q_OS_WIN
 #include "support/FileSizeLimit.h"
+#endif
 #include "support/QtPrinters.h"
 #include "support/RecordingDialogs.h"
 
@@ -370,8 +372,12 @@ TEST_P(ExportFailure, SaysWhyAndLeavesNoFile)
     dialogs.answer = target;
     std::optional<QString> failure;
     {
+#ifdef Q_OS_WIN
+        if (c.fileSizeLimit) GTEST_SKIP() << "no file size limit on Windows";
+#else
         std::optional<FileSizeLimit> limit;
         if (c.fileSizeLimit) limit.emplace(512);
+#endif
         failure = exportRun(run);
     }
 

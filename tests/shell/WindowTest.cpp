@@ -31,13 +31,16 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -510,6 +513,7 @@ TEST_F(Window, AMeterPluggedInAfterStartIsRead)
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+#ifndef Q_OS_WIN  // the lock of Linux serial programs
 // Another program holds the meter's device (with the lock serial programs take)
 // at start and lets it go later; meanwhile the trouble changes from a missing
 // device to a held one, and the notice says so.
@@ -540,6 +544,8 @@ TEST_F(Window, ADeviceHeldAtStartIsReadOnceReleased)
     reading(ph700, com1);
     EXPECT_EQ(row(1).value(3), u"7.00 pH");
 }
+
+#endif
 
 // No variable names COM1: it is the first serial device the system lists (here
 // a made-up list), and an adapter that appears after start becomes COM1.

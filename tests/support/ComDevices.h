@@ -15,9 +15,13 @@ public:
     static constexpr int count = 9;
 
     ComDevices();
+#ifdef Q_OS_WIN
+    ~ComDevices();
+#endif
 
     void set(int n, const QString& path);
-    // COMn falls back to the platform's own device: only for tests that never open it.
+    // COMn falls back to the platform's own device (under Wine: to none): only
+    // for tests that never open it.
     void unset(int n);
     // Where COMn leads until set().
     static QString absentPath(int n);

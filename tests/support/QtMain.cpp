@@ -14,6 +14,7 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -37,8 +38,14 @@ void watchFailures(QtMsgType type, const QMessageLogContext& context, const QStr
 
 int main(int argc, char** argv)
 {
+#ifdef Q_OS_WIN
+    // Under Wine on the windows platform (on the test display: the offscreen one
+    // has no fonts there), and the program's files in the test mode's folders.
+    QStandardPaths::setTestModeEnabled(true);
+#else
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+#endif
     passOn = qInstallMessageHandler(watchFailures);
     TestApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Varnel"));
