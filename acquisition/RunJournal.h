@@ -62,8 +62,8 @@ public:
     void runEnding() override;
     // Readies a file for the new run, made at its first row.
     void runStarted() override;
-    // Writes every row of the run not yet on disk, this one last, and hands them
-    // to the operating system before returning.
+    // Keeps the row's instant, then writes every row of the run not yet on
+    // disk, this one last, and puts them on the disk before returning.
     void rowLogged(std::int64_t row) override;
     // The program is closing: one last try at the rows the disk refused so far
     // (the disk may have room again with no row logged since). Tells no one on
