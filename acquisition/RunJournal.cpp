@@ -44,8 +44,44 @@ QString troubleText(const QString& reason, const QString& where)
 
 QString replacedText(const QString& lost, const QString& now)
 {
-    return u"The run journal "_qs + lost + u" was deleted or replaced while Varnel was writing it."_qs +
-           u"\n\nThe journal goes on in "_qs + now + u", which holds the whole run so far."_qs;
+    return u"The run journal "_qs + lost +
+           u" was deleted or replaced, or changed by another program, while Varnel was writing it."_qs +
+           u"\n\nThe journal goes on in "_qs + now + u", which holds the whole run so far; "_qs + lost +
+           u" is left as it is."_qs;
+}
+
+// A row's instant in one number: whole seconds and the UTC offset, all the stamp shows.
+constexpr int offsetBits = 18;
+constexpr std::int64_t offsetBias = std::int64_t{1} << (offsetBits - 1);
+
+std::int64_t packInstant(const QDateTime& at)
+{
+    return at.toSecsSinceEpoch() * (std::int64_t{1} << offsetBits) + at.offsetFromUtc() + offsetBias;
+}
+
+// "2026-12-24T14:05:09+01:00" for a local date and time at an offset in seconds.
+QString stampText(const QDate& d, int hour, int minute, int second, int offset)
+{
+    // Formatted by hand: QDateTime's pattern formatting goes through the locale
+    // and costs several times the rest of the row.
+    const int minutes = (offset < 0 ? -offset : offset) / 60;
+    char text[40];
+    const int n =
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", d.year(), d.month(),
+                      d.day(), hour, minute, second, offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return QString::fromLatin1(text, n);
+}
+
+QString packedStamp(std::int64_t packed)
+{
+    const auto offset = static_cast<int>((packed & ((std::int64_t{1} << offsetBits) - 1)) - offsetBias);
+    const std::int64_t local = (packed >> offsetBits) + offset;
+    constexpr std::int64_t day = 24 * 60 * 60;
+    const std::int64_t days = local >= 0 ? local / day : -((-local + day - 1) / day);
+    const auto second = static_cast<int>(local - days * day);
+    constexpr qint64 unixEpochJulianDay = 2440588;
+    return stampText(QDate::fromJulianDay(unixEpochJulianDay + days), second / 3600, second / 60 % 60,
+                     second % 60, offset);
 }
 
 // Tenths as "#0.0": -47 is "-4.7", -5 is "-0.5".
@@ -95,17 +131,8 @@ QByteArray csvLine(const QStringList& fields)
 
 QString isoStamp(const QDateTime& at)
 {
-    // Formatted by hand: QDateTime's pattern formatting goes through the locale
-    // and costs several times the rest of the row.
-    const QDate d = at.date();
     const QTime t = at.time();
-    const int offset = at.offsetFromUtc();
-    const int minutes = (offset < 0 ? -offset : offset) / 60;
-    char text[40];
-    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", d.year(),
-                                d.month(), d.day(), t.hour(), t.minute(), t.second(), offset < 0 ? '-' : '+',
-                                minutes / 60, minutes % 60);
-    return QString::fromLatin1(text, n);
+    return stampText(at.date(), t.hour(), t.minute(), t.second(), at.offsetFromUtc());
 }
 
 QDateTime rowInstant(QStringView dateCell, QStringView timeCell, const QDateTime& now)
@@ -201,15 +228,28 @@ void RunJournal::runEnding()
     try {
         catchUp();
         if (written_ == logged_) return;
-        // The log is about to be cleared: what the disk has not taken yet is kept
-        // as bytes, a run's worth at most, and written before anything newer.
-        Leftover rest{std::move(file_), runStart_, runMode_, {}};
-        if (!rest.file->isOpen()) rest.bytes = byteOrderMark + headingLine();
-        const QDateTime now = clock_.now();
-        for (std::int64_t row = written_ + 1; row <= logged_; ++row) rest.bytes += rowLine(row, now);
+        // The log is about to be cleared: the run's journal is kept as bytes, a
+        // run's worth, and written before anything newer. What its file holds
+        // is read back from it rather than made again row by row in the tick.
+        Leftover rest{std::move(file_), runStart_, runMode_, {}, 0, lostPath_};
+        std::int64_t from = 0;
+        if (rest.file->isOpen() && !rest.file->changed()) {
+            if (std::optional<QByteArray> head = rest.file->readBack()) {
+                rest.bytes = std::move(*head);
+                rest.inFile = rest.bytes.size();
+                from = written_;
+            }
+        }
+        if (from == 0) {
+            if (rest.file->isOpen() && rest.lostPath.isEmpty()) rest.lostPath = rest.file->path();
+            rest.file->close();
+            rest.bytes = byteOrderMark + headingLine();
+        }
+        for (std::int64_t row = from + 1; row <= logged_; ++row) rest.bytes += rowLine(row);
         leftovers_.push_back(std::move(rest));
         file_ = std::make_unique<RunJournalFile>();
         written_ = logged_;
+        lostPath_.clear();
     } catch (const std::exception& e) {
         trouble(QString::fromLocal8Bit(e.what()), folder());
     }
@@ -223,6 +263,7 @@ void RunJournal::runStarted()
         runMode_ = state_.lastMode;
         logged_ = 0;
         written_ = 0;
+        instants_.clear();
         lostPath_.clear();
     } catch (const std::exception& e) {
         trouble(QString::fromLocal8Bit(e.what()), folder());
@@ -232,6 +273,12 @@ void RunJournal::runStarted()
 void RunJournal::rowLogged(std::int64_t row)
 {
     try {
+        // The instant is kept now: a row written late, after a full disk, keeps
+        // its own even when the clock was set or went back an hour meanwhile.
+        const QDateTime now = clock_.now();
+        for (auto r = static_cast<std::int64_t>(instants_.size()) + 1; r <= row; ++r)
+            instants_.push_back(packInstant(journal::rowInstant(grid_.TextMatrix(r, logcol::date),
+                                                                grid_.TextMatrix(r, logcol::time), now)));
         logged_ = row;
         catchUp();
     } catch (const std::exception& e) {
@@ -243,9 +290,7 @@ void RunJournal::catchUp()
 {
     if (!writeLeftovers() || !writeRun()) return;
     if (!lostPath_.isEmpty()) {
-        qCWarning(failureLog, "Run journal: %s was deleted or replaced; the run goes on in %s",
-                  qUtf8Printable(lostPath_), qUtf8Printable(file_->path()));
-        if (!closing_) dialogs_.notify(replacedText(lostPath_, file_->path()));
+        tellChanged(lostPath_, file_->path());
         lostPath_.clear();
     }
     if (!notice_.isEmpty()) {
@@ -258,11 +303,19 @@ bool RunJournal::writeLeftovers()
 {
     while (!leftovers_.empty()) {
         Leftover& rest = leftovers_.front();
-        if (!rest.file->isOpen() && !create(*rest.file, rest.start, rest.mode)) return false;
-        if (!rest.file->append(rest.bytes)) {
+        if (rest.file->isOpen() && rest.file->changed()) {
+            if (rest.lostPath.isEmpty()) rest.lostPath = rest.file->path();
+            rest.file->close();
+        }
+        if (!rest.file->isOpen()) {
+            rest.inFile = 0;
+            if (!create(*rest.file, rest.start, rest.mode)) return false;
+        }
+        if (!rest.file->append(rest.bytes.sliced(rest.inFile))) {
             trouble(rest.file->errorString(), rest.file->path());
             return false;
         }
+        if (!rest.lostPath.isEmpty()) tellChanged(rest.lostPath, rest.file->path());
         rest.file->close();
         leftovers_.erase(leftovers_.begin());
     }
@@ -272,8 +325,9 @@ bool RunJournal::writeLeftovers()
 bool RunJournal::writeRun()
 {
     if (written_ == logged_) return true;
-    if (file_->isOpen() && file_->replaced()) {
-        // Appending would go on into a file nobody can open again.
+    if (file_->isOpen() && file_->changed()) {
+        // Appending would go on into a file nobody can open again, or after
+        // what another program made of it.
         if (lostPath_.isEmpty()) lostPath_ = file_->path();
         file_->close();
         written_ = 0;
@@ -288,11 +342,10 @@ bool RunJournal::writeRun()
             return false;
         }
     }
-    const QDateTime now = clock_.now();
     while (written_ < logged_) {
         const std::int64_t last = std::min(logged_, written_ + rowsPerWrite);
         QByteArray bytes;
-        for (std::int64_t row = written_ + 1; row <= last; ++row) bytes += rowLine(row, now);
+        for (std::int64_t row = written_ + 1; row <= last; ++row) bytes += rowLine(row);
         if (!file_->append(bytes)) {
             trouble(file_->errorString(), file_->path());
             return false;
@@ -328,16 +381,23 @@ QByteArray RunJournal::headingLine() const
     return journal::csvLine(headings + journal::numberHeadings(runMode_));
 }
 
-QByteArray RunJournal::rowLine(std::int64_t row, const QDateTime& now) const
+QByteArray RunJournal::rowLine(std::int64_t row) const
 {
     QStringList fields;
     const int cols = grid_.Cols();
     for (int c = 0; c < cols; ++c) fields.append(grid_.TextMatrix(row, c));
-    fields.append(
-        journal::isoStamp(journal::rowInstant(fields.value(logcol::date), fields.value(logcol::time), now)));
+    fields.append(packedStamp(instants_.at(static_cast<std::size_t>(row - 1))));
     fields += journal::numbers(fields.value(logcol::measure),
                                runMode_ == phMode ? fields.value(logcol::temp) : QString(), runMode_);
     return journal::csvLine(fields);
+}
+
+void RunJournal::tellChanged(const QString& lost, const QString& now)
+{
+    qCWarning(failureLog,
+              "Run journal: %s was deleted or replaced, or changed by another program; the run goes on in %s",
+              qUtf8Printable(lost), qUtf8Printable(now));
+    if (!closing_) dialogs_.notify(replacedText(lost, now));
 }
 
 void RunJournal::trouble(const QString& reason, const QString& where)

@@ -2,8 +2,10 @@
 // The run journal: every logged row also goes to a CSV file on disk the moment it
 // is logged, one file per run, so a crash, a kill or a mode change that clears the
 // log loses nothing the window has shown. Rows the disk refused are written as
-// soon as it takes them again; a file deleted or replaced under the program is
-// written anew. The journal is written, never read back.
+// soon as it takes them again; a file deleted, replaced, truncated or written to
+// by another program is left alone and the run goes on in a new file that holds
+// it whole. Each row keeps the instant it was logged at, however late it is
+// written. The journal is written, never read back.
 
 #include "acquisition/RunJournalFile.h"
 #include "acquisition/RunListener.h"
@@ -60,8 +62,8 @@ public:
     void runEnding() override;
     // Readies a file for the new run, made at its first row.
     void runStarted() override;
-    // Writes every row of the run not yet on disk, this one last, and hands them
-    // to the operating system before returning.
+    // Keeps the row's instant, then writes every row of the run not yet on
+    // disk, this one last, and puts them on the disk before returning.
     void rowLogged(std::int64_t row) override;
     // The program is closing: one last try at the rows the disk refused so far
     // (the disk may have room again with no row logged since). Tells no one on
@@ -74,12 +76,15 @@ public:
     bool whole() const { return written_ == logged_ && leftovers_.empty(); }
 
 private:
-    // Rows of a finished run the disk has not taken yet, kept as their bytes.
+    // A finished run the disk has not taken whole yet, kept as the bytes of its
+    // whole journal, so a file that changes meanwhile can still be written anew.
     struct Leftover {
-        std::unique_ptr<RunJournalFile> file;
+        std::unique_ptr<RunJournalFile> file;  // holds the first `inFile` bytes while open
         QDateTime start;
         int mode = 0;
         QByteArray bytes;
+        qsizetype inFile = 0;
+        QString lostPath;  // its file that changed under it, until the operator is told
     };
 
     void catchUp();
@@ -87,7 +92,9 @@ private:
     bool writeLeftovers();
     bool create(RunJournalFile& file, const QDateTime& start, int mode);
     QByteArray headingLine() const;
-    QByteArray rowLine(std::int64_t row, const QDateTime& now) const;
+    QByteArray rowLine(std::int64_t row) const;
+    // Tells once that the journal goes on in a new file.
+    void tellChanged(const QString& lost, const QString& now);
     void trouble(const QString& reason, const QString& where);
 
     const LogGrid& grid_;
@@ -99,8 +106,11 @@ private:
     int runMode_ = 0;
     std::int64_t logged_ = 0;   // rows of the current run in the log
     std::int64_t written_ = 0;  // of them, rows 1 to written_ are in file_
+    // The instant each row of the current run was logged at, row r at r - 1:
+    // its seconds since the epoch times 2^18, plus its UTC offset in seconds + 2^17.
+    std::vector<std::int64_t> instants_;
     std::vector<Leftover> leftovers_;
-    QString lostPath_;      // a file of this run that was deleted or replaced, until the operator is told
+    QString lostPath_;      // a file of this run that changed under it, until the operator is told
     QString notice_;        // the trouble notice on screen; empty when the journal is whole
     bool closing_ = false;  // finish() has begun: no new notice is shown
 };

@@ -1,56 +1,135 @@
 #include "acquisition/RunJournalFile.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+int fd(std::intptr_t handle)
+{
+    return static_cast<int>(handle);
+}
+
+// Puts the folder's entries on the disk, so a new file's name survives a power cut.
+bool syncFolder(const QString& path, QString& error)
+{
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        error = systemError(errno);
+        return false;
+    }
+    const bool synced = ::fsync(dir) == 0;
+    if (!synced) error = systemError(errno);
+    ::close(dir);
+    return synced;
+}
+}  // namespace
+
+RunJournalFile::~RunJournalFile()
+{
+    close();
+}
 
 bool RunJournalFile::create(const QString& path)
 {
     close();
-    file_.setFileName(path);
-    // Unbuffered: every write goes straight to the operating system, so a row
-    // is on its way to the disk before the tick ends, even if the program dies.
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        error_ = file_.errorString();
+    path_ = path;
+    goodSize_ = 0;
+    damaged_ = false;
+    // Appending: every write lands at the file's end, wherever another program
+    // left it. Unbuffered: a row goes to the system before the tick ends.
+    const int f =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
+    if (f < 0) {
+        error_ = systemError(errno);
         return false;
     }
+    handle_ = f;
     struct stat info {};
-    if (::fstat(file_.handle(), &info) == 0) {
-        device_ = info.st_dev;
-        inode_ = info.st_ino;
+    if (::fstat(f, &info) != 0) {
+        error_ = systemError(errno);
+        close();
+        return false;
     }
-    goodSize_ = 0;
+    device_ = static_cast<std::uint64_t>(info.st_dev);
+    fileId_ = static_cast<std::uint64_t>(info.st_ino);
+    if (!syncFolder(path, error_)) {
+        close();
+        return false;
+    }
     return true;
 }
 
 bool RunJournalFile::append(const QByteArray& bytes)
 {
+    const int f = fd(handle_);
     // A disk that takes part of the bytes says why only when asked for the rest.
     qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = file_.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            // Kept before the repair, which may fail for the same reason.
-            error_ = file_.errorString();
-            file_.resize(goodSize_);
-            file_.seek(goodSize_);
-            file_.unsetError();
-            return false;
-        }
-        done += n;
+    int error = 0;
+    while (done < bytes.size() && error == 0) {
+        const ssize_t n = ::write(f, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            error = n < 0 ? errno : ENOSPC;
     }
-    goodSize_ += bytes.size();
-    return true;
+    // Only what reached the device counts: after a failed flush the system may
+    // have dropped the bytes it could not write.
+    while (error == 0 && ::fdatasync(f) != 0) {
+        if (errno != EINTR) error = errno;
+    }
+    if (error == 0) {
+        goodSize_ += bytes.size();
+        return true;
+    }
+    error_ = systemError(error);
+    if (done > 0 && ::ftruncate(f, goodSize_) != 0) damaged_ = true;
+    return false;
 }
 
-bool RunJournalFile::replaced() const
+bool RunJournalFile::changed() const
 {
-    struct stat info {};
-    return ::stat(QFile::encodeName(file_.fileName()).constData(), &info) != 0 || info.st_dev != device_ ||
-           info.st_ino != inode_;
+    if (damaged_) return true;
+    struct stat open {};
+    struct stat named {};
+    if (::fstat(fd(handle_), &open) != 0 || open.st_size != goodSize_) return true;
+    return ::stat(QFile::encodeName(path_).constData(), &named) != 0 ||
+           static_cast<std::uint64_t>(named.st_dev) != device_ ||
+           static_cast<std::uint64_t>(named.st_ino) != fileId_;
+}
+
+std::optional<QByteArray> RunJournalFile::readBack() const
+{
+    QByteArray bytes(goodSize_, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < goodSize_) {
+        const ssize_t n =
+            ::pread(fd(handle_), bytes.data() + done, static_cast<size_t>(goodSize_ - done), done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
+        done += n;
+    }
+    return bytes;
 }
 
 void RunJournalFile::close()
 {
-    if (!file_.isOpen()) return;
-    file_.close();
-    if (goodSize_ == 0 && !replaced()) file_.remove();
+    if (!isOpen()) return;
+    const bool empty = goodSize_ == 0 && !changed();
+    ::close(fd(handle_));
+    handle_ = noHandle;
+    if (empty) QFile::remove(path_);
 }

@@ -1,33 +1,53 @@
 #pragma once
 // One journal file, held open to append to: a write puts whole lines in or none,
-// and the file can tell when its name on disk no longer leads to it.
+// at the file's end, and puts them on the disk before it returns; the file can
+// tell when it no longer holds exactly what was written to it. Every call to the
+// operating system's files lives in this class's source, one per platform.
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
-#include <sys/types.h>
+#include <cstdint>
+#include <optional>
 
 class RunJournalFile {
 public:
-    // A new file at `path`; false (and errorString) when it exists or cannot be made.
+    RunJournalFile() = default;
+    ~RunJournalFile();
+    RunJournalFile(const RunJournalFile&) = delete;
+    RunJournalFile& operator=(const RunJournalFile&) = delete;
+
+    // A new file at `path`, its name on the disk too; false (and errorString)
+    // when it exists or cannot be made.
     bool create(const QString& path);
-    // All of `bytes` or, on failure, nothing: a partly written line is cut off again.
+    // All of `bytes` at the end of the file, on the disk (not only in the
+    // system's cache) when it returns true; on failure nothing: a partly
+    // written line is cut off again.
     bool append(const QByteArray& bytes);
-    // The file was deleted, renamed, or another file took its name.
-    bool replaced() const;
+    // The file no longer holds exactly what append wrote: it was deleted,
+    // renamed or replaced, truncated, or written by another program, or a
+    // failed write could not be cut off again. True too when it cannot be told.
+    bool changed() const;
+    // What append wrote, read back from the file itself; nothing when it
+    // cannot be read whole.
+    std::optional<QByteArray> readBack() const;
     // Lets go of the file; one that never got a complete line is removed.
     void close();
 
-    bool isOpen() const { return file_.isOpen(); }
-    QString path() const { return file_.fileName(); }
+    bool isOpen() const { return handle_ != noHandle; }
+    QString path() const { return path_; }
     // Why the last create or append failed.
     QString errorString() const { return error_; }
 
 private:
-    QFile file_;
-    qint64 goodSize_ = 0;  // bytes of complete lines
+    static constexpr std::intptr_t noHandle = -1;
+
+    std::intptr_t handle_ = noHandle;  // the system's descriptor or handle
+    QString path_;
+    qint64 goodSize_ = 0;   // bytes of complete lines
+    bool damaged_ = false;  // a failed write left a part of a line behind
     QString error_;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
+    // Which file the handle is: the device and the file's number on it.
+    std::uint64_t device_ = 0;
+    std::uint64_t fileId_ = 0;
 };

@@ -1,7 +1,9 @@
 // What the run journal adds to a logged row, against baselines measured in the
-// same run: one plain write(2) of the same bytes, the row's CSV text alone, and
-// the log's own writing of the row into the grid. The journal is measured fresh
-// and with a million rows already in its file, to show the cost does not grow.
+// same run: one plain write(2) of the same bytes followed by fdatasync(2), which
+// is what puts a row on the disk; the plain write alone; the row's CSV text
+// alone; and the log's own writing of the row into the grid. The journal is
+// measured fresh and with a million rows already in its file, to show the cost
+// does not grow.
 
 #include "acquisition/Acquisition.h"
 #include "acquisition/LogGrid.h"
@@ -63,8 +65,8 @@ QTemporaryDir& dataHome()
     return dir;
 }
 
-// Rows each journal figure is measured over.
-constexpr std::int64_t measuredRows = 100'000;
+// Rows each journal figure is measured over: each waits for the disk.
+constexpr std::int64_t measuredRows = 2'000;
 
 // A run's journal with `rows` rows already in its file, and a grid that holds
 // the rows still to come, so every measured row is a new one.
@@ -93,6 +95,24 @@ void BM_JournalRow(benchmark::State& st)
 // A fixed count of rows per size, so "rowsBefore:0" measures a journal that
 // starts empty and ends with measuredRows rows, not one the benchmark grew.
 BENCHMARK(BM_JournalRow)->Arg(0)->Arg(1'000'000)->ArgName("rowsBefore")->Iterations(measuredRows);
+
+// The same bytes, appended and put on the disk: the floor of a row that survives a power cut.
+void BM_PlainWriteSync(benchmark::State& st)
+{
+    const QByteArray line = journal::csvLine(LoggedRow().cells());
+    const QByteArray path = QFile::encodeName(dataHome().filePath(u"plain-sync.csv"_qs));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+    if (fd < 0) st.SkipWithError("cannot open the baseline file");
+    for (auto _ : st) {
+        if (::write(fd, line.constData(), static_cast<size_t>(line.size())) != line.size() ||
+            ::fdatasync(fd) != 0) {
+            st.SkipWithError("write failed");
+            break;
+        }
+    }
+    ::close(fd);
+}
+BENCHMARK(BM_PlainWriteSync)->Iterations(measuredRows);
 
 void BM_PlainWrite(benchmark::State& st)
 {
@@ -124,8 +144,9 @@ void BM_GridRow(benchmark::State& st)
 }
 BENCHMARK(BM_GridRow);
 
-constexpr const char* fresh0 = "BM_JournalRow/rowsBefore:0/iterations:100000";
-constexpr const char* fresh1e6 = "BM_JournalRow/rowsBefore:1000000/iterations:100000";
+constexpr const char* fresh0 = "BM_JournalRow/rowsBefore:0/iterations:2000";
+constexpr const char* fresh1e6 = "BM_JournalRow/rowsBefore:1000000/iterations:2000";
+constexpr const char* syncBaseline = "BM_PlainWriteSync/iterations:2000";
 
 // Prints the usual table, then each journal figure as a multiple of each baseline.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -138,13 +159,16 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
+        if (nanos_.count(syncBaseline) && nanos_.count("BM_PlainWrite") && nanos_["BM_PlainWrite"] > 0)
+            std::printf("%s / BM_PlainWrite = %.2f\n", syncBaseline,
+                        nanos_[syncBaseline] / nanos_["BM_PlainWrite"]);
         const auto big = nanos_.find(fresh1e6);
         const auto fresh = nanos_.find(fresh0);
         if (big != nanos_.end() && fresh != nanos_.end() && fresh->second > 0)
             std::printf("%s / %s = %.2f\n", big->first.c_str(), fresh->first.c_str(),
                         big->second / fresh->second);
         for (const char* j : {fresh0, fresh1e6}) {
-            for (const char* base : {"BM_PlainWrite", "BM_RowText", "BM_GridRow"}) {
+            for (const char* base : {syncBaseline, "BM_PlainWrite", "BM_RowText", "BM_GridRow"}) {
                 if (!nanos_.count(j) || !nanos_.count(base) || nanos_[base] <= 0) continue;
                 std::printf("%s / %s = %.2f\n", j, base, nanos_[j] / nanos_[base]);
             }

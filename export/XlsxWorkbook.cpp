@@ -3,8 +3,16 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 #include <xlsxwriter.h>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 // The system's reason goes with the library's where the failure was a file
@@ -33,11 +41,66 @@ ExportError libraryError(lxw_error code, int systemError)
         reason += u" ("_qs + QString::fromLocal8Bit(std::strerror(systemError)) + u")"_qs;
     return {fileOperation(code) ? ExportError::Kind::Disk : ExportError::Kind::Workbook, reason};
 }
+// libxlsxwriter keeps each sheet's rows in a temporary file, deleted but open,
+// and closes it only when the workbook is packaged far enough: a workbook_close
+// that fails earlier (a full disk) leaves it open, holding its disk space until
+// the program ends. This closes what workbook_close left open, whatever the
+// result. It holds a second descriptor of each file meanwhile, so the file's
+// number on the disk cannot go to another: a sheet's descriptor that still
+// shows that file afterwards is still the library's, and its stream still open.
+class SheetFiles {
+public:
+    explicit SheetFiles(const std::vector<lxw_worksheet*>& sheets)
+    {
+#ifdef Q_OS_UNIX
+        for (lxw_worksheet* sheet : sheets) {
+            if (!sheet->optimize_tmpfile) continue;
+            const int fd = ::fileno(sheet->optimize_tmpfile);
+            const int held = fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            if (held >= 0) files_.push_back({sheet->optimize_tmpfile, fd, held});
+        }
+#else
+        Q_UNUSED(sheets);
+#endif
+    }
+    SheetFiles(const SheetFiles&) = delete;
+    SheetFiles& operator=(const SheetFiles&) = delete;
+    ~SheetFiles()
+    {
+#ifdef Q_OS_UNIX
+        const int saved = errno;  // the library's reason is read after this
+        for (const File& f : files_) {
+            struct stat now {};
+            struct stat held {};
+            if (::fstat(f.fd, &now) == 0 && ::fstat(f.held, &held) == 0 && now.st_dev == held.st_dev &&
+                now.st_ino == held.st_ino)
+                std::fclose(f.stream);
+            ::close(f.held);
+        }
+        errno = saved;
+#endif
+    }
+
+private:
+    struct File {
+        std::FILE* stream;
+        int fd;
+        int held;
+    };
+    std::vector<File> files_;
+};
+
+// workbook_close, and every sheet's temporary file closed after it.
+lxw_error closeWorkbook(lxw_workbook* book, const std::vector<lxw_worksheet*>& sheets)
+{
+    const SheetFiles files(sheets);
+    return workbook_close(book);
+}
 }  // namespace
 
 void XlsxWorkbook::Closer::operator()(lxw_workbook* book) const
 {
-    workbook_close(book);
+    closeWorkbook(book, *sheets);
 }
 
 std::optional<ExportError> XlsxWorkbook::open(const QString& path, const QString& tmpDir)
@@ -49,8 +112,10 @@ std::optional<ExportError> XlsxWorkbook::open(const QString& path, const QString
     options.use_zip64 = LXW_FALSE;
     errno = 0;
     book_.reset(workbook_new_opt(QFile::encodeName(path).constData(), &options));
-    if (!book_) return libraryError(LXW_ERROR_MEMORY_MALLOC_FAILED, errno);
+    const int systemError = errno;
+    sheets_.clear();
     sheet_ = nullptr;
+    if (!book_) return libraryError(LXW_ERROR_MEMORY_MALLOC_FAILED, systemError);
     return std::nullopt;
 }
 
@@ -62,6 +127,7 @@ std::optional<ExportError> XlsxWorkbook::addSheet()
     lxw_worksheet* sheet = workbook_add_worksheet(book_.get(), nullptr);
     if (!sheet) return libraryError(LXW_ERROR_CREATING_TMPFILE, errno);
     sheet_ = sheet;
+    sheets_.push_back(sheet);
     return std::nullopt;
 }
 
@@ -80,8 +146,9 @@ std::optional<ExportError> XlsxWorkbook::close()
     if (!book_) return libraryError(LXW_ERROR_NULL_PARAMETER_IGNORED, 0);
     sheet_ = nullptr;
     errno = 0;
-    const lxw_error code = workbook_close(book_.release());
+    const lxw_error code = closeWorkbook(book_.release(), sheets_);
     const int systemError = errno;
+    sheets_.clear();
     if (code != LXW_NO_ERROR) return libraryError(code, systemError);
     return std::nullopt;
 }

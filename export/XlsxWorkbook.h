@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -38,9 +39,11 @@ private:
     // workbook given up unclosed is still closed (and writes its file, which
     // the caller discards).
     struct Closer {
+        const std::vector<lxw_worksheet*>* sheets;
         void operator()(lxw_workbook* book) const;
     };
-    std::unique_ptr<lxw_workbook, Closer> book_;
+    std::vector<lxw_worksheet*> sheets_;  // the workbook's, valid until it is closed
+    std::unique_ptr<lxw_workbook, Closer> book_{nullptr, Closer{&sheets_}};
     lxw_worksheet* sheet_ = nullptr;
     QByteArray tmpDir_;  // libxlsxwriter reads it until the workbook is closed
 };

@@ -8,6 +8,10 @@
 #include <QApplication>
 #include <QScreen>
 
+#ifdef Q_OS_UNIX
+#include "shell/EndSignals.h"
+#endif
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
@@ -18,6 +22,9 @@ int main(int argc, char* argv[])
     DesktopViewer viewer;
     Form1 form(clock, dialogs, viewer);
     dialogs.setParent(&form);
+#ifdef Q_OS_UNIX
+    closeOnEndSignals(form, [&form] { form.cmdExit_Click(); });
+#endif
     form.Form_Load();
     // Open centred on the screen.
     const QRect screen = form.screen()->availableGeometry();

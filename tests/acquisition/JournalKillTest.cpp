@@ -1,6 +1,7 @@
 // The real program, fed by a meter on a pseudo-terminal, killed without warning
-// in the middle of a run: every row it had logged is in the journal. Its clock
-// runs ten times as fast (libfaketime), so five readings take seconds, not half a minute.
+// in the middle of a run, or told to end by a signal while the disk refuses its
+// rows: every row it had logged is in the journal. Its clock runs ten times as
+// fast (libfaketime), so five readings take seconds, not half a minute.
 
 #include "DataHome.h"
 #include "support/ComDevices.h"
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,26 +32,32 @@ constexpr int intervalMs = 5000 / speed;  // of the test's clock
 constexpr int rowsBeforeKill = 5;
 const QString fakeTime = u"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"_qs;
 
+// The program's environment: its data folder in `home`, offscreen, its clock ten times as fast.
+QProcessEnvironment programEnvironment(const DataHome& home)
+{
+    QDir(home.path()).mkdir(u"runtime"_qs);
+    QFile::setPermissions(home.path() + u"/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    env.insert(u"XDG_DATA_HOME"_qs, home.path());
+    env.insert(u"XDG_RUNTIME_DIR"_qs, home.path() + u"/runtime");
+    if (!QFileInfo::exists(fakeTime)) ADD_FAILURE() << "tools/deps installs libfaketime";
+    env.insert(u"LD_PRELOAD"_qs, fakeTime);
+    env.insert(u"FAKETIME"_qs, u"+0 x"_qs + QString::number(speed));
+    // A sanitized build: the preloaded clock comes before the sanitizer's runtime.
+    env.insert(u"ASAN_OPTIONS"_qs, env.value(u"ASAN_OPTIONS"_qs) + u":verify_asan_link_order=0"_qs);
+    return env;
+}
+
 TEST(JournalKill, EveryRowShownBeforeAKillIsInTheJournal)
 {
     DataHome home;
     Pty pty;
     ComDevices devices;  // the program inherits all nine
     devices.set(1, pty.slavePath());
-    QDir(home.path()).mkdir(u"runtime"_qs);
-    QFile::setPermissions(home.path() + u"/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QProcess varnel;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-    env.insert(u"XDG_DATA_HOME"_qs, home.path());
-    env.insert(u"XDG_RUNTIME_DIR"_qs, home.path() + u"/runtime");
-    ASSERT_TRUE(QFileInfo::exists(fakeTime)) << "tools/deps installs libfaketime";
-    env.insert(u"LD_PRELOAD"_qs, fakeTime);
-    env.insert(u"FAKETIME"_qs, u"+0 x"_qs + QString::number(speed));
-    // A sanitized build: the preloaded clock comes before the sanitizer's runtime.
-    env.insert(u"ASAN_OPTIONS"_qs, env.value(u"ASAN_OPTIONS"_qs) + u":verify_asan_link_order=0"_qs);
-    varnel.setProcessEnvironment(env);
+    varnel.setProcessEnvironment(programEnvironment(home));
     varnel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QDateTime started = QDateTime::currentDateTime();
     varnel.start(QString::fromUtf8(VARNEL_EXE), {});
@@ -118,4 +126,68 @@ TEST(JournalKill, EveryRowShownBeforeAKillIsInTheJournal)
         lastAt = at;
     }
 }
+
+// A signal that ends the program (a shutdown, Ctrl+C, a closed terminal) while
+// the journal's rows wait for the disk: the program closes as by Exit, and its
+// last try writes them all.
+class JournalEndSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(JournalEndSignal, ClosesAsExitDoesAndWritesTheRowsTheDiskRefused)
+{
+    DataHome home;
+    Pty pty;
+    ComDevices devices;
+    devices.set(1, pty.slavePath());
+    home.blockFolder();  // no journal can be made: every row waits
+
+    QProcess varnel;
+    varnel.setProcessEnvironment(programEnvironment(home));
+    varnel.start(QString::fromUtf8(VARNEL_EXE), {});
+    ASSERT_TRUE(varnel.waitForStarted(10000)) << varnel.errorString().toStdString();
+
+    // Readings until the trouble is reported and a few rows have waited.
+    int sent = 0;
+    QByteArray errors;
+    QDeadlineTimer stopAt = QDeadlineTimer::Forever;
+    const QDeadlineTimer giveUp(20000);
+    while (!stopAt.hasExpired() && !giveUp.hasExpired()) {
+        ASSERT_TRUE(pty.write(phFrame(++sent)));
+        QTest::qWait(50);
+        ASSERT_EQ(varnel.state(), QProcess::Running);
+        errors += varnel.readAllStandardError();
+        if (stopAt.isForever() && errors.contains("Run journal: ")) stopAt.setRemainingTime(3 * intervalMs);
+    }
+    ASSERT_FALSE(stopAt.isForever()) << "the journal never reported its trouble: " << errors.data();
+    // No frame, no row: the rows stay as they are, the last one the last frame sent.
+    QTest::qWait(3 * intervalMs);
+    home.unblockFolder();
+    ASSERT_TRUE(home.journals().isEmpty()) << "no row came since, so none was written";
+
+    ::kill(static_cast<pid_t>(varnel.processId()), GetParam());
+    ASSERT_TRUE(varnel.waitForFinished(10000));
+    errors += varnel.readAllStandardError();
+    EXPECT_EQ(varnel.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(varnel.exitCode(), 0);
+    EXPECT_FALSE(errors.contains("closes with rows not on disk")) << errors.data();
+
+    ASSERT_EQ(home.journals().size(), 1) << errors.data();
+    const QStringList lines =
+        QString::fromUtf8(readAll(home.journals()[0])).split(u"\r\n"_qs, Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 1 + 3);
+    int lastValue = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].split(u',');
+        ASSERT_EQ(fields.size(), 9) << lines[i].toStdString();
+        EXPECT_EQ(fields[0].toInt(), i);
+        const int value = qRound(fields[6].toDouble() * 100) - 400;
+        EXPECT_GT(value, lastValue) << lines[i].toStdString();
+        lastValue = value;
+    }
+    EXPECT_EQ(lastValue, sent) << "the last row, the last frame sent, is in the journal";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, JournalEndSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP), [](const auto& info) {
+        return std::string(info.param == SIGTERM ? "SIGTERM" : info.param == SIGINT ? "SIGINT" : "SIGHUP");
+    });
 }  // namespace

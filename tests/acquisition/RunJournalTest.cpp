@@ -7,6 +7,7 @@
 #include "acquisition/RunJournal.h"
 #include "base/WindowState.h"
 #include "meter/Frame.h"
+#include "support/BerlinTime.h"
 #include "support/ExpectedFailures.h"
 #include "support/FakeClock.h"
 #include "support/FileSizeLimit.h"
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -30,6 +32,7 @@
 #include <optional>
 #include <string_view>
 #include <sys/mount.h>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -358,7 +361,10 @@ struct ReplaceCase {
     const char* name;
     void (*act)(const QString& path);
     bool newFileHasTheOldName;
-    qsizetype files;  // journal files afterwards
+    qsizetype files;  // journal files of the mV run afterwards
+    // Where the other program's file is afterwards (empty: nowhere), and what it holds.
+    QString (*leftAt)(const QString& path);
+    QByteArray (*leftHolds)(const QByteArray& twoRows);
 };
 
 void PrintTo(const ReplaceCase& c, std::ostream* os)
@@ -367,60 +373,190 @@ void PrintTo(const ReplaceCase& c, std::ostream* os)
 }
 
 const QByteArray editorsText = "what the spreadsheet program saved\r\n";
+const QByteArray foreignLine = "a line another program appended\r\n";
 
-class JournalReplaced : public JournalRun, public ::testing::WithParamInterface<ReplaceCase> {};
+QString samePath(const QString& p)
+{
+    return p;
+}
+
+void appendTo(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Each way, while the run goes on (false) and after the run ended with rows the
+// disk refused, which are still to be written (true).
+class JournalReplaced : public JournalRun,
+                        public ::testing::WithParamInterface<std::tuple<ReplaceCase, bool>> {};
 
 TEST_P(JournalReplaced, NextRowGoesOnInANewFileHoldingTheWholeRun)
 {
-    const ReplaceCase& c = GetParam();
-    const ExpectedFailures expected(u"was deleted or replaced"_qs);
+    const auto& [c, runEnded] = GetParam();
+    const ExpectedFailures expected(u"Run journal: "_qs);
     const QDateTime runStart = clock.now();
     startRun(1);
     logMv(1);
     logMv(2);
     const QString oldPath = journal.path();
-    const QStringList others = [&] {
+    const QByteArray twoRows = readAll(oldPath);
+    if (runEnded) {
+        {
+            const FileSizeLimit limit(static_cast<rlim_t>(twoRows.size() + 10));
+            logMv(3);
+            startRun(0);  // the mV run ends with row 3 not on disk
+        }
         c.act(oldPath);
-        return home.journals();
-    }();
-    logMv(3);
-    logMv(4);
-
-    const QString newPath = journal.path();
-    EXPECT_EQ(newPath == oldPath, c.newFileHasTheOldName) << newPath.toStdString();
-    EXPECT_EQ(readAll(newPath), mvJournal(runStart, 4));
-    EXPECT_TRUE(heldOpen(newPath));
-    // Whatever the other program left is left alone.
-    for (const QString& f : others) {
-        if (f == newPath) continue;
-        EXPECT_FALSE(readAll(f).contains("\r\n3,")) << f.toStdString();
+        logReading({0, 700, 1, 250, 0, 1});
+    } else {
+        c.act(oldPath);
+        logMv(3);
+        logMv(4);
     }
-    EXPECT_EQ(home.journals().size(), c.files);
-    ASSERT_EQ(dialogs.notices.size(), 1);
-    EXPECT_TRUE(dialogs.notices[0].contains(oldPath)) << dialogs.notices[0].toStdString();
-    EXPECT_TRUE(dialogs.notices[0].contains(newPath)) << dialogs.notices[0].toStdString();
+    const int rows = runEnded ? 3 : 4;
+
+    QStringList wholeRun;
+    QStringList mvFiles;
+    for (const QString& f : home.journals()) {
+        if (QFileInfo(f).fileName().contains(u"_pH")) continue;
+        mvFiles.append(f);
+        if (readAll(f) == mvJournal(runStart, rows)) wholeRun.append(f);
+    }
+    ASSERT_EQ(wholeRun.size(), 1) << "one new file holds the whole run";
+    const QString newPath = wholeRun[0];
+    EXPECT_EQ(newPath == oldPath, c.newFileHasTheOldName) << newPath.toStdString();
+    EXPECT_EQ(heldOpen(newPath), !runEnded);
+    // Whatever the other program left is left alone: nothing of Varnel's is written into it.
+    const QString left = c.leftAt(oldPath);
+    if (!left.isEmpty()) {
+        EXPECT_EQ(readAll(left), c.leftHolds(twoRows)) << left.toStdString();
+    }
+    EXPECT_EQ(mvFiles.size(), c.files);
+    const qsizetype told =
+        std::count_if(dialogs.notices.begin(), dialogs.notices.end(), [&](const QString& n) {
+            return n.contains(oldPath + u" was deleted or replaced") && n.contains(newPath);
+        });
+    EXPECT_EQ(told, 1) << dialogs.notices.join(u"\n---\n"_qs).toStdString();
+    EXPECT_EQ(dialogs.notices.size(), runEnded ? 2 : 1);
     EXPECT_TRUE(journal.whole());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, JournalReplaced,
-    ::testing::Values(
-        ReplaceCase{"Deleted", [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); }, true, 1},
-        ReplaceCase{"RenamedAway", [](const QString& p) { ASSERT_TRUE(QFile::rename(p, p + u".moved.csv")); },
-                    true, 2},
-        // As an editor saves: the new text goes to a file of its own, which then takes the name.
-        ReplaceCase{"ReplacedByRename",
-                    [](const QString& p) {
-                        QFile saved(p + u".tmp"_qs);
-                        ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
-                        saved.write(editorsText);
-                        saved.close();
-                        ASSERT_EQ(std::rename(QFile::encodeName(saved.fileName()).constData(),
-                                              QFile::encodeName(p).constData()),
-                                  0);
-                    },
-                    false, 2}),
+    ::testing::Combine(
+        ::testing::Values(
+            ReplaceCase{"Deleted", [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); }, true, 1,
+                        [](const QString&) { return QString(); }, nullptr},
+            ReplaceCase{"RenamedAway",
+                        [](const QString& p) { ASSERT_TRUE(QFile::rename(p, p + u".moved.csv")); }, true, 2,
+                        [](const QString& p) -> QString { return p + u".moved.csv"; },
+                        [](const QByteArray& twoRows) { return twoRows; }},
+            // As an editor saves: the new text goes to a file of its own, which then takes the name.
+            ReplaceCase{"ReplacedByRename",
+                        [](const QString& p) {
+                            QFile saved(p + u".tmp"_qs);
+                            ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+                            saved.write(editorsText);
+                            saved.close();
+                            ASSERT_EQ(std::rename(QFile::encodeName(saved.fileName()).constData(),
+                                                  QFile::encodeName(p).constData()),
+                                      0);
+                        },
+                        false, 2, samePath, [](const QByteArray&) { return editorsText; }},
+            // ": > file", or a log rotation that copies the file and empties it.
+            ReplaceCase{"Truncated", [](const QString& p) { ASSERT_TRUE(QFile::resize(p, 0)); }, false, 2,
+                        samePath, [](const QByteArray&) { return QByteArray(); }},
+            ReplaceCase{"TruncatedAndWritten",
+                        [](const QString& p) {
+                            ASSERT_TRUE(QFile::resize(p, 0));
+                            appendTo(p, foreignLine);
+                        },
+                        false, 2, samePath, [](const QByteArray&) { return foreignLine; }},
+            ReplaceCase{"AppendedTo", [](const QString& p) { appendTo(p, foreignLine); }, false, 2, samePath,
+                        [](const QByteArray& twoRows) -> QByteArray { return twoRows + foreignLine; }}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "AfterTheRunEnded" : "");
+    });
+
+// Rows the disk refused are written later, when the clock may read something
+// else entirely; each keeps the instant it was logged at. The clock of each
+// row is given in UTC; the journal's folder is blocked until the last row.
+struct LateCase {
+    const char* name;
+    std::vector<qint64> rowsAt;  // seconds since the epoch
+    std::vector<const char*> stamps;
+    bool runEnds;  // the run ends (a change of mode) before the disk takes its rows
+};
+
+void PrintTo(const LateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class JournalLateRows : public JournalRun, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(JournalLateRows, KeepTheInstantTheyWereLoggedAt)
+{
+    const LateCase& c = GetParam();
+    const BerlinTime berlin;
+    const ExpectedFailures expected(u"Run journal: "_qs);
+    home.blockFolder();
+    clock.set(QDateTime::fromSecsSinceEpoch(c.rowsAt.front()).toLocalTime());
+    startRun(1);
+    for (std::size_t i = 0; i < c.rowsAt.size(); ++i) {
+        clock.set(QDateTime::fromSecsSinceEpoch(c.rowsAt[i]).toLocalTime());
+        applyReading(state, {1, static_cast<int>(i) + 1, 0, 0, 0, 0});
+        log.writeRow();
+        journal.rowLogged(state.sampleNo);
+        log.advance();
+    }
+    ASSERT_FALSE(journal.whole());
+    if (c.runEnds) startRun(0);
+    // A minute after the last row the disk takes rows again.
+    clock.set(QDateTime::fromSecsSinceEpoch(c.rowsAt.back() + 60).toLocalTime());
+    home.unblockFolder();
+    if (c.runEnds)
+        logReading({0, 700, 1, 250, 0, 1});
+    else
+        logMv(99);  // the row that brings the others
+    ASSERT_TRUE(journal.whole());
+
+    const QStringList files = home.journals();
+    ASSERT_EQ(files.size(), c.runEnds ? 2 : 1);
+    const auto mv =
+        std::find_if(files.begin(), files.end(), [](const QString& f) { return f.endsWith(u"_mV.csv"); });
+    ASSERT_NE(mv, files.end());
+    const QStringList lines = QString::fromUtf8(readAll(*mv)).split(u"\r\n"_qs, Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + static_cast<qsizetype>(c.stamps.size()) + (c.runEnds ? 0 : 1))
+        << lines.join(u"\n"_qs).toStdString();
+    for (std::size_t i = 0; i < c.stamps.size(); ++i)
+        EXPECT_EQ(lines[static_cast<qsizetype>(i) + 1].section(u',', 4, 4), QString::fromLatin1(c.stamps[i]))
+            << lines[static_cast<qsizetype>(i) + 1].toStdString();
+}
+
+// 25 October 2026 in Berlin: 01:00 UTC is 03:00 CEST, which becomes 02:00 CET.
+constexpr qint64 autumn = 1'792'887'600;  // 2026-10-25T00:20:00Z, 02:20 CEST
+const std::vector<qint64> repeatedHour{autumn, autumn + 1200, autumn + 3000, autumn + 4200};
+const std::vector<const char*> repeatedHourStamps{"2026-10-25T02:20:00+02:00", "2026-10-25T02:40:00+02:00",
+                                                  "2026-10-25T02:10:00+01:00", "2026-10-25T02:30:00+01:00"};
+// The clock is set back a day between two rows: the later row reads the day before.
+constexpr qint64 spring = 1'772'874'000;  // 2026-03-07T09:00:00Z, 10:00 CET
+const std::vector<qint64> setBack{spring, spring + 5, spring + 10 - 86400};
+const std::vector<const char*> setBackStamps{"2026-03-07T10:00:00+01:00", "2026-03-07T10:00:05+01:00",
+                                             "2026-03-06T10:00:10+01:00"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, JournalLateRows,
+    ::testing::Values(LateCase{"RepeatedHour", repeatedHour, repeatedHourStamps, false},
+                      LateCase{"RepeatedHourRunEnded", repeatedHour, repeatedHourStamps, true},
+                      LateCase{"ClockSetBackADay", setBack, setBackStamps, false},
+                      LateCase{"ClockSetBackADayRunEnded", setBack, setBackStamps, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
 struct CsvCase {
     QStringList fields;
     QByteArray line;

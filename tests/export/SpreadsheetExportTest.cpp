@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <set>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
 namespace {
 // Every case table below names its rows; GoogleTest prints the name.
@@ -432,6 +435,77 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "File too large", diskAdvice, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The descriptors this process holds open, as "number -> what it is".
+std::set<QString> openDescriptors()
+{
+    std::set<QString> open;
+    const QDir fds(u"/proc/self/fd"_qs);
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System))
+        open.insert(fd + u" -> "_qs + QFileInfo(fds.filePath(fd)).symLinkTarget());
+    return open;
+}
+
+// A disk of its own, a tiny tmpfs, mounted while it lives.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& size)
+    {
+        mounted_ = dir_.isValid() && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0,
+                                             (u"size="_qs + size).toUtf8().constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+    unsigned long long freeBlocks() const
+    {
+        struct statvfs fs {};
+        return ::statvfs(QFile::encodeName(dir_.path()).constData(), &fs) == 0 ? fs.f_bfree : 0;
+    }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+// Disks from far too small to just big enough for the workbook, in one sheet
+// and in several: each failed export gives all its space back at once, and its
+// descriptors, as a good one does.
+TEST_F(ExportTest, FailureOnAFullDiskGivesItsSpaceAndDescriptorsBackAtOnce)
+{
+    LoggedRun run(phMode);
+    run.logReadings(3000);
+    int failures = 0;
+    int saved = 0;
+    for (const std::int64_t rowsPerSheet : {LogWorkbook::sheetRows, std::int64_t{1000}}) {
+        for (int kib = 16; kib <= 1024; kib += kib < 128 ? 16 : 8) {
+            const SmallDisk disk(QString::number(kib) + u"k"_qs);
+            if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+            const auto freeBefore = disk.freeBlocks();
+            const std::set<QString> before = openDescriptors();
+            dialogs.answer = QDir(disk.path()).filePath(u"run.xlsx"_qs);
+            const std::optional<QString> failure = exportRun(run, rowsPerSheet);
+            EXPECT_EQ(openDescriptors(), before) << kib << " KiB";
+            if (!failure) {
+                ++saved;
+                EXPECT_EQ(entries(disk.path()), QStringList{u"run.xlsx"_qs});
+                break;  // room enough from here on
+            }
+            ++failures;
+            const std::string where = std::to_string(kib) + " KiB, " + failure->toStdString();
+            EXPECT_TRUE(failure->contains(QString::fromUtf8(diskAdvice))) << where;
+            EXPECT_EQ(disk.freeBlocks(), freeBefore) << where;
+            EXPECT_TRUE(entries(disk.path()).isEmpty()) << where;
+        }
+    }
+    EXPECT_GT(failures, 4);
+    EXPECT_EQ(saved, 2) << "the largest disks take the workbook";
+}
 
 struct BadLogCase {
     const char* name;
