@@ -1,44 +1,14 @@
 #include "export/StagedFile.h"
 
+#include "export/DiskSteps.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace {
 constexpr int nameAttempts = 16;
-
-QString quoted(const QString& path)
-{
-    return u"\""_qs + QDir::toNativeSeparators(path) + u"\""_qs;
-}
-
-// Writes what the system still buffers for the file to the disk, where a full
-// disk or a failing network share shows itself at the latest.
-std::optional<ExportError> syncToDisk(const QString& path)
-{
-#ifdef Q_OS_UNIX
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ExportError{ExportError::Kind::Disk,
-                           u"the written file could not be opened again: "_qs + file.errorString()};
-    if (::fsync(file.handle()) != 0)
-        return ExportError{ExportError::Kind::Disk, u"the file could not be written to the disk: "_qs +
-                                                        QString::fromLocal8Bit(std::strerror(errno))};
-#else
-    Q_UNUSED(path);
-#endif
-    return std::nullopt;
-}
 }  // namespace
 
 StagedFile::StagedFile(QString target) : target_(std::move(target)) {}
@@ -86,13 +56,7 @@ std::optional<ExportError> StagedFile::commit()
 {
     if (staging_.isEmpty()) return ExportError{ExportError::Kind::Folder, u"nothing was written"_qs};
     if (auto error = syncToDisk(staging_)) return error;
-    std::error_code code;
-    // Replaces an existing target in one step (MoveFileEx with replace on Windows).
-    std::filesystem::rename(QFileInfo(staging_).filesystemFilePath(), QFileInfo(target_).filesystemFilePath(),
-                            code);
-    if (code)
-        return ExportError{ExportError::Kind::Target, quoted(target_) + u" could not be replaced: "_qs +
-                                                          QString::fromStdString(code.message())};
+    if (auto error = moveIntoPlace(staging_, target_)) return error;
     committed_ = true;
     return std::nullopt;
 }

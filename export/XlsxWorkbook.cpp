@@ -111,7 +111,13 @@ std::optional<ExportError> XlsxWorkbook::open(const QString& path, const QString
     options.tmpdir = tmpDir_.data();
     options.use_zip64 = LXW_FALSE;
     errno = 0;
-    book_.reset(workbook_new_opt(QFile::encodeName(path).constData(), &options));
+    // On Windows the library opens its file from UTF-8 through the wide API.
+#ifdef Q_OS_WIN
+    const QByteArray name = path.toUtf8();
+#else
+    const QByteArray name = QFile::encodeName(path);
+#endif
+    book_.reset(workbook_new_opt(name.constData(), &options));
     const int systemError = errno;
     sheets_.clear();
     sheet_ = nullptr;

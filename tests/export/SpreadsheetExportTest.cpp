@@ -17,8 +17,13 @@
 
 #include <gtest/gtest.h>
 #include <set>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+#endif
 
 namespace {
 // Every case table below names its rows; GoogleTest prints the name.
@@ -207,6 +212,7 @@ TEST_F(ExportTest, PresetFieldsComeFromOneClockReadingAtMidnight)
     EXPECT_EQ(QFileInfo(dialogs.saves[0].presetPath).fileName(), u"12312359.xlsx"_qs);
 }
 
+#ifndef Q_OS_WIN  // the XDG folders of a Linux desktop
 struct FolderCase {
     const char* name;
     bool documents;            // $HOME/Documents exists
@@ -247,6 +253,8 @@ INSTANTIATE_TEST_SUITE_P(Homes, PresetFolder,
                                            // No folder to open the dialog on: the home folder instead.
                                            FolderCase{"NoDocumentsFolder", false, nullptr, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+#endif
 
 TEST_F(ExportTest, CancelWritesNothing)
 {
@@ -344,6 +352,29 @@ constexpr const char* folderAdvice = "Choose a folder you may save in.";
 constexpr const char* targetAdvice = "Close the file where it is open, or choose another name.";
 constexpr const char* diskAdvice = "Make room on the disk, or choose another folder.";
 
+#ifdef Q_OS_WIN
+// A spreadsheet program holds the file it has open against any change: the
+// export says so, and the file stays as it was.
+TEST_F(ExportTest, ATargetOpenInAnotherProgramIsToldAndKept)
+{
+    const QString target = inDocuments(u"open.xlsx"_qs);
+    writeFile(target, olderExport);
+    const HANDLE held = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
+                                    GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    LoggedRun run(phMode);
+    run.logReadings(5);
+    dialogs.answer = target;
+    const std::optional<QString> failure = exportRun(run);
+    CloseHandle(held);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->contains(u"is open in another program"_qs)) << failure->toStdString();
+    EXPECT_TRUE(failure->contains(QString::fromUtf8(targetAdvice))) << failure->toStdString();
+    EXPECT_EQ(contents(target), olderExport);
+    EXPECT_EQ(entries(QFileInfo(target).absolutePath()), QStringList{u"open.xlsx"_qs});
+    EXPECT_TRUE(viewer.shown.isEmpty());
+}
+#else  // failures the Linux file systems make
 struct FailureCase {
     const char* name;
     // Makes what the case needs in the folder and gives the target the operator confirms.
@@ -506,6 +537,8 @@ TEST_F(ExportTest, FailureOnAFullDiskGivesItsSpaceAndDescriptorsBackAtOnce)
     EXPECT_GT(failures, 4);
     EXPECT_EQ(saved, 2) << "the largest disks take the workbook";
 }
+
+#endif
 
 struct BadLogCase {
     const char* name;

@@ -1,0 +1,148 @@
+#include "acquisition/RunJournalFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <windows.h>
+
+namespace {
+QString systemError(DWORD code)
+{
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    QString message = n ? QString::fromWCharArray(text, static_cast<qsizetype>(n)).trimmed()
+                        : u"system error %1"_qs.arg(code);
+    LocalFree(text);
+    return message;
+}
+
+HANDLE handleOf(std::intptr_t handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+std::wstring nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// Which file a handle is: the volume's serial number and the file's index on it.
+bool identity(HANDLE file, std::uint64_t& volume, std::uint64_t& index, qint64* size = nullptr)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info)) return false;
+    volume = info.dwVolumeSerialNumber;
+    index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    if (size) *size = static_cast<qint64>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    return true;
+}
+}  // namespace
+
+RunJournalFile::~RunJournalFile()
+{
+    close();
+}
+
+bool RunJournalFile::create(const QString& path)
+{
+    close();
+    path_ = path;
+    goodSize_ = 0;
+    damaged_ = false;
+    // Appending: every write lands at the file's end, wherever another program
+    // left it. Others may read the journal, and rename or delete it (which is
+    // noticed), while it is open.
+    const HANDLE file = CreateFileW(nativePath(path).c_str(), FILE_APPEND_DATA | GENERIC_READ | SYNCHRONIZE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error_ = systemError(GetLastError());
+        return false;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    if (!identity(file, device_, fileId_)) {
+        error_ = systemError(GetLastError());
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool RunJournalFile::append(const QByteArray& bytes)
+{
+    const HANDLE file = handleOf(handle_);
+    qsizetype done = 0;
+    DWORD error = 0;
+    while (done < bytes.size() && error == 0) {
+        DWORD n = 0;
+        if (!WriteFile(file, bytes.constData() + done, static_cast<DWORD>(bytes.size() - done), &n, nullptr))
+            error = GetLastError();
+        else if (n == 0)
+            error = ERROR_DISK_FULL;
+        done += n;
+    }
+    // Only what reached the device counts.
+    if (error == 0 && !FlushFileBuffers(file)) error = GetLastError();
+    if (error == 0) {
+        goodSize_ += bytes.size();
+        return true;
+    }
+    error_ = systemError(error);
+    if (done > 0) {
+        // Cut a partly written line off again; an appending handle cannot, so
+        // the path is opened once more for that.
+        const HANDLE cut =
+            CreateFileW(nativePath(path_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        LARGE_INTEGER at{};
+        at.QuadPart = goodSize_;
+        const bool cutOff = cut != INVALID_HANDLE_VALUE && SetFilePointerEx(cut, at, nullptr, FILE_BEGIN) &&
+                            SetEndOfFile(cut);
+        if (cut != INVALID_HANDLE_VALUE) CloseHandle(cut);
+        if (!cutOff) damaged_ = true;
+    }
+    return false;
+}
+
+bool RunJournalFile::changed() const
+{
+    if (damaged_) return true;
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    qint64 size = 0;
+    if (!identity(handleOf(handle_), volume, index, &size) || size != goodSize_) return true;
+    // What the name leads to now, opened without taking anything from anyone.
+    const HANDLE named = CreateFileW(nativePath(path_).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (named == INVALID_HANDLE_VALUE) return true;
+    const bool same = identity(named, volume, index) && volume == device_ && index == fileId_;
+    CloseHandle(named);
+    return !same;
+}
+
+std::optional<QByteArray> RunJournalFile::readBack() const
+{
+    QByteArray bytes(goodSize_, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < goodSize_) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(done & 0xffffffff);
+        at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(done) >> 32);
+        DWORD n = 0;
+        if (!ReadFile(handleOf(handle_), bytes.data() + done, static_cast<DWORD>(goodSize_ - done), &n, &at) || n == 0)
+            return std::nullopt;
+        done += n;
+    }
+    return bytes;
+}
+
+void RunJournalFile::close()
+{
+    if (!isOpen()) return;
+    const bool empty = goodSize_ == 0 && !changed();
+    CloseHandle(handleOf(handle_));
+    handle_ = noHandle;
+    if (empty) QFile::remove(path_);
+}
