@@ -12,6 +12,7 @@ SerialPort::SerialPort(QObject* parent) : QObject(parent)
 {
     connect(&line_, &SerialLine::readyRead, this, &SerialPort::takeReceived);
     connect(&line_, &SerialLine::lost, this, &SerialPort::onLost);
+    connect(&watch_, &DeviceWatch::changed, this, &SerialPort::devicesChanged);
 }
 
 SerialPort::~SerialPort()
@@ -45,9 +46,13 @@ bool SerialPort::setPortOpen(bool open)
 
 bool SerialPort::openCommPort()
 {
-    device_ = devicePath(commPort_, deviceList_);
+    const std::optional<QString> configured = configuredDevice(commPort_);
+    fromList_ = !configured;
+    device_ = devicePath(commPort_, [this] { return catalog_.devices(); });
+    listGeneration_ = catalog_.generation();
     if (device_.isEmpty()) {
-        lastError_ = u"no serial device is present for it"_qs;
+        lastError_ = configured ? u"VARNEL_COM%1 is set but empty, which names no device"_qs.arg(commPort_)
+                                : u"no serial device is present for it"_qs;
         return false;
     }
     return openDevice(device_);
@@ -60,6 +65,7 @@ bool SerialPort::openDevice(const QString& path)
         return false;
     }
     lastError_.clear();
+    heard_ = false;
     return true;
 }
 
@@ -88,9 +94,18 @@ QString SerialPort::Input()
     return text;
 }
 
+bool SerialPort::waitsOnList() const
+{
+    return fromList_ && !lost_ && (retrying_ || (line_.isOpen() && !heard_));
+}
+
 void SerialPort::retry()
 {
-    if (!retrying_) return;
+    if (waitsOnList()) catalog_.tick();
+    if (!retrying_) {
+        followTheList();
+        return;
+    }
     const QString before = device_ + lastError_;
     // A pulled cable's device comes back under its own name, while the other
     // ports may have moved up in the automatic order.
@@ -106,6 +121,24 @@ void SerialPort::retry()
     Q_EMIT deviceRevived();
 }
 
+void SerialPort::followTheList()
+{
+    if (!waitsOnList()) return;
+    catalog_.devices();  // read again when the system reported a change
+    if (catalog_.generation() == listGeneration_) return;
+    listGeneration_ = catalog_.generation();
+    const QString named = nthDevice(commPort_, catalog_.devices());
+    // A list without the open device keeps it: it still reads.
+    if (named.isEmpty() || named == device_) return;
+    closeDevice();
+    if (!openCommPort()) {
+        retrying_ = true;
+        Q_EMIT troubleChanged();
+        return;
+    }
+    Q_EMIT deviceRevived();
+}
+
 void SerialPort::takeReceived()
 {
     const QByteArray data = line_.readAll();
@@ -114,7 +147,11 @@ void SerialPort::takeReceived()
     // can push it out of the bounded buffer below; a frame may have begun in
     // what came before.
     const QByteArray seen = tail_ + data;
-    if (const auto body = extractFrameBody(QString::fromLatin1(seen))) newest_ = '<' + body->toLatin1() + '>';
+    if (const auto body = extractFrameBody(QString::fromLatin1(seen))) {
+        newest_ = '<' + body->toLatin1() + '>';
+        heard_ = true;
+        ++frames_;
+    }
     tail_ = seen.right(frameLength - 1);
     buffer_ += data;
     // A full buffer keeps the newest characters.
