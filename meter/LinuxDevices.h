@@ -12,8 +12,8 @@
 
 // Where the system keeps what is read; a test gives a made-up tree.
 struct DeviceFolders {
-    QString sysTty = u"/sys/class/tty"_qs;  // one entry per tty the kernel knows
-    QString dev = u"/dev"_qs;               // the device nodes
+    QString sysTty = u"/sys/class/tty"_qs;   // one entry per tty the kernel knows
+    QString dev = u"/dev"_qs;                // the device nodes
     QString byId = u"/dev/serial/by-id"_qs;  // the stable names of USB serial adapters
 };
 

@@ -20,20 +20,20 @@ namespace {
 // One tty of the made-up system.
 struct Tty {
     const char16_t* name;
-    bool driver;                       // /sys holds a device link: a driver stands behind it
-    std::optional<const char*> type;   // the serial core's port type, where it has one
-    bool node;                         // /dev holds its node
-    const char16_t* byId;              // its by-id link, or nullptr
+    bool driver;                      // /sys holds a device link: a driver stands behind it
+    std::optional<const char*> type;  // the serial core's port type, where it has one
+    bool node;                        // /dev holds its node
+    const char16_t* byId;             // its by-id link, or nullptr
     bool listed;
 };
 
 const Tty ttys[] = {
-    {u"ttyS0", true, "4", true, nullptr, true},      // a 16550A UART
-    {u"ttyS1", true, "0", true, nullptr, false},     // a port of the driver with no UART behind it
+    {u"ttyS0", true, "4", true, nullptr, true},   // a 16550A UART
+    {u"ttyS1", true, "0", true, nullptr, false},  // a port of the driver with no UART behind it
     {u"ttyS2", true, "0\n", true, nullptr, false},
     {u"ttyS10", true, "4\n", true, nullptr, true},
     {u"ttyUSB0", true, std::nullopt, true, u"usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0", true},
-    {u"ttyACM0", true, std::nullopt, true, nullptr, true},  // an adapter without a by-id name yet
+    {u"ttyACM0", true, std::nullopt, true, nullptr, true},    // an adapter without a by-id name yet
     {u"ttyUSB1", true, std::nullopt, false, nullptr, false},  // unplugged: its node has gone
     {u"tty0", false, std::nullopt, true, nullptr, false},     // a console
     {u"ptmx", false, std::nullopt, true, nullptr, false},
@@ -54,8 +54,8 @@ protected:
             const QString entry = QDir(folders.sysTty).filePath(name);
             ASSERT_TRUE(root.mkpath(entry));
             if (t.driver) {
-                ASSERT_TRUE(QFile::link(root.filePath(u"sys/devices/platform/serial8250"_qs),
-                                        entry + u"/device"_qs));
+                ASSERT_TRUE(
+                    QFile::link(root.filePath(u"sys/devices/platform/serial8250"_qs), entry + u"/device"_qs));
             }
             if (t.type) write(entry + u"/type"_qs, *t.type);
             if (t.node) write(QDir(folders.dev).filePath(name), "");
@@ -90,7 +90,8 @@ TEST_F(MadeUpSystem, ListsTheTtysWithADeviceBehindThemAndTheirAdaptersNames)
     std::sort(got.begin(), got.end(), byPath);
     std::sort(expected.begin(), expected.end(), byPath);
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(nthDevice(1, got), QDir(folders.dev).filePath(u"ttyUSB0"_qs)) << "the adapter by its by-id name";
+    EXPECT_EQ(nthDevice(1, got), QDir(folders.dev).filePath(u"ttyUSB0"_qs))
+        << "the adapter by its by-id name";
 }
 
 // Entries that come and go in a watched folder are told, also in a folder that
@@ -111,11 +112,13 @@ TEST(DeviceWatchTest, TellsOfEntriesThatComeAndGoInFoldersThatAppearLater)
         ASSERT_TRUE(change());
         EXPECT_TRUE(changed.wait(5000));
     };
-    expectChange("a node appears", [&] { return QFile(root.filePath(u"dev/ttyUSB0"_qs)).open(QIODevice::WriteOnly); });
+    expectChange("a node appears",
+                 [&] { return QFile(root.filePath(u"dev/ttyUSB0"_qs)).open(QIODevice::WriteOnly); });
     expectChange("the serial folder appears", [&] { return root.mkdir(u"dev/serial"_qs); });
     expectChange("the by-id folder appears", [&] { return root.mkdir(u"dev/serial/by-id"_qs); });
-    expectChange("a by-id name appears",
-                 [&] { return QFile::link(u"../../ttyUSB0"_qs, root.filePath(u"dev/serial/by-id/usb-x"_qs)); });
+    expectChange("a by-id name appears", [&] {
+        return QFile::link(u"../../ttyUSB0"_qs, root.filePath(u"dev/serial/by-id/usb-x"_qs));
+    });
     expectChange("the node goes", [&] { return QFile::remove(root.filePath(u"dev/ttyUSB0"_qs)); });
 }
 
