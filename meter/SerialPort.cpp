@@ -1,5 +1,6 @@
 #include "meter/SerialPort.h"
 
+#include "meter/DeviceWatch.h"
 #include "meter/Frame.h"
 
 namespace {
@@ -12,7 +13,6 @@ SerialPort::SerialPort(QObject* parent) : QObject(parent)
 {
     connect(&line_, &SerialLine::readyRead, this, &SerialPort::takeReceived);
     connect(&line_, &SerialLine::lost, this, &SerialPort::onLost);
-    connect(&watch_, &DeviceWatch::changed, this, &SerialPort::devicesChanged);
 }
 
 SerialPort::~SerialPort()
@@ -47,8 +47,11 @@ bool SerialPort::setPortOpen(bool open)
 bool SerialPort::openCommPort()
 {
     const std::optional<QString> configured = configuredDevice(commPort_);
-    fromList_ = !configured;
-    device_ = devicePath(commPort_, [this] { return catalog_.devices(); });
+    fromList_ = false;
+    device_ = devicePath(commPort_, [this] {
+        fromList_ = true;
+        return listedDevices();
+    });
     listGeneration_ = catalog_.generation();
     if (device_.isEmpty()) {
         lastError_ = configured ? u"VARNEL_COM%1 is set but empty, which names no device"_qs.arg(commPort_)
@@ -94,6 +97,15 @@ QString SerialPort::Input()
     return text;
 }
 
+const std::vector<SerialDevice>& SerialPort::listedDevices()
+{
+    if (!watch_) {
+        watch_ = new DeviceWatch(deviceFolders(), this);
+        connect(watch_, &DeviceWatch::changed, this, &SerialPort::devicesChanged);
+    }
+    return catalog_.devices();
+}
+
 bool SerialPort::waitsOnList() const
 {
     return fromList_ && !lost_ && (retrying_ || (line_.isOpen() && !heard_));
@@ -124,10 +136,10 @@ void SerialPort::retry()
 void SerialPort::followTheList()
 {
     if (!waitsOnList()) return;
-    catalog_.devices();  // read again when the system reported a change
+    const std::vector<SerialDevice>& listed = listedDevices();  // read again after a reported change
     if (catalog_.generation() == listGeneration_) return;
     listGeneration_ = catalog_.generation();
-    const QString named = nthDevice(commPort_, catalog_.devices());
+    const QString named = nthDevice(commPort_, listed);
     // A list without the open device keeps it: it still reads.
     if (named.isEmpty() || named == device_) return;
     closeDevice();

@@ -8,7 +8,6 @@
 // look for the device's name, and an open only once it is there.
 
 #include "meter/DeviceCatalog.h"
-#include "meter/DeviceWatch.h"
 #include "meter/PortMap.h"
 #include "meter/SerialLine.h"
 
@@ -17,6 +16,8 @@
 #include <QString>
 
 #include <cstdint>
+
+class DeviceWatch;
 
 class SerialPort : public QObject {
     Q_OBJECT
@@ -91,11 +92,13 @@ private:
     // first frame: a change of the list may give it another device.
     bool waitsOnList() const;
     void followTheList();
+    // The list, with the system's watch begun.
+    const std::vector<SerialDevice>& listedDevices();
 
     // A child, so that its device can be watched from outside through findChild().
     SerialLine line_{this};
     DeviceCatalog catalog_;
-    DeviceWatch watch_{deviceFolders(), this};
+    DeviceWatch* watch_ = nullptr;  // made once a port first takes its device from the list
     QByteArray buffer_;
     QByteArray tail_;    // the last characters seen, where a frame may have begun
     QByteArray newest_;  // the newest well-formed frame since the last Input()
