@@ -192,7 +192,7 @@ void RunJournal::finish()
 
 QString RunJournal::folder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/runs";
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + u"/runs";
 }
 
 void RunJournal::runEnding()

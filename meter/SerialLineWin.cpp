@@ -32,9 +32,9 @@ std::wstring systemName(const QString& device)
 QString systemMessage(DWORD code)
 {
     wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     QString message = n ? QString::fromWCharArray(text, static_cast<qsizetype>(n)).trimmed()
                         : u"system error %1"_qs.arg(code);
     LocalFree(text);
@@ -44,11 +44,14 @@ QString systemMessage(DWORD code)
 QString openError(DWORD code)
 {
     switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return u"no such device"_qs;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION: return u"the device is in use by another program"_qs;
-    default: return systemMessage(code);
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return u"no such device"_qs;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            return u"the device is in use by another program"_qs;
+        default:
+            return systemMessage(code);
     }
 }
 
