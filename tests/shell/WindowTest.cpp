@@ -668,6 +668,31 @@ TEST_F(Window, AQuietPortThatIsPulledAndPluggedBackCountsAfresh)
     EXPECT_TRUE(dialogs.portNoticeShown) << "quiet for 30 s since it came back";
 }
 
+// No variable names COM1, and the list's first device is the machine's own
+// port (a silent line here): told as quiet after 30 s. An adapter plugged in
+// then comes first in the list; the port moves to it and its readings come.
+TEST_F(Window, AnAdapterPluggedInLaterReplacesTheMachinesSilentPort)
+{
+    devices.unset(1);
+    Pty machine;
+    std::vector<SerialDevice> present{{machine.slavePath(), {}}};
+    start([&present](Form1& f) { f.MSComm1.setDeviceList([&present] { return present; }); });
+    ASSERT_TRUE(form->MSComm1.PortOpen());
+    tick(30);
+    ASSERT_TRUE(dialogs.portNoticeShown);
+    EXPECT_TRUE(dialogs.portNotices.value(0).contains(machine.slavePath()))
+        << dialogs.portNotices.value(0).toStdString();
+
+    present.push_back({com1.slavePath(), u"usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"_qs});
+    form->MSComm1.devicesChanged();
+    tick();
+    EXPECT_FALSE(dialogs.portNoticeShown);
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + com1.slavePath() + u", open"_qs);
+    reading(ph700, com1);
+    EXPECT_EQ(row(1).value(3), u"7.00 pH");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
 // What a noisy line does to frames, between good frames. Each case arrives on
 // its own in one interval, then after a good frame in the next: only
 // well-formed frames are readings, the newest of an interval wins, and damage
