@@ -3,7 +3,8 @@
 // to sampleNo go cell by cell into an .xlsx, and the saved file opens in the
 // desktop's spreadsheet program. The log and the window state are only read;
 // a failure saves nothing and comes back for the caller to tell the operator.
-// The caller holds the acquisition tick off while it runs.
+// The acquisition tick may go on while the dialog waits: what is copied is the
+// log as it stands when the operator confirms the path.
 
 #include "export/ExportError.h"
 #include "export/LogWorkbook.h"
@@ -30,7 +31,8 @@ public:
     bool hasReadings() const;
     // Dialog, workbook, viewer. Nothing when saved or cancelled (which writes
     // nothing); otherwise the message for the operator: that the export
-    // failed, why, and what to do.
+    // failed, why, and what to do. The rows are those of the log once the
+    // dialog has closed.
     std::optional<QString> run();
 
     // "MMDDHHMM.xlsx" of the given moment.

@@ -1,12 +1,9 @@
 #include "meter/PortMap.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QHash>
 #include <QtGlobal>
 
 #ifndef Q_OS_WIN
-#include <QSerialPortInfo>
+#include "meter/LinuxDevices.h"
 #endif
 
 #include <algorithm>
@@ -27,23 +24,20 @@ std::tuple<QStringView, qulonglong, QStringView> naturalKey(const QString& path)
 
 std::vector<SerialDevice> presentDevices()
 {
-    std::vector<SerialDevice> devices;
-#ifndef Q_OS_WIN
-    // The by-id names are links the system makes for USB serial adapters only.
-    QHash<QString, QString> idOf;
-    const QDir byId(u"/dev/serial/by-id"_qs);
-    for (const QFileInfo& link : byId.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        const QString target = link.canonicalFilePath();
-        if (!target.isEmpty()) idOf.insert(target, link.fileName());
-    }
-    // QSerialPortInfo leaves out the phantom /dev/ttyS ports that have no UART behind them.
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        const QString path = info.systemLocation();
-        devices.push_back({path, idOf.take(path)});
-    }
-    for (auto it = idOf.cbegin(); it != idOf.cend(); ++it) devices.push_back({it.key(), it.value()});
+#ifdef Q_OS_WIN
+    return {};
+#else
+    return serialDevicesIn(DeviceFolders{});
 #endif
-    return devices;
+}
+
+QStringList deviceFolders()
+{
+#ifdef Q_OS_WIN
+    return {};
+#else
+    return watchedFolders(DeviceFolders{});
+#endif
 }
 
 QString nthDevice(int n, std::vector<SerialDevice> present)
@@ -59,11 +53,16 @@ QString nthDevice(int n, std::vector<SerialDevice> present)
     return present[static_cast<std::size_t>(n - 1)].path;
 }
 
-QString devicePath(int n, const DeviceList& present)
+std::optional<QString> configuredDevice(int n)
 {
     const QByteArray variable = "VARNEL_COM" + QByteArray::number(n);
-    const QString configured = qEnvironmentVariable(variable.constData());
-    if (!configured.isEmpty()) return configured;
+    if (!qEnvironmentVariableIsSet(variable.constData())) return std::nullopt;
+    return qEnvironmentVariable(variable.constData());
+}
+
+QString devicePath(int n, const DeviceList& present)
+{
+    if (const auto configured = configuredDevice(n)) return *configured;
 #ifdef Q_OS_WIN
     Q_UNUSED(present);
     return u"COM"_qs + QString::number(n);

@@ -4,6 +4,7 @@
 #include <QSerialPort>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/file.h>
 
 namespace {
@@ -54,6 +55,12 @@ bool SerialLine::open(const QString& device)
 {
     QSerialPort& port = device_->port;
     close();
+    // A device that is not there is told by its name alone: QSerialPort would
+    // make and remove its lock file first, a disk write for every try.
+    if (!present(device)) {
+        error_ = QString::fromLocal8Bit(std::strerror(ENOENT));
+        return false;
+    }
     port.setPortName(device);
     // Read only: nothing is ever sent to the meter. The control lines are left
     // as the system sets them on open.

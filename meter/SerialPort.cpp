@@ -1,5 +1,6 @@
 #include "meter/SerialPort.h"
 
+#include "meter/DeviceWatch.h"
 #include "meter/Frame.h"
 
 namespace {
@@ -45,9 +46,16 @@ bool SerialPort::setPortOpen(bool open)
 
 bool SerialPort::openCommPort()
 {
-    device_ = devicePath(commPort_, deviceList_);
+    const std::optional<QString> configured = configuredDevice(commPort_);
+    fromList_ = false;
+    device_ = devicePath(commPort_, [this] {
+        fromList_ = true;
+        return listedDevices();
+    });
+    listGeneration_ = catalog_.generation();
     if (device_.isEmpty()) {
-        lastError_ = u"no serial device is present for it"_qs;
+        lastError_ = configured ? u"VARNEL_COM%1 is set but empty, which names no device"_qs.arg(commPort_)
+                                : u"no serial device is present for it"_qs;
         return false;
     }
     return openDevice(device_);
@@ -60,6 +68,7 @@ bool SerialPort::openDevice(const QString& path)
         return false;
     }
     lastError_.clear();
+    heard_ = false;
     return true;
 }
 
@@ -88,9 +97,27 @@ QString SerialPort::Input()
     return text;
 }
 
+const std::vector<SerialDevice>& SerialPort::listedDevices()
+{
+    if (!watch_) {
+        watch_ = new DeviceWatch(deviceFolders(), this);
+        connect(watch_, &DeviceWatch::changed, this, &SerialPort::devicesChanged);
+    }
+    return catalog_.devices();
+}
+
+bool SerialPort::waitsOnList() const
+{
+    return fromList_ && !lost_ && (retrying_ || (line_.isOpen() && !heard_));
+}
+
 void SerialPort::retry()
 {
-    if (!retrying_) return;
+    if (waitsOnList()) catalog_.tick();
+    if (!retrying_) {
+        followTheList();
+        return;
+    }
     const QString before = device_ + lastError_;
     // A pulled cable's device comes back under its own name, while the other
     // ports may have moved up in the automatic order.
@@ -106,6 +133,24 @@ void SerialPort::retry()
     Q_EMIT deviceRevived();
 }
 
+void SerialPort::followTheList()
+{
+    if (!waitsOnList()) return;
+    const std::vector<SerialDevice>& listed = listedDevices();  // read again after a reported change
+    if (catalog_.generation() == listGeneration_) return;
+    listGeneration_ = catalog_.generation();
+    const QString named = nthDevice(commPort_, listed);
+    // A list without the open device keeps it: it still reads.
+    if (named.isEmpty() || named == device_) return;
+    closeDevice();
+    if (!openCommPort()) {
+        retrying_ = true;
+        Q_EMIT troubleChanged();
+        return;
+    }
+    Q_EMIT deviceRevived();
+}
+
 void SerialPort::takeReceived()
 {
     const QByteArray data = line_.readAll();
@@ -114,7 +159,11 @@ void SerialPort::takeReceived()
     // can push it out of the bounded buffer below; a frame may have begun in
     // what came before.
     const QByteArray seen = tail_ + data;
-    if (const auto body = extractFrameBody(QString::fromLatin1(seen))) newest_ = '<' + body->toLatin1() + '>';
+    if (const auto body = extractFrameBody(QString::fromLatin1(seen))) {
+        newest_ = '<' + body->toLatin1() + '>';
+        heard_ = true;
+        ++frames_;
+    }
     tail_ = seen.right(frameLength - 1);
     buffer_ += data;
     // A full buffer keeps the newest characters.

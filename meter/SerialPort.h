@@ -4,14 +4,20 @@
 // 1024 characters (the oldest are dropped when it is full) until Input() takes
 // them; the newest well-formed frame is kept however much noise follows it. A
 // port that should be open but is not (missing at start, held by another
-// program, a cable pulled) is tried again on every retry() until it opens.
+// program, a cable pulled) is tried again on every retry() until it opens: a
+// look for the device's name, and an open only once it is there.
 
+#include "meter/DeviceCatalog.h"
 #include "meter/PortMap.h"
 #include "meter/SerialLine.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+
+#include <cstdint>
+
+class DeviceWatch;
 
 class SerialPort : public QObject {
     Q_OBJECT
@@ -22,7 +28,12 @@ public:
     ~SerialPort() override;
 
     // Where COMn's device is looked up when no VARNEL_COMn names it.
-    void setDeviceList(DeviceList list) { deviceList_ = std::move(list); }
+    void setDeviceList(DeviceList list) { catalog_ = DeviceCatalog(std::move(list)); }
+    // The system's devices changed (its watch reports it; a test may too):
+    // the next look at the list reads it again.
+    void devicesChanged() { catalog_.markChanged(); }
+    // The list as this port last read it.
+    const DeviceCatalog& catalog() const { return catalog_; }
 
     // The port number 1..9; changed only while the port is closed. Choosing a
     // number also ends any retrying: the link now stands for the chosen port.
@@ -42,6 +53,9 @@ public:
     QString device() const { return device_; }
     // True while the port should be open but is not.
     bool retrying() const { return retrying_; }
+    // How many well-formed frames have arrived since the program started, on
+    // whatever device: it grows while the meter sends.
+    std::uint64_t framesReceived() const { return frames_; }
 
     // Everything received since the last call, including what the system has
     // received but not yet handed over, one character per byte; empty when
@@ -52,7 +66,10 @@ public:
     // Called once a tick: a port that should be open but is not is tried
     // again, so readings resume by themselves. A device that vanished is tried
     // under its own name; a port that never opened looks its device up again,
-    // so an adapter plugged in after start is found.
+    // so an adapter plugged in after start is found. A port whose device came
+    // from the list and has sent no frame yet moves to the device the list
+    // names for it once the list changes (an adapter plugged in after start on
+    // a machine whose own silent port was COM1).
     void retry();
 
 Q_SIGNALS:
@@ -61,7 +78,8 @@ Q_SIGNALS:
     // A retry failed for another reason than the one before (the device came
     // back but another program holds it, say).
     void troubleChanged();
-    // A retry opened the port: readings can flow again.
+    // A retry opened the port, or moved it to the device the list now names
+    // for it: readings can flow again.
     void deviceRevived();
 
 private:
@@ -70,10 +88,17 @@ private:
     void closeDevice();
     void takeReceived();
     void onLost();
+    // The device came from the list, and the port waits for it or for its
+    // first frame: a change of the list may give it another device.
+    bool waitsOnList() const;
+    void followTheList();
+    // The list, with the system's watch begun.
+    const std::vector<SerialDevice>& listedDevices();
 
     // A child, so that its device can be watched from outside through findChild().
     SerialLine line_{this};
-    DeviceList deviceList_ = presentDevices;
+    DeviceCatalog catalog_;
+    DeviceWatch* watch_ = nullptr;  // made once a port first takes its device from the list
     QByteArray buffer_;
     QByteArray tail_;    // the last characters seen, where a frame may have begun
     QByteArray newest_;  // the newest well-formed frame since the last Input()
@@ -81,5 +106,9 @@ private:
     QString device_;
     int commPort_ = 1;
     bool retrying_ = false;
-    bool lost_ = false;  // the device vanished while open: it is retried under its own name
+    bool lost_ = false;                 // the device vanished while open: it is retried under its own name
+    bool fromList_ = false;             // device_ is the list's n-th device, no variable names it
+    std::uint64_t listGeneration_ = 0;  // the list's generation when device_ was looked up
+    bool heard_ = false;                // a well-formed frame came since the device opened
+    std::uint64_t frames_ = 0;
 };

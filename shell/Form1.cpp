@@ -54,6 +54,7 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
     connect(&MSComm1, &SerialPort::troubleChanged, this, &Form1::tellNoReadings);
     connect(&MSComm1, &SerialPort::deviceRevived, this, [this] {
         dialogs_.closePortNotice();
+        silence_.restart();
         showPortState();
     });
     Timer1.start();  // enabled from the window's creation
@@ -172,6 +173,7 @@ void Form1::Timer1_Timer()
 {
     guarded("Timer1_Timer", [this] {
         acquisition_.tick();
+        watchSilence();
         showPortState();
     });
 }
@@ -179,18 +181,22 @@ void Form1::Timer1_Timer()
 void Form1::Combo1_Click()
 {
     Timer1.stop();
-    guarded("Combo1_Click", [this] {
+    bool invalid = false;
+    guarded("Combo1_Click", [this, &invalid] {
         // The port number is the digit after "COM" of the chosen entry.
         const QString text = Combo1->currentText();
         const int n = text.size() >= 4 ? text.at(3).digitValue() : 1;
         if (MSComm1.PortOpen()) MSComm1.setPortOpen(false);
         MSComm1.setCommPort(n);
+        silence_.restart();
         if (MSComm1.setPortOpen(true)) {
             dialogs_.closePortNotice();
         } else {
-            dialogs_.message(portMessage);
+            invalid = true;
+            // Back on COM1 before the message waits for the operator, so the
+            // tick runs while it is up. When COM1 fails too it is tried every
+            // tick, as after start-up.
             MSComm1.setCommPort(1);
-            // When COM1 fails too it is tried every tick, as after start-up.
             if (MSComm1.setPortOpen(true))
                 dialogs_.closePortNotice();
             else
@@ -201,6 +207,7 @@ void Form1::Combo1_Click()
         showPortState();
     });
     Timer1.start();
+    if (invalid) dialogs_.message(portMessage);
 }
 
 void Form1::txtSqt_KeyDown(int /*Index*/, int KeyCode, Qt::KeyboardModifiers /*Shift*/)
@@ -209,8 +216,11 @@ void Form1::txtSqt_KeyDown(int /*Index*/, int KeyCode, Qt::KeyboardModifiers /*S
     guarded("txtSqt_KeyDown", [this] {
         const auto interval = intervalFromBoxes(txtSqt[0]->text(), txtSqt[1]->text(), txtSqt[2]->text());
         if (!interval) return;  // a box that is not a number leaves everything as it was
-        state.intervalSeconds = *interval;
-        if (state.intervalSeconds < 1) {
+        // A negative total is taken as the 1 s the boxes then show: one
+        // interval before now, where a new run's chart begins, must not lie
+        // in the future.
+        state.intervalSeconds = *interval < 0 ? 1 : *interval;
+        if (*interval < 1) {
             txtSqt[0]->setText(u"0"_qs);
             txtSqt[1]->setText(u"0"_qs);
             txtSqt[2]->setText(u"1"_qs);
@@ -221,12 +231,12 @@ void Form1::txtSqt_KeyDown(int /*Index*/, int KeyCode, Qt::KeyboardModifiers /*S
 void Form1::Command1_Click()
 {
     if (!spreadsheet_.hasReadings()) return;  // nothing logged yet: the click does nothing
-    Timer1.stop();
+    // The tick goes on while the save dialog waits (in the dialog's own event
+    // loop), so no reading is lost however long the operator takes; the
+    // export copies the log as it stands when the path is confirmed, in one
+    // go that no tick can enter.
     std::optional<QString> failure;
     guarded("Command1_Click", [&] { failure = spreadsheet_.run(); });
-    // After a cancel or a failure too. A failure is told with the tick running
-    // again, so a message nobody answers for an hour loses no readings.
-    Timer1.start();
     if (failure) dialogs_.message(*failure);
 }
 
@@ -245,6 +255,32 @@ void Form1::tellNoReadings()
     showPortState();
 }
 
+void Form1::tellSilence()
+{
+    dialogs_.portNotice(
+        u"No readings from COM%1 (%2): the port is open, but nothing arrives from it "
+        "(no frame of the meter for %3 s).\n"_qs.arg(MSComm1.CommPort())
+            .arg(portDevice())
+            .arg(silence_.quietTicks()) +
+        u"Check that the meter is switched on and set to send, that its cable is plugged in, "
+        "and that it is wired to this port, or choose another port. Readings resume by "
+        "themselves as soon as its frames arrive."_qs);
+}
+
+void Form1::watchSilence()
+{
+    switch (silence_.tick(MSComm1.framesReceived(), MSComm1.PortOpen(), state.intervalSeconds)) {
+        case PortSilence::Change::Began:
+            tellSilence();
+            break;
+        case PortSilence::Change::Ended:
+            dialogs_.closePortNotice();
+            break;
+        case PortSilence::Change::None:
+            break;
+    }
+}
+
 QString Form1::portDevice() const
 {
     return MSComm1.device().isEmpty() ? u"no device"_qs : MSComm1.device();
@@ -253,8 +289,9 @@ QString Form1::portDevice() const
 void Form1::showPortState()
 {
     const QString device = portDevice();
-    const QString text = u"COM%1: %2, %3"_qs.arg(MSComm1.CommPort())
-                             .arg(device, MSComm1.PortOpen() ? u"open"_qs : u"closed"_qs);
+    const QString open = silence_.silent() ? u"open, nothing arrives"_qs : u"open"_qs;
+    const QString text =
+        u"COM%1: %2, %3"_qs.arg(MSComm1.CommPort()).arg(device, MSComm1.PortOpen() ? open : u"closed"_qs);
     if (Combo1->toolTip() == text) return;
     Combo1->setToolTip(text);
     Combo1->setAccessibleDescription(text);

@@ -5,6 +5,7 @@
 
 #include "acquisition/Acquisition.h"
 #include "acquisition/LogGrid.h"
+#include "acquisition/PortSilence.h"
 #include "acquisition/ReadingLog.h"
 #include "acquisition/RunJournal.h"
 #include "base/WindowState.h"
@@ -65,6 +66,10 @@ private:
     void buildControls();
     // The operator learns that no readings can come, why, and what to do.
     void tellNoReadings();
+    // The same for an open port from which no frame arrives.
+    void tellSilence();
+    // Once a tick: a port gone quiet is told, and the notice goes once frames arrive.
+    void watchSilence();
     // The port list names COMn's device and whether it is open.
     void showPortState();
     // The current port's device for the operator: its path, or "no device".
@@ -77,4 +82,5 @@ private:
     TrendChart chart_;
     Acquisition acquisition_;
     SpreadsheetExport spreadsheet_;
+    PortSilence silence_;
 };

@@ -217,10 +217,30 @@ class WindowEndToEnd(unittest.TestCase):
         self.assertIn("The commport number isn't valid,please select again!",
                       [n.name for n in box] + [box.name, box.description] +
                       [c.name for c in (find(box, "label"),) if c])
-        v.click(find(box, "push button"))
-        wait_for(lambda: not (find(v.app, "alert") or find(v.app, "dialog")))
+        # Back on COM1 and sampling while the message waits for the operator.
         self.assertEqual(find(v.app, "combo box").name, "COM1")
         self.lines[1].send(PH700)
+        wait_for(lambda: v.row(0)[3] == "7.00 pH", timeout=8)
+        v.click(find(box, "push button"))
+        wait_for(lambda: not (find(v.app, "alert") or find(v.app, "dialog")))
+        v.log_next(self.lines[1], PH41)
+
+    def test_a_port_from_which_nothing_arrives_is_told_until_frames_come(self):
+        v = self.varnel
+        self.lines[1].send(b"line noise, no frame")
+
+        def notice():
+            for box in (find(v.app, "alert"), find(v.app, "dialog")):
+                texts = [n.name for n in box] + [box.name, box.description] if box else []
+                if any("nothing arrives" in t for t in texts):
+                    return box
+            return None
+
+        started = time.monotonic()
+        wait_for(notice, timeout=45)
+        self.assertGreaterEqual(time.monotonic() - started, 25, "told after 30 s of quiet, not before")
+        self.lines[1].send(PH700)
+        wait_for(lambda: not notice(), timeout=5)
         wait_for(lambda: v.row(0)[3] == "7.00 pH", timeout=8)
 
 
@@ -237,13 +257,13 @@ class ExportEndToEnd(unittest.TestCase):
 
         v = self.varnel
         v.set_interval("0", "0", "1")
-        for frame in (PH700, PH41):
-            v.log_next(self.line, frame)
-        logged = v.rows_logged()
-        shown = [v.headings()] + [v.row(r) for r in range(logged)]
+        v.log_next(self.line, PH700)
 
         v.click(find(v.app, "push button", "Export"))
         dialog = wait_for(lambda: find(v.app, "dialog", "Export Data"))
+        v.log_next(self.line, PH41)  # sampling goes on while the dialog waits
+        logged = v.rows_logged()
+        shown = [v.headings()] + [v.row(r) for r in range(logged)]
         name = find(dialog, "text", "File name:")
         self.assertRegex(name.queryText().getText(0, -1), r"^\d{8}\.xlsx$", "the preset name: month, day, hour, minute")
         types = [c for c in dialog if c.getRoleName() == "combo box" and c.name == "EXCEL(*.xlsx)"]

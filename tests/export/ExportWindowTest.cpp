@@ -89,25 +89,32 @@ struct RunCase {
 
 class ExportButton : public ExportWindow, public ::testing::WithParamInterface<RunCase> {};
 
-TEST_P(ExportButton, SavesTheLoggedRunWhileAcquisitionIsHeld)
+// Readings go on while the save dialog waits; the workbook holds the log as it
+// stands when the operator confirms the path.
+TEST_P(ExportButton, SavesTheLogAsItStandsWhenThePathIsConfirmed)
 {
     const RunCase& c = GetParam();
     for (const QByteArray& frame : c.frames) ASSERT_TRUE(logFrame(frame)) << frame.constData();
-    const std::int64_t sampleNo = form->state.sampleNo;
-    const QStringList logBefore = gridRows(form->grid, sampleNo);
+    const std::int64_t beforeDialog = form->state.sampleNo;
     const QString target = inDocuments(u"run.xlsx"_qs);
     dialogs.answer = target;
+    QStringList logBefore;  // as the operator confirms the path
+    dialogs.whileOpen = [&] {
+        timerRanDuringDialog = form->Timer1.isActive();
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(logFrame(c.frames.back()));
+        logBefore = gridRows(form->grid, form->state.sampleNo);
+    };
     form->Command1->click();
 
     ASSERT_EQ(dialogs.saves.size(), 1u);
     EXPECT_EQ(dialogs.saves[0].presetPath, inDocuments(u"01010905.xlsx"_qs));
-    EXPECT_EQ(timerRanDuringDialog, false);
+    EXPECT_EQ(timerRanDuringDialog, true);
     EXPECT_TRUE(form->Timer1.isActive());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
     EXPECT_EQ(viewer.shown, QStringList{target});
-    // The export only reads the log.
-    EXPECT_EQ(form->state.sampleNo, sampleNo);
-    EXPECT_EQ(gridRows(form->grid, sampleNo), logBefore);
+    const std::int64_t sampleNo = form->state.sampleNo;
+    EXPECT_EQ(sampleNo, beforeDialog + 2) << "the rows logged while the dialog waited";
+    EXPECT_EQ(gridRows(form->grid, sampleNo), logBefore) << "the export only reads the log";
 
     const XlsxReadBack book(target);
     ASSERT_EQ(book.error(), u""_qs);
@@ -158,7 +165,7 @@ TEST_P(ExportEnd, AcquisitionResumesWhenNothingIsSaved)
     form->Command1->click();
 
     ASSERT_EQ(dialogs.saves.size(), 1u);
-    EXPECT_EQ(timerRanDuringDialog, false);
+    EXPECT_EQ(timerRanDuringDialog, true) << "readings go on while the dialog waits";
     EXPECT_TRUE(form->Timer1.isActive());
     if (c.message) {
         ASSERT_EQ(dialogs.messages.size(), 1);

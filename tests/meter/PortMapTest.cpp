@@ -77,11 +77,13 @@ TEST_P(PortMap, WithoutTheVariableThePortIsTheNthDevicePresent)
 {
     const int n = GetParam();
     devices.unset(n);
-    const QString expected = nthDevice(n, desk);
-    EXPECT_EQ(devicePath(n, list), expected);
-    devices.set(n, QString());  // set but empty counts as not set
-    EXPECT_EQ(devicePath(n, list), expected);
-    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(configuredDevice(n), std::nullopt);
+    EXPECT_EQ(devicePath(n, list), nthDevice(n, desk));
+    EXPECT_EQ(asked, 1);
+    devices.set(n, QString());  // set but empty: no device, not the list's n-th
+    EXPECT_EQ(configuredDevice(n), QString());
+    EXPECT_EQ(devicePath(n, list), QString());
+    EXPECT_EQ(asked, 1);
     // The other ports keep their own names.
     EXPECT_EQ(devicePath(n % ComDevices::count + 1, list), ComDevices::absentPath(n % ComDevices::count + 1));
 }

@@ -217,7 +217,7 @@ TEST_F(SerialPortTest, OpeningAnOpenPortOpensItAgain)
 }
 
 // Paths where no serial device can be opened.
-enum class Missing { NoSuchPath, DanglingLink, PlainFile, Folder };
+enum class Missing { NoSuchPath, DanglingLink, EmptyVariable, PlainFile, Folder };
 
 class OpenFailure : public SerialPortTest, public ::testing::WithParamInterface<Missing> {};
 
@@ -235,6 +235,8 @@ TEST_P(OpenFailure, FailsWithAReasonAndStaysClosed)
             ASSERT_TRUE(link.pointAt(dir.filePath(u"gone"_qs)));
             path = link.path();
             break;
+        case Missing::EmptyVariable:  // set, but to no device: not the list's first device
+            break;
         case Missing::PlainFile: {
             path = dir.filePath(u"notatty"_qs);
             QFile file(path);
@@ -247,23 +249,39 @@ TEST_P(OpenFailure, FailsWithAReasonAndStaysClosed)
     }
     devices.set(1, path);
     SerialPort port;
+    int listed = 0;
+    port.setDeviceList([&listed] {
+        ++listed;
+        return std::vector<SerialDevice>{
+            {u"/dev/pts/77"_qs, u"usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"_qs}};
+    });
+    QSignalSpy opens(port.findChild<QSerialPort*>(), &QSerialPort::errorOccurred);
     EXPECT_FALSE(port.setPortOpen(true));
     EXPECT_FALSE(port.PortOpen());
     EXPECT_EQ(port.device(), path);
     EXPECT_FALSE(port.lastError().isEmpty());  // and why
+    if (GetParam() == Missing::EmptyVariable) {
+        EXPECT_TRUE(port.lastError().contains(u"VARNEL_COM1"_qs)) << port.lastError().toStdString();
+    }
     EXPECT_TRUE(port.retrying());
     EXPECT_EQ(port.Input(), QString());
+    for (int tick = 0; tick < 5; ++tick) port.retry();
+    EXPECT_EQ(listed, 0) << "a port its variable names never reads the list";
+    // An open makes and removes a lock file, a disk write for every try: a
+    // name that leads nowhere is only looked for.
+    const bool there = GetParam() == Missing::PlainFile || GetParam() == Missing::Folder;
+    EXPECT_EQ(opens.count() > 0, there) << opens.count() << " opens tried";
 }
 
 std::string missingName(const ::testing::TestParamInfo<Missing>& info)
 {
-    constexpr std::array names{"NoSuchPath", "DanglingLink", "PlainFile", "Folder"};
+    constexpr std::array names{"NoSuchPath", "DanglingLink", "EmptyVariable", "PlainFile", "Folder"};
     return names.at(static_cast<std::size_t>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, OpenFailure,
-                         ::testing::Values(Missing::NoSuchPath, Missing::DanglingLink, Missing::PlainFile,
-                                           Missing::Folder),
+                         ::testing::Values(Missing::NoSuchPath, Missing::DanglingLink, Missing::EmptyVariable,
+                                           Missing::PlainFile, Missing::Folder),
                          missingName);
 
 // Another program holds the device, under the same name or another one (a
@@ -581,29 +599,94 @@ TEST_F(SerialPortTest, AFrameSplitByAReadingCountsForTheNext)
     EXPECT_EQ(extractFrameBody(got), u"6A8C08FA"_qs) << got.toStdString();
 }
 
-// No variable names COM1: it is the first device of the system's list, looked
-// up again on every retry, so an adapter that appears after start is read.
-TEST_F(SerialPortTest, AutomaticDeviceAppearingAfterStartIsOpened)
+const QString ftdi = u"usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"_qs;
+
+// No variable names COM1: it is the first device of the system's list. The
+// list is read at the open, again once the system reports a change, and
+// without a report at the latest every ten ticks; not on every tick.
+class AdapterAfterStart : public SerialPortTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AdapterAfterStart, IsOpenedOnceTheListIsReadAgain)
 {
+    const bool reported = GetParam();
     Pty pty;
     devices.unset(1);
     std::vector<SerialDevice> present;
+    int reads = 0;
     SerialPort port;
-    port.setDeviceList([&present] { return present; });
+    port.setDeviceList([&] {
+        ++reads;
+        return present;
+    });
     QSignalSpy revived(&port, &SerialPort::deviceRevived);
     EXPECT_FALSE(port.setPortOpen(true));
     EXPECT_EQ(port.device(), QString());
     EXPECT_FALSE(port.lastError().isEmpty());
-    port.retry();
+    for (int tick = 0; tick < 3; ++tick) port.retry();
     EXPECT_FALSE(port.PortOpen());
+    EXPECT_EQ(reads, 1);
 
-    present.push_back({pty.slavePath(), u"usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"_qs});
-    port.retry();
+    present.push_back({pty.slavePath(), ftdi});
+    if (reported) port.devicesChanged();
+    int ticks = 0;
+    for (; !port.PortOpen() && ticks < 3 * DeviceCatalog::refreshTicks; ++ticks) port.retry();
     ASSERT_TRUE(port.PortOpen()) << port.lastError().toStdString();
+    EXPECT_EQ(ticks, reported ? 1 : DeviceCatalog::refreshTicks - 3);
+    EXPECT_EQ(reads, 2);
     EXPECT_EQ(port.device(), pty.slavePath());
     EXPECT_EQ(revived.count(), 1);
     ASSERT_TRUE(pty.write(frame));
     EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
+    for (int tick = 0; tick < 3 * DeviceCatalog::refreshTicks; ++tick) port.retry();
+    EXPECT_EQ(reads, 2) << "a port that reads leaves the list alone";
 }
+
+INSTANTIATE_TEST_SUITE_P(News, AdapterAfterStart, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Reported" : "Unreported"; });
+
+// COM1 is the list's first device, the machine's own port (a silent line
+// here); an adapter plugged in later comes first. A port that has sent no
+// frame moves to the adapter and lets its device go; one that has sent frames
+// keeps its device.
+class LateAdapter : public SerialPortTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LateAdapter, TakesThePlaceOfASilentPortOnly)
+{
+    const bool heard = GetParam();
+    Pty machine;
+    Pty adapter;
+    devices.unset(1);
+    std::vector<SerialDevice> present{{machine.slavePath(), {}}};
+    SerialPort port;
+    port.setDeviceList([&present] { return present; });
+    QSignalSpy revived(&port, &SerialPort::deviceRevived);
+    ASSERT_TRUE(port.setPortOpen(true)) << port.lastError().toStdString();
+    ASSERT_EQ(port.device(), machine.slavePath());
+    if (heard) {
+        ASSERT_TRUE(machine.write(frame));
+        ASSERT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
+    }
+    for (int tick = 0; tick < 3; ++tick) port.retry();
+
+    present.push_back({adapter.slavePath(), ftdi});
+    port.devicesChanged();
+    port.retry();
+    ASSERT_TRUE(port.PortOpen());
+    Pty& reading = heard ? machine : adapter;
+    EXPECT_EQ(port.device(), reading.slavePath());
+    EXPECT_EQ(revived.count(), heard ? 0 : 1);
+    ASSERT_TRUE(reading.write(frame));
+    EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
+
+    // The device left behind is free for another program.
+    Pty& other = heard ? adapter : machine;
+    devices.set(2, other.slavePath());
+    SerialPort next;
+    next.setCommPort(2);
+    EXPECT_TRUE(next.setPortOpen(true)) << next.lastError().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Before, LateAdapter, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FramesCame" : "Silent"; });
 
 }  // namespace

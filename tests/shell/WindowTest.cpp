@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <functional>
@@ -301,11 +302,15 @@ TEST_F(Window, IntervalEntry)
         const char16_t* shown;  // the boxes afterwards
     };
     const Case cases[] = {
-        {2, u"1", u"0", u"0", 3600, u"1:0:0"},  {0, u"0", u"1", u"30", 90, u"0:1:30"},
-        {1, u"0", u"0", u"90", 90, u"0:0:90"},  {2, u"0", u"0", u"1", 1, u"0:0:1"},
-        {2, u"0", u"0", u"0", 0, u"0:0:1"},     {2, u"0", u"0", u"2.5", 2.5, u"0:0:2.5"},
-        {2, u"0", u"0", u"0.5", 0.5, u"0:0:1"}, {2, u"0", u"-1", u"30", -30, u"0:0:1"},
-        {2, u"0", u"x", u"30", -30, u"0:x:30"},  // not a number: nothing changes
+        {2, u"1", u"0", u"0", 3600, u"1:0:0"},
+        {0, u"0", u"1", u"30", 90, u"0:1:30"},
+        {1, u"0", u"0", u"90", 90, u"0:0:90"},
+        {2, u"0", u"0", u"1", 1, u"0:0:1"},
+        {2, u"0", u"0", u"0", 0, u"0:0:1"},
+        {2, u"0", u"0", u"2.5", 2.5, u"0:0:2.5"},
+        {2, u"0", u"0", u"0.5", 0.5, u"0:0:1"},
+        {2, u"0", u"-1", u"30", 1, u"0:0:1"},  // negative: the second the boxes show
+        {2, u"0", u"x", u"30", 1, u"0:x:30"},  // not a number: nothing changes
     };
     for (const Case& c : cases) {
         pressEnterIn(c.box, QString::fromUtf16(c.h), QString::fromUtf16(c.m), QString::fromUtf16(c.s));
@@ -315,7 +320,22 @@ TEST_F(Window, IntervalEntry)
     }
     // Typing without Enter changes nothing.
     form->txtSqt[2]->setText(u"20"_qs);
-    EXPECT_EQ(form->state.intervalSeconds, -30);
+    EXPECT_EQ(form->state.intervalSeconds, 1);
+}
+
+// A run that begins after a negative entry starts its chart one second before
+// its first reading, never after it.
+TEST_F(Window, ANegativeIntervalStartsTheNextRunInThePast)
+{
+    start();
+    for (const char16_t* minutes : {u"-1", u"-1000000"}) {
+        pressEnterIn(2, u"0"_qs, QString::fromUtf16(minutes), u"30"_qs);
+        ASSERT_TRUE(com1.write(form->state.lastMode == phMode ? mv150 : ph700));
+        tick();
+        const std::int32_t now = QTime(12, 0, 0).secsTo(clock.now().time()) + 12 * 3600;
+        EXPECT_EQ(form->state.startSeconds, now - 1) << QString::fromUtf16(minutes).toStdString();
+        EXPECT_EQ(form->state.sampleNo, 2) << "the run's first row";
+    }
 }
 
 TEST_F(Window, AShorterIntervalTakesTheNextTick)
@@ -560,12 +580,123 @@ TEST_F(Window, AnAdapterAppearingAfterStartBecomesComOne)
     tick(3);
 
     present.push_back({com1.slavePath(), u"usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"_qs});
+    form->MSComm1.devicesChanged();  // as the system's watch reports it
     tick();
     EXPECT_TRUE(form->MSComm1.PortOpen());
     EXPECT_FALSE(dialogs.portNoticeShown);
     EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + com1.slavePath() + u", open"_qs);
     reading(ph700, com1);
     EXPECT_EQ(row(1).value(3), u"7.00 pH");
+}
+
+// An open port from which no frame arrives (a meter switched off, the wrong
+// device or cable) is told once it has been quiet for 30 s, or for three
+// sampling intervals when that is longer; line noise is no frame. The notice
+// goes as soon as a frame arrives.
+struct Quiet {
+    const char* name;
+    const char16_t* seconds;  // the sampling interval entered
+    const char* sent;         // what the line carries, every `every` ticks; nullptr: nothing
+    int every;
+    int noticeAt;  // the tick that gives the notice; 0: none within 150 ticks
+};
+
+void PrintTo(const Quiet& q, std::ostream* os)
+{
+    *os << q.name;
+}
+
+class QuietPort : public Window, public ::testing::WithParamInterface<Quiet> {};
+
+TEST_P(QuietPort, IsToldAfterItsLimitAndTheNoticeGoesWithTheNextFrame)
+{
+    const Quiet& q = GetParam();
+    start();
+    pressEnterIn(2, u"0"_qs, u"0"_qs, QString::fromUtf16(q.seconds));
+    const int last = q.noticeAt ? q.noticeAt : 150;
+    for (int t = 1; t <= last; ++t) {
+        if (q.sent && t % q.every == 0) {
+            ASSERT_TRUE(com1.write(q.sent));
+        }
+        tick();
+        if (t < q.noticeAt || !q.noticeAt) {
+            ASSERT_FALSE(dialogs.portNoticeShown) << "tick " << t;
+        }
+    }
+    if (!q.noticeAt) return;
+    ASSERT_TRUE(dialogs.portNoticeShown);
+    ASSERT_EQ(dialogs.portNotices.size(), 1);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << "no modal box";
+    const QString notice = dialogs.portNotices[0];
+    EXPECT_TRUE(notice.contains(u"COM1 ("_qs + com1.slavePath() + u')')) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(u"nothing arrives"_qs)) << notice.toStdString();
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + com1.slavePath() + u", open, nothing arrives"_qs);
+    tick(3);
+    EXPECT_EQ(dialogs.portNotices.size(), 1) << "told once";
+
+    ASSERT_TRUE(com1.write(ph700));
+    tick();
+    EXPECT_FALSE(dialogs.portNoticeShown) << "a frame arrived";
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + com1.slavePath() + u", open"_qs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, QuietPort,
+                         ::testing::Values(Quiet{"Nothing", u"5", nullptr, 1, 30},
+                                           Quiet{"NoiseOnly", u"5", "#~ GARBLE <12> \x7f", 1, 30},
+                                           Quiet{"ThreeLongIntervals", u"20", nullptr, 1, 60},
+                                           Quiet{"ThreeFractionalIntervals", u"10.4", nullptr, 1, 32},
+                                           Quiet{"AFrameEvery50sAtA20sInterval", u"20", ph700, 50, 0},
+                                           Quiet{"AFrameEvery25s", u"1", ph700, 25, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A quiet port's notice gives way to the trouble of a pulled cable, and the
+// device back under its name counts its quiet afresh.
+TEST_F(Window, AQuietPortThatIsPulledAndPluggedBackCountsAfresh)
+{
+    const QString link = linkPath();
+    ASSERT_TRUE(QFile::link(com1.slavePath(), link));
+    setPort(1, link);
+    start();
+    tick(30);
+    ASSERT_EQ(dialogs.portNotices.size(), 1);
+    com1.closeMaster();
+    ASSERT_TRUE(QFile::remove(link));
+    tick();
+    ASSERT_EQ(dialogs.portNotices.size(), 2);
+    EXPECT_TRUE(dialogs.portNotices[1].contains(u"went away"_qs)) << dialogs.portNotices[1].toStdString();
+    Pty replugged;
+    ASSERT_TRUE(QFile::link(replugged.slavePath(), link));
+    tick();
+    EXPECT_FALSE(dialogs.portNoticeShown);
+    tick(28);
+    EXPECT_FALSE(dialogs.portNoticeShown);
+    tick();
+    EXPECT_TRUE(dialogs.portNoticeShown) << "quiet for 30 s since it came back";
+}
+
+// No variable names COM1, and the list's first device is the machine's own
+// port (a silent line here): told as quiet after 30 s. An adapter plugged in
+// then comes first in the list; the port moves to it and its readings come.
+TEST_F(Window, AnAdapterPluggedInLaterReplacesTheMachinesSilentPort)
+{
+    devices.unset(1);
+    Pty machine;
+    std::vector<SerialDevice> present{{machine.slavePath(), {}}};
+    start([&present](Form1& f) { f.MSComm1.setDeviceList([&present] { return present; }); });
+    ASSERT_TRUE(form->MSComm1.PortOpen());
+    tick(30);
+    ASSERT_TRUE(dialogs.portNoticeShown);
+    EXPECT_TRUE(dialogs.portNotices.value(0).contains(machine.slavePath()))
+        << dialogs.portNotices.value(0).toStdString();
+
+    present.push_back({com1.slavePath(), u"usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"_qs});
+    form->MSComm1.devicesChanged();
+    tick();
+    EXPECT_FALSE(dialogs.portNoticeShown);
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + com1.slavePath() + u", open"_qs);
+    reading(ph700, com1);
+    EXPECT_EQ(row(1).value(3), u"7.00 pH");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 // What a noisy line does to frames, between good frames. Each case arrives on
@@ -687,6 +818,63 @@ TEST(PortNotice, OneBoxThatFollowsTheTroubleAndGoesWhenItIsOver)
     real.portNotice(u"No readings from COM1 (no device): no serial device is present for it."_qs);
     EXPECT_EQ(boxes().size(), 2) << "a new trouble after the end of the last one";
 }
+
+// The real dialogs wait for the operator in event loops of their own, and the
+// tick goes on in them: no reading is lost while the save dialog or the
+// invalid-port message is up. The meter sends faster than the window samples,
+// the timer ticks every 20 ms, and the operator answers after 600 ms.
+enum class Waiting { SaveDialog, PortMessage };
+
+class DialogWait : public ::testing::TestWithParam<Waiting> {};
+
+TEST_P(DialogWait, TheTickGoesOnWhileTheDialogIsUp)
+{
+    ComDevices devices;
+    Pty com1;
+    devices.set(1, com1.slavePath());
+    FakeClock clock;
+    QtDialogs real;
+    RecordingViewer viewer;
+    Form1 form(clock, real, viewer);
+    real.setParent(&form);
+    form.Form_Load();
+    form.state.intervalSeconds = 1;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTimer meter;
+    QObject::connect(&meter, &QTimer::timeout, [&com1] { com1.offer(ph700); });
+    meter.start(5);
+    form.Timer1.setInterval(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.state.sampleNo > 2; }));
+
+    std::int64_t before = 0;
+    std::int64_t atAnswer = 0;
+    QString shown;
+    QTimer::singleShot(0, [&] { before = form.state.sampleNo; });
+    QTimer::singleShot(600, [&] {
+        atAnswer = form.state.sampleNo;
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        shown = dialog->windowTitle();
+        QMetaObject::invokeMethod(dialog, "reject");  // Cancel, or the message's close box
+    });
+    if (GetParam() == Waiting::SaveDialog) {
+        form.Command1->click();
+        EXPECT_EQ(shown, u"Export Data");
+    } else {
+        form.Combo1->setCurrentIndex(6);
+        Q_EMIT form.Combo1->activated(6);  // COM7 leads nowhere
+        EXPECT_EQ(shown, u"Varnel");
+        EXPECT_EQ(form.MSComm1.CommPort(), 1) << "back on COM1 before the message";
+    }
+    EXPECT_GE(atAnswer - before, 10) << "rows logged while the dialog was up";
+    EXPECT_TRUE(form.Timer1.isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogWait, ::testing::Values(Waiting::SaveDialog, Waiting::PortMessage),
+                         [](const auto& info) {
+                             return info.param == Waiting::SaveDialog ? "SaveDialog" : "PortMessage";
+                         });
 
 TEST_F(Window, ExitClosesTheWindowAndReleasesThePort)
 {
