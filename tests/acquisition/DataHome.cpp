@@ -34,6 +34,12 @@ DataHome::DataHome() : dataHome_("XDG_DATA_HOME", QFile::encodeName(dir_.path())
     if (!dir_.isValid()) throw std::runtime_error("no temporary directory");
 }
 
+DataHome::DataHome(const QString& parent)
+    : dir_(parent + u"/varnel-data-XXXXXX"_qs), dataHome_("XDG_DATA_HOME", QFile::encodeName(dir_.path()))
+{
+    if (!dir_.isValid()) throw std::runtime_error("no temporary directory");
+}
+
 QString DataHome::path() const
 {
     return dir_.path();

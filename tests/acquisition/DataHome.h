@@ -13,7 +13,10 @@
 class DataHome {
 public:
     DataHome();
-#ifdef Q_OS_WIN
+#ifndef Q_OS_WIN
+    // The folder inside `parent`, a file system of the test's choice.
+    explicit DataHome(const QString& parent);
+#else
     ~DataHome();
 #endif
 

@@ -819,6 +819,7 @@ TEST(PortNotice, OneBoxThatFollowsTheTroubleAndGoesWhenItIsOver)
     EXPECT_EQ(boxes().size(), 2) << "a new trouble after the end of the last one";
 }
 
+#ifndef Q_OS_WIN  // Windows shows its own save dialog, which a test cannot answer from inside
 // The real dialogs wait for the operator in event loops of their own, and the
 // tick goes on in them: no reading is lost while the save dialog or the
 // invalid-port message is up. The meter sends faster than the window samples,
@@ -875,6 +876,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogWait, ::testing::Values(Waiting::SaveDia
                          [](const auto& info) {
                              return info.param == Waiting::SaveDialog ? "SaveDialog" : "PortMessage";
                          });
+#endif
 
 TEST_F(Window, ExitClosesTheWindowAndReleasesThePort)
 {

@@ -14,6 +14,7 @@
 #include "support/Pty.h"
 #include "support/RecordingDialogs.h"
 
+#include <QDir>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
@@ -91,7 +92,9 @@ protected:
     void SetUp() override { devices.set(1, meter.slavePath()); }
 
     BerlinTime berlin;
-    DataHome home;
+    // Ten days of the window, not of the disk: the journal lives in memory,
+    // where putting each of its 864 000 rows on the disk costs nothing.
+    DataHome home{QDir(u"/dev/shm"_qs).exists() ? u"/dev/shm"_qs : QDir::tempPath()};
     Pty meter;
     ComDevices devices;
     RecordingDialogs dialogs;

@@ -24,9 +24,8 @@ HANDLE openFifo(const QString& path, DWORD access)
 Pty::Pty(Line line)
 {
     folder_ = unixhost::newFolder();
-    const QString script = QString::fromUtf8(VARNEL_HOST_SCRIPT);
-    if (folder_.isEmpty() || !unixhost::start({u"/usr/bin/python3"_qs, script, u"pty"_qs, unixhost::unixPath(folder_),
-                                               line == Line::Raw ? u"raw"_qs : u"terminal"_qs}))
+    if (folder_.isEmpty() || !unixhost::hostCommand({u"pty"_qs, unixhost::unixPath(folder_),
+                                                     line == Line::Raw ? u"raw"_qs : u"terminal"_qs}))
         throw std::runtime_error("no pseudo-terminal: the Linux side did not start");
     const QDeadlineTimer deadline(startMs);
     while (!QFile::exists(folder_ + u"/slave"_qs) && !deadline.hasExpired()) QThread::msleep(10);

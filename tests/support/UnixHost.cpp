@@ -69,10 +69,15 @@ QString newFolder()
     return QDir().mkpath(path) ? path : QString();
 }
 
+// Wine starts a Linux program itself when the program's path is a Linux one.
+bool hostCommand(const QStringList& args)
+{
+    return spawn(QStringList{u"Z:\\usr\\bin\\python3"_qs, QString::fromUtf8(VARNEL_HOST_SCRIPT)} + args);
+}
+
 bool start(const QStringList& argv)
 {
-    // Wine starts a Linux program itself when the program's path is a Linux one.
-    return spawn(QStringList{windowsPath(argv.first())} + argv.mid(1));
+    return hostCommand(QStringList{u"start"_qs, u"--"_qs} + argv);
 }
 
 Result run(const QStringList& argv, int timeoutMs)
@@ -80,8 +85,7 @@ Result run(const QStringList& argv, int timeoutMs)
     Result result;
     const QString folder = newFolder();
     if (folder.isEmpty()) return result;
-    const QString script = QString::fromUtf8(VARNEL_HOST_SCRIPT);
-    if (start(QStringList{u"/usr/bin/python3"_qs, script, u"run"_qs, unixPath(folder), u"--"_qs} + argv)) {
+    if (hostCommand(QStringList{u"run"_qs, unixPath(folder), u"--"_qs} + argv)) {
         const QDeadlineTimer deadline(timeoutMs);
         while (!QFile::exists(folder + u"/done"_qs) && !deadline.hasExpired()) QThread::msleep(10);
         result.finished = QFile::exists(folder + u"/done"_qs);

@@ -26,6 +26,8 @@ struct Result {
 Result run(const QStringList& argv, int timeoutMs = 120'000);
 // Starts a Linux program in the background; it must end by itself.
 bool start(const QStringList& argv);
+// Sends a command to tests/support/wine/host.py (run, start, pty).
+bool hostCommand(const QStringList& args);
 // A folder of the host's /tmp for one exchange, as a Windows path; removed by the caller.
 QString newFolder();
 

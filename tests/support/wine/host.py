@@ -2,7 +2,11 @@
 """The Linux side of the tests under Wine: what a Windows program cannot do there.
 
   host.py run DIR -- ARGV...    runs ARGV; DIR/out, DIR/err and DIR/status, then DIR/done
+  host.py start -- ARGV...      starts ARGV in the background
   host.py pty DIR raw|terminal  a pseudo-terminal the test writes to through DIR/in
+
+Whatever it starts holds none of the test's output open (the test runner waits
+for that to close) and is left with nothing but /dev/null.
 
 The pseudo-terminal's slave path is written to DIR/slave once it is there. The
 test sends messages on the FIFO DIR/in: b"W" + 4-byte little-endian length +
@@ -10,7 +14,7 @@ bytes writes them to the master side; b"C" closes the master side (a pulled
 cable); b"Q" asks how many written bytes the line holds unread. Each message is
 answered on the FIFO DIR/ack: b"1" done or b"0" failed, for b"Q" the count as
 4 bytes little-endian. The pty ends when the test closes DIR/in, or when no test opens it
-within a minute.
+within a minute, or after ten minutes without a message.
 """
 import fcntl
 import os
@@ -73,6 +77,8 @@ def pty(folder, mode):
     os.set_blocking(reader, True)
     os.set_blocking(answer, True)
     while True:
+        if not select.select([reader], [], [], 600)[0]:
+            break
         kind = os.read(reader, 1)
         if kind == b"W":
             size = read_exactly(reader, 4)
@@ -101,14 +107,24 @@ def pty(folder, mode):
     os.close(peer)
 
 
+def detach():
+    null = os.open(os.devnull, os.O_RDWR)
+    for fd in (0, 1, 2):
+        os.dup2(null, fd)
+    os.close(null)
+
+
 def main():
-    command, folder = sys.argv[1], sys.argv[2]
+    command = sys.argv[1]
+    detach()
     if command == "run" and sys.argv[3] == "--":
-        run(folder, sys.argv[4:])
+        run(sys.argv[2], sys.argv[4:])
+    elif command == "start" and sys.argv[2] == "--":
+        os.execv(sys.argv[3], sys.argv[3:])
     elif command == "pty":
-        pty(folder, sys.argv[3])
+        pty(sys.argv[2], sys.argv[3])
     else:
-        sys.exit("usage: host.py run DIR -- ARGV... | host.py pty DIR raw|terminal")
+        sys.exit(2)
 
 
 if __name__ == "__main__":
