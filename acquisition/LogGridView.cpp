@@ -84,7 +84,7 @@ int LogGridView::rowPixels() const
 int LogGridView::offsetOfScrollValue() const
 {
     const QScrollBar& bar = *verticalScrollBar();
-    if (bar.maximum() > 0 && bar.value() == bar.maximum()) {
+    if (bar.maximum() > 0 && bar.value() == bar.maximum() && model()) {
         const std::int64_t length = std::int64_t{model()->rowCount(rootIndex())} * rowPixels();
         return clampedToInt(length - viewport()->height());
     }
