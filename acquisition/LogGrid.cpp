@@ -13,9 +13,6 @@ namespace {
 constexpr int sizeBits = 16;
 constexpr std::uint64_t maxRowBytes = (std::uint64_t{1} << sizeBits) - 1;
 constexpr int defaultWidthTwips = 960;
-// Up to here a view sees exactly the grid's rows; past it the view's rows run
-// ahead by a thirty-second, so a view lays its rows out anew once in that many readings.
-constexpr std::int64_t exactViewRows = 4096;
 
 QList<QByteArrayView> splitCells(QByteArrayView bytes)
 {
@@ -116,10 +113,13 @@ void LogGrid::setRows(std::int64_t rows)
     if (rows < 1) throw std::out_of_range("a grid keeps its heading row");
     if (rows > std::int64_t{INT_MAX}) throw std::length_error("grid rows beyond the view's range");
     const std::int64_t old = Rows();
+    // The views' rows are the grid's rows under the heading row, exactly.
     if (rows > old) {
+        beginInsertRows({}, static_cast<int>(old - 1), static_cast<int>(rows - 2));
         rows_.resize(rows, 0);
-        if (rows - 1 > viewRows_) growViewRows(rows);
+        endInsertRows();
     } else if (rows < old) {
+        beginRemoveRows({}, static_cast<int>(rows - 1), static_cast<int>(old - 2));
         for (std::int64_t r = rows; r < old; ++r) storeRow(r, {});
         rows_.resize(rows);
         if (instants_.size() > static_cast<std::size_t>(rows)) {
@@ -127,19 +127,8 @@ void LogGrid::setRows(std::int64_t rows)
             readings_.resize(rows);
             temperatures_.resize(rows);
         }
-        beginRemoveRows({}, static_cast<int>(rows - 1), viewRows_ - 1);
-        viewRows_ = static_cast<int>(rows - 1);
         endRemoveRows();
     }
-}
-
-void LogGrid::growViewRows(std::int64_t rows)
-{
-    std::int64_t shown = rows - 1;
-    if (shown > exactViewRows) shown = std::min<std::int64_t>(shown + shown / 32, INT_MAX);
-    beginInsertRows({}, viewRows_, static_cast<int>(shown - 1));
-    viewRows_ = static_cast<int>(shown);
-    endInsertRows();
 }
 
 std::int32_t RowRecord::temperatureTenths() const
@@ -248,7 +237,7 @@ std::size_t LogGrid::storageBytes() const
 
 int LogGrid::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : viewRows_;
+    return parent.isValid() ? 0 : static_cast<int>(Rows() - 1);
 }
 
 int LogGrid::columnCount(const QModelIndex& parent) const
@@ -258,11 +247,10 @@ int LogGrid::columnCount(const QModelIndex& parent) const
 
 QVariant LogGrid::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid()) return {};
+    if (!index.isValid() || index.row() + 1 >= Rows()) return {};
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            if (index.row() + 1 >= Rows()) return QString();  // a view row ahead of the grid's
             return TextMatrix(index.row() + 1, index.column());
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(align_[index.column()] | Qt::AlignVCenter);

@@ -100,17 +100,12 @@ private:
     // epoch_; the reading's counts x 16 with its decimals, whether it has a
     // temperature and the unit in the low four bits; the temperature's counts.
     static constexpr std::int32_t noValue = std::numeric_limits<std::int32_t>::min();
-    // The row count the views see: from a few thousand rows on it runs ahead
-    // of Rows() in steps, so that a view does not re-lay a million rows out on
-    // every reading. The rows past Rows() - 1 show empty.
-    void growViewRows(std::int64_t rows);
 
     std::vector<RowRef> rows_;
     std::vector<std::int32_t> instants_;
     std::vector<std::int32_t> readings_;
     std::vector<std::int16_t> temperatures_;
     std::int64_t epoch_ = 0;
-    int viewRows_ = designRows - 1;
     QByteArray arena_;
     std::size_t garbage_ = 0;  // arena bytes no row refers to any more
     std::vector<Qt::Alignment> align_;

@@ -5,13 +5,28 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QHoverEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace {
+int clampedToInt(std::int64_t value)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+}  // namespace
 
 LogGridView::LogGridView(LogGrid& grid, QWidget* parent) : QTableView(parent), grid_(grid)
 {
     setModel(&grid);
     verticalHeader()->hide();
-    // Rows of one height let the view place a million rows without measuring them.
+    // Rows of one height, never resized one by one: the view places them by arithmetic.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
     fitRowsToFont();
@@ -23,7 +38,11 @@ LogGridView::LogGridView(LogGrid& grid, QWidget* parent) : QTableView(parent), g
     setTabKeyNavigation(false);  // Tab moves on to the next control
     // Scroll per item, so the scroll bar's value is the first row in view.
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     setCornerButtonEnabled(false);
+    // The table's own layout once, with the vertical header hidden: it hides
+    // the corner button, which updateGeometries below never shows.
+    QTableView::updateGeometries();
     connect(&grid, &LogGrid::colWidthChanged, this,
             [this](int col, int twips) { setColumnWidth(col, twipsToPixels(twips)); });
     connect(&grid, &LogGrid::modelReset, this, &LogGridView::applyWidths);
@@ -55,4 +74,223 @@ void LogGridView::scrollToTopRow(std::int64_t row)
 {
     updateGeometries();  // the scroll range must know of rows added just before
     verticalScrollBar()->setValue(static_cast<int>(row - 1));
+}
+
+int LogGridView::rowPixels() const
+{
+    return std::max(1, verticalHeader()->defaultSectionSize());
+}
+
+int LogGridView::offsetOfScrollValue() const
+{
+    const QScrollBar& bar = *verticalScrollBar();
+    if (bar.maximum() > 0 && bar.value() == bar.maximum() && model()) {
+        const std::int64_t length = std::int64_t{model()->rowCount(rootIndex())} * rowPixels();
+        return clampedToInt(length - viewport()->height());
+    }
+    return clampedToInt(std::int64_t{bar.value()} * rowPixels());
+}
+
+QRect LogGridView::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != model() || index.parent() != rootIndex() ||
+        isColumnHidden(index.column()))
+        return {};
+    const_cast<LogGridView*>(this)->executeDelayedItemsLayout();
+    const int grid = showGrid() ? 1 : 0;
+    const int y = clampedToInt(std::int64_t{index.row()} * rowPixels() - verticalHeader()->offset());
+    return {columnViewportPosition(index.column()), y, columnWidth(index.column()) - grid,
+            rowPixels() - grid};
+}
+
+QModelIndex LogGridView::indexAt(const QPoint& point) const
+{
+    if (!model()) return {};
+    const_cast<LogGridView*>(this)->executeDelayedItemsLayout();
+    const std::int64_t y = std::int64_t{point.y()} + verticalHeader()->offset();
+    if (y < 0) return {};
+    const std::int64_t row = y / rowPixels();
+    const int col = columnAt(point.x());
+    if (row >= model()->rowCount(rootIndex()) || col < 0) return {};
+    return model()->index(static_cast<int>(row), col, rootIndex());
+}
+
+void LogGridView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, 0);  // the columns as the table scrolls them
+    if (dy == 0) return;
+    verticalHeader()->setOffset(offsetOfScrollValue());
+    viewport()->update();
+}
+
+void LogGridView::updateGeometries()
+{
+    // What QTableView lays out, for a hidden vertical header, rows of one
+    // height and scrolling per item.
+    if (layingOut_) return;
+    const QScopedValueRollback<bool> once(layingOut_, true);
+    QHeaderView& columns = *horizontalHeader();
+    int headingHeight = 0;
+    if (!columns.isHidden())
+        headingHeight =
+            std::min(std::max(columns.minimumHeight(), columns.sizeHint().height()), columns.maximumHeight());
+    setViewportMargins(0, headingHeight, 0, 0);
+    const QRect area = viewport()->geometry();
+    verticalHeader()->setGeometry(isRightToLeft() ? area.right() + 1 : area.left(), area.top(), 0,
+                                  area.height());
+    columns.setGeometry(area.left(), area.top() - headingHeight, area.width(), headingHeight);
+    if (columns.isHidden()) QMetaObject::invokeMethod(&columns, "updateGeometries");
+
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    QSize shown = viewport()->size();
+    const QSize most = maximumViewportSize();
+    if (most.width() >= columns.length() && most.height() >= std::int64_t{rows} * rowPixels()) shown = most;
+
+    int columnsInView = 0;
+    for (int width = 0, v = columns.count() - 1; v >= 0; --v) {
+        const int logical = columns.logicalIndex(v);
+        if (columns.isSectionHidden(logical)) continue;
+        width += columns.sectionSize(logical);
+        if (width > shown.width()) break;
+        ++columnsInView;
+    }
+    columnsInView = std::max(columnsInView, 1);
+    const int shownColumns = columns.count() - columns.hiddenSectionCount();
+    horizontalScrollBar()->setRange(0, shownColumns - columnsInView);
+    horizontalScrollBar()->setPageStep(columnsInView);
+    horizontalScrollBar()->setSingleStep(1);
+    if (columnsInView >= shownColumns) columns.setOffset(0);
+
+    const int rowsInView = std::max(1, std::min(rows, shown.height() / rowPixels()));
+    verticalScrollBar()->setRange(0, std::max(0, rows - rowsInView));
+    verticalScrollBar()->setPageStep(rowsInView);
+    verticalScrollBar()->setSingleStep(1);
+    verticalHeader()->setOffset(rowsInView >= rows ? 0 : offsetOfScrollValue());
+
+    QAbstractItemView::updateGeometries();
+}
+
+bool LogGridView::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+            hover_ = static_cast<QHoverEvent*>(event)->position().toPoint();
+            break;
+        case QEvent::HoverLeave:
+            hover_.reset();
+            break;
+        default:
+            break;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+void LogGridView::paintEvent(QPaintEvent* event)
+{
+    // QTableView's painting of the cells and the grid, with the rows in view
+    // found by arithmetic.
+    QPainter painter(viewport());
+    const QAbstractItemModel* const log = model();
+    const QHeaderView& columns = *horizontalHeader();
+    const int rows = log ? log->rowCount(rootIndex()) : 0;
+    if (rows == 0 || columns.count() == 0) return;
+
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int line = showGrid() ? 1 : 0;
+    const QPen gridPen(QColor::fromRgba(static_cast<QRgb>(
+                           style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this))),
+                       1, gridStyle());
+    const bool leftLine = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this) != 0;
+    const bool rightToLeft = isRightToLeft();
+    const int height = rowPixels();
+    const int offset = verticalHeader()->offset();
+    const int rowsEnd = clampedToInt(std::int64_t{rows} * height - offset - 1);
+    const int columnsEnd = columns.length() - columns.offset() - (rightToLeft ? 0 : 1);
+    const auto rowAtY = [&](int y) { return static_cast<int>((std::int64_t{y} + offset) / height); };
+    const QModelIndex hovered = hover_ ? indexAt(*hover_) : QModelIndex();
+
+    const int firstRow = std::max(0, rowAtY(0));
+    const int lastRow = std::min(rows - 1, rowAtY(viewport()->height()));
+    const int cols = columns.count();
+    std::vector<bool> drawn(static_cast<std::size_t>(std::max(0, lastRow - firstRow + 1)) * cols);
+
+    for (QRect dirty : event->region()) {
+        dirty.setBottom(std::min(dirty.bottom(), rowsEnd));
+        if (rightToLeft)
+            dirty.setLeft(std::max(dirty.left(), viewport()->width() - columnsEnd));
+        else
+            dirty.setRight(std::min(dirty.right(), columnsEnd));
+        if (!dirty.isValid()) continue;
+        int left = columns.visualIndexAt(dirty.left());
+        int right = columns.visualIndexAt(dirty.right());
+        if (rightToLeft) std::swap(left, right);
+        if (left == -1) left = 0;
+        if (right == -1) right = cols - 1;
+        const int top = std::max(firstRow, rowAtY(dirty.top()));
+        const int bottom = std::min(lastRow, rowAtY(dirty.bottom()));
+        if (top > bottom) continue;
+
+        for (int row = top; row <= bottom; ++row) {
+            const int y = clampedToInt(std::int64_t{row} * height - offset);
+            if (alternatingRowColors())
+                option.features.setFlag(QStyleOptionViewItem::Alternate, (row & 1) != 0);
+            for (int v = left; v <= right; ++v) {
+                const std::size_t bit = static_cast<std::size_t>(row - firstRow) * cols + v;
+                if (drawn[bit]) continue;
+                drawn[bit] = true;
+                const int col = columns.logicalIndex(v);
+                if (columns.isSectionHidden(col)) continue;
+                const QModelIndex index = log->index(row, col, rootIndex());
+                if (!index.isValid()) continue;
+                option.rect = QRect(columnViewportPosition(col) + (line && rightToLeft ? 1 : 0), y,
+                                    columnWidth(col) - line, height - line);
+                paintCell(painter, option, index, hovered);
+            }
+        }
+
+        if (line == 0) continue;
+        const QPen old = painter.pen();
+        painter.setPen(gridPen);
+        for (int row = top; row <= bottom; ++row) {
+            const int y = clampedToInt(std::int64_t{row} * height - offset + height - line);
+            painter.drawLine(QLineF(dirty.left(), y, dirty.right(), y).translated(0.5, 0.5));
+        }
+        for (int v = left; v <= right; ++v) {
+            const int col = columns.logicalIndex(v);
+            if (columns.isSectionHidden(col)) continue;
+            const int x = columnViewportPosition(col) + (rightToLeft ? 0 : columnWidth(col) - line);
+            painter.drawLine(QLineF(x, dirty.top(), x, dirty.bottom()).translated(0.5, 0.5));
+        }
+        if (leftLine && columns.isHidden()) {
+            const int y = clampedToInt(std::int64_t{top} * height - offset);
+            if (y == dirty.top()) painter.drawLine(dirty.left(), y, dirty.right(), y);
+        }
+        if (leftLine) {  // the vertical header is hidden
+            const int col = columns.logicalIndex(left);
+            if (!columns.isSectionHidden(col)) {
+                const int x = columnViewportPosition(col) + (rightToLeft ? columnWidth(left) - 1 : 0);
+                if (x == (rightToLeft ? dirty.right() : dirty.left()))
+                    painter.drawLine(x, dirty.top(), x, dirty.bottom());
+            }
+        }
+        painter.setPen(old);
+    }
+}
+
+void LogGridView::paintCell(QPainter& painter, QStyleOptionViewItem option, const QModelIndex& index,
+                            const QModelIndex& hovered) const
+{
+    if (selectionModel() && selectionModel()->isSelected(index)) option.state |= QStyle::State_Selected;
+    if (index == hovered) option.state |= QStyle::State_MouseOver;
+    if (option.state & QStyle::State_Enabled) {
+        const bool enabled = (model()->flags(index) & Qt::ItemIsEnabled) != 0;
+        if (!enabled) option.state &= ~QStyle::State_Enabled;
+        option.palette.setCurrentColorGroup(enabled ? QPalette::Normal : QPalette::Disabled);
+    }
+    if (index == currentIndex() && (hasFocus() || viewport()->hasFocus()))
+        option.state |= QStyle::State_HasFocus;
+    style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
+    itemDelegateForIndex(index)->paint(&painter, option, index);
 }

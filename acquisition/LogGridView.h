@@ -1,10 +1,18 @@
 #pragma once
 // Shows a LogGrid: row 0 as the heading row, column widths in twips, and
 // TopRow as the first row in view.
+//
+// Every row is one height, so the rows are placed by arithmetic: where a row
+// lies, which row is at a point, the scroll range and the painting of the rows
+// in view cost the same at a million rows as at ten. (QTableView asks its
+// vertical header, which lays every row out anew after each added row.) The
+// hidden vertical header still holds the rows and follows the scroll position,
+// so the table's own keyboard, selection and accessibility work unchanged.
 
 #include <QTableView>
 
 #include <cstdint>
+#include <optional>
 
 class LogGrid;
 
@@ -13,13 +21,28 @@ class LogGridView : public QTableView {
 public:
     explicit LogGridView(LogGrid& grid, QWidget* parent = nullptr);
 
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void fitRowsToFont();
     void applyWidths();
     void scrollToTopRow(std::int64_t row);
+    int rowPixels() const;
+    // The vertical offset the scroll bar's value stands for: the top of that
+    // row, or at the end of the range the last row against the bottom.
+    int offsetOfScrollValue() const;
+    void paintCell(QPainter& painter, QStyleOptionViewItem option, const QModelIndex& index,
+                   const QModelIndex& hovered) const;
 
     LogGrid& grid_;
+    std::optional<QPoint> hover_;  // the pointer in the viewport
+    bool layingOut_ = false;
 };

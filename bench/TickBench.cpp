@@ -3,10 +3,13 @@
 // towards a sampling moment, measured at the same size in the same run. The
 // meter's frame is written to the pseudo-terminal and the clock stepped outside
 // the timed part; the timed part is the tick and the events it posts.
+// Twice: the window not shown (the tick's own work), then shown, where the
+// events the tick posts paint the log and the chart after every reading.
 // Also: the tick that doubles the time axis at a million rows.
 //
 //   tools/bench tick
 
+#include "acquisition/LogGridView.h"
 #include "base/Dialogs.h"
 #include "base/Viewer.h"
 #include "bench/Figures.h"
@@ -15,7 +18,9 @@
 #include "support/Pty.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -45,15 +50,29 @@ struct Line {
     Pty pty;
 };
 
+// Counts the paintings of a widget.
+class Paints final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+    long count = 0;
+};
+
 struct Window {
-    Window()
+    explicit Window(bool shown)
     {
         qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
         form.Form_Load();
         form.Timer1.stop();  // the benchmark is the timer
         form.state.intervalSeconds = 1;
-        // Not shown: painting the window costs the same at any run length and
-        // would hide what the tick itself costs.
+        form.MSFlexGrid1->viewport()->installEventFilter(&logPaints);
+        if (shown) {
+            form.show();
+            while (!form.windowHandle() || !form.windowHandle()->isExposed()) QApplication::processEvents();
+        }
         QApplication::processEvents();
     }
     // One second: the meter's frame (when logging) and the clock, outside the timing.
@@ -103,30 +122,30 @@ struct Window {
     QuietDialogs dialogs;
     NoViewer viewer;
     Form1 form{clock, dialogs, viewer};
+    Paints logPaints;
 };
 
-}  // namespace
-
-int main(int argc, char** argv)
+// The tick at each run length, in a window shown or not.
+void tickFigures(bool shown)
 {
-    bench::noSerialPorts();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Varnel"));
-    Window w;
+    Window w(shown);
+    const std::string kind = shown ? "shown tick per reading" : "tick per reading";
     constexpr int ticks = 2000;
     double atZero = 0;
     for (const std::int64_t rows : {0, 10'000, 100'000, 1'000'000}) {
         w.fillTo(rows);
         const double counting = w.microsPerTick(false, ticks);
+        const long paintsBefore = w.logPaints.count;
         const double logging = w.microsPerTick(true, ticks);
+        const double paints = static_cast<double>(w.logPaints.count - paintsBefore) / (ticks / 5 * 5);
         if (rows == 0) atZero = logging;
-        bench::figure("tick per reading, " + std::to_string(rows) + " rows", logging, "us",
-                      "counting tick, same rows", counting);
-        if (rows > 0)
-            bench::figure("tick per reading, " + std::to_string(rows) + " rows", logging, "us",
-                          "tick per reading, 0 rows", atZero);
+        const std::string what = kind + ", " + std::to_string(rows) + " rows";
+        bench::figure(what, logging, "us",
+                      shown ? "shown counting tick, same rows" : "counting tick, same rows", counting);
+        if (rows > 0) bench::figure(what, logging, "us", kind + ", 0 rows", atZero);
+        if (shown) bench::note(what + ": the log painted " + std::to_string(paints) + " times per reading");
     }
+    if (shown) return;
     // The span check doubles the axis and replots the million rows; the
     // reading of that tick is logged and plotted on the doubled axis.
     const std::int32_t covering = w.form.state.timeScale;
@@ -140,5 +159,17 @@ int main(int argc, char** argv)
     const double plain = w.microsPerTick(true, 500) / 1e3;
     bench::figure("doubling tick, " + std::to_string(w.form.state.sampleNo - 1) + " rows", doubling[2], "ms",
                   "tick per reading, same rows", plain);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bench::noSerialPorts();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Varnel"));
+    tickFigures(false);
+    tickFigures(true);
     return 0;
 }

@@ -62,11 +62,10 @@ bool TrendChart::inPhMode() const
 
 void TrendChart::Check_Span()
 {
-    const QDateTime now = clock_.now();
-    state_.timeText = logtext::timeText(now);
-    conversions_.Time_Long();
-    // On the run's time line: after the clock stepped back the rows run ahead of it.
-    std::int64_t latest = now.toSecsSinceEpoch();
+    // The elapsed time is taken on the run's time line, in seconds since the
+    // epoch, not from the clock's second of the day: no clock text is made or
+    // read here. After the clock stepped back the rows run ahead of it.
+    std::int64_t latest = clock_.now().toSecsSinceEpoch();
     if (state_.sampleNo > 1 && state_.sampleNo < grid_.Rows()) {
         if (const auto last = grid_.record(state_.sampleNo - 1)) latest = std::max(latest, last->instant);
     }

@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -148,28 +149,41 @@ TEST(LogGrid, RecordsReadBackExactlyAndGoWithClear)
     EXPECT_EQ(g.record(1)->instant, records[0].instant + 3'000'000'000LL);
 }
 
-// Views see exactly the grid's rows while it is small; past a few thousand
-// rows their count runs ahead in steps, and the rows ahead show empty.
-TEST(LogGrid, ViewRowsRunAheadOfALongLogInSteps)
+// Views see exactly the grid's rows under the heading row, at any length, and
+// are told of every row added or removed before it changes.
+TEST(LogGrid, ViewsSeeExactlyTheGridsRows)
 {
     LogGrid g;
-    QSignalSpy inserted(&g, &QAbstractItemModel::rowsInserted);
-    for (std::int64_t rows = 13; rows <= 4097; ++rows) g.setRows(rows);
-    EXPECT_EQ(g.rowCount(), 4096);
-    EXPECT_EQ(inserted.count(), 4097 - 13 + 1);
-    inserted.clear();
-    for (std::int64_t rows = 4098; rows <= 100'000; ++rows) {
+    struct Told {
+        char kind;
+        int first, last, rowsBefore;
+        bool operator==(const Told&) const = default;
+    };
+    std::vector<Told> told;
+    QObject::connect(&g, &QAbstractItemModel::rowsAboutToBeInserted,
+                     [&](const QModelIndex&, int first, int last) {
+                         told.push_back({'+', first, last, g.rowCount()});
+                     });
+    QObject::connect(&g, &QAbstractItemModel::rowsAboutToBeRemoved,
+                     [&](const QModelIndex&, int first, int last) {
+                         told.push_back({'-', first, last, g.rowCount()});
+                     });
+    g.setRows(13);
+    g.setRows(20);
+    g.setRows(15);
+    g.setRows(15);
+    const std::vector<Told> expected{{'+', 11, 11, 11}, {'+', 12, 18, 12}, {'-', 14, 18, 19}};
+    EXPECT_EQ(told.size(), expected.size());
+    EXPECT_TRUE(told == expected);
+    EXPECT_EQ(g.rowCount(), 14);
+
+    for (std::int64_t rows = 16; rows <= 100'000; ++rows) {
         g.setRows(rows);
-        ASSERT_GE(g.rowCount(), rows - 1);
-        ASSERT_LE(g.rowCount(), (rows - 1) + (rows - 1) / 32 + 1);
+        ASSERT_EQ(g.rowCount(), rows - 1);
     }
-    EXPECT_LT(inserted.count(), 120) << "one view insertion per step, not per row";
     g.setTextMatrix(99'999, 0, u"99999");
     EXPECT_EQ(g.data(g.index(99'998, 0), Qt::DisplayRole).toString(), u"99999");
-    EXPECT_EQ(g.data(g.index(g.rowCount() - 1, 0), Qt::DisplayRole).toString(), QString());
-    EXPECT_THROW(g.TextMatrix(100'000, 0), std::out_of_range) << "the grid's own rows stay exact";
-    g.setRows(50);
-    EXPECT_EQ(g.rowCount(), 49);
+    EXPECT_FALSE(g.index(99'999, 0).isValid()) << "no view row past the grid's last";
 }
 
 TEST(LogGrid, AMillionLoggedRowsStaySmall)

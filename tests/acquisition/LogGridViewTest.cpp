@@ -1,6 +1,8 @@
 // The log on screen as the window shows it: however long the run, the newest
-// rows stay in view just as they do in its first minute, also once the view's
-// rows run ahead of the grid's.
+// rows stay in view just as they do in its first minute, and the view, its
+// scroll bar, the keyboard and a screen reader all see the logged rows and the
+// two blank rows after the newest, no more. The view places its rows by
+// arithmetic; what it paints is checked against QTableView's own painting.
 
 #include "acquisition/LogGrid.h"
 #include "acquisition/LogGridView.h"
@@ -10,7 +12,11 @@
 #include "base/WindowState.h"
 #include "support/FakeClock.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,28 +46,106 @@ TEST(LogGridView, NewestRowsStayInViewAtAnyLength)
         const auto newest = static_cast<int>(state.sampleNo - 1);
         return std::pair{first - newest, last - newest};
     };
+    const auto cell = [&](int viewRow) {
+        return grid.data(grid.index(viewRow, 0), Qt::DisplayRole).toString();
+    };
+    QScrollBar& bar = *view.verticalScrollBar();
     std::optional<std::pair<int, int>> early;
-    for (int reading = 1; reading <= 6000; ++reading) {
+    for (int reading = 1; reading <= 12000; ++reading) {
         clock.advance(1);
         state.phValue = 700 + reading % 50;
         log.writeRow();
         log.advance();
-        const bool checked = reading == 30 || reading == 4095 || reading == 4096 || reading == 4097 ||
-                             reading == 4200 || reading == 6000;
+        const bool checked = reading == 30 || reading == 6000 || reading == 12000;
         // The window runs its events every tick; here every hundredth will do, and before each look.
         if (checked || reading % 100 == 0) QApplication::processEvents();
         if (reading == 30) early = shown();
-        if (checked) {
-            ASSERT_TRUE(early.has_value());
-            EXPECT_EQ(shown(), *early) << "after " << reading << " readings";
-            EXPECT_EQ(view.rowAt(0) + 1, grid.TopRow()) << "TopRow is the first row shown, after " << reading;
-            const QRect newest = view.visualRect(grid.index(reading - 1, 0));
-            EXPECT_GE(newest.top(), 0);
-            EXPECT_LE(newest.bottom(), view.viewport()->height())
-                << "the newest reading in view, " << reading;
-        }
+        if (!checked) continue;
+        SCOPED_TRACE(reading);
+        ASSERT_TRUE(early.has_value());
+        EXPECT_EQ(shown(), *early);
+        EXPECT_EQ(view.rowAt(0) + 1, grid.TopRow()) << "TopRow is the first row shown";
+        const QRect newest = view.visualRect(grid.index(reading - 1, 0));
+        EXPECT_GE(newest.top(), 0);
+        EXPECT_LE(newest.bottom(), view.viewport()->height()) << "the newest reading in view";
+
+        // The rows: every reading and two blank rows after the newest.
+        const int rows = reading + 2;
+        EXPECT_EQ(grid.rowCount(), rows);
+        EXPECT_EQ(cell(reading - 1), QString::number(reading));
+        EXPECT_EQ(cell(reading), QString());
+        EXPECT_EQ(cell(reading + 1), QString());
+        QAccessibleInterface* const table = QAccessible::queryAccessibleInterface(&view);
+        ASSERT_TRUE(table && table->tableInterface());
+        EXPECT_EQ(table->tableInterface()->rowCount(), rows) << "what a screen reader counts";
+
+        // Ctrl+End and the scroll bar's end: the last blank row at the bottom, the newest reading above.
+        QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(view.currentIndex().row(), rows - 1);
+        EXPECT_EQ(bar.maximum(), rows - bar.pageStep());
+        EXPECT_EQ(bar.value(), bar.maximum());
+        const int bottom = view.viewport()->height() - 1;
+        EXPECT_EQ(view.rowAt(bottom), rows - 1);
+        EXPECT_EQ(view.indexAt({1, bottom}).row(), rows - 1);
+        EXPECT_EQ(view.indexAt({1, bottom - 2 * view.rowHeight(0)}).row(), reading - 1)
+            << "the newest reading";
+        QApplication::processEvents();
     }
-    EXPECT_GT(grid.rowCount(), grid.Rows() - 1) << "the view's rows ran ahead of the grid's";
+}
+
+// A plain QTableView set up as the log's view, on the same grid, paints the
+// same pixels at the top, in the middle and at the end of the rows, with a
+// cell selected and the grid's last column narrower than the view.
+TEST(LogGridView, PaintsWhatTheTableViewPaints)
+{
+    WindowState state;
+    LogGrid grid;
+    FakeClock clock;
+    ReadingLog log(state, grid, clock);
+    state.sampleNo = 1;
+    log.layOut();
+    for (int reading = 1; reading <= 40; ++reading) {
+        state.phValue = 650 + reading;
+        log.writeRow();
+        log.advance();
+    }
+    LogGridView view(grid);
+    QTableView plain;
+    plain.setModel(&grid);
+    for (QTableView* v : {static_cast<QTableView*>(&view), &plain}) {
+        v->setFont(arial(10.5));
+        v->setGeometry(twipsRect(240, 9480, 7695, 3015));
+    }
+    plain.verticalHeader()->hide();
+    plain.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    plain.verticalHeader()->setMinimumSectionSize(1);
+    plain.verticalHeader()->setDefaultSectionSize(view.verticalHeader()->defaultSectionSize());
+    plain.horizontalHeader()->setFont(view.horizontalHeader()->font());
+    plain.horizontalHeader()->setFixedHeight(view.horizontalHeader()->height());
+    plain.horizontalHeader()->setHighlightSections(false);
+    plain.setWordWrap(false);
+    plain.setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    plain.setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    plain.setCornerButtonEnabled(false);
+    for (int c = 0; c < grid.Cols(); ++c) plain.setColumnWidth(c, view.columnWidth(c));
+    view.show();
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    view.selectionModel()->select(grid.index(20, 3), QItemSelectionModel::Select);
+    plain.selectionModel()->select(grid.index(20, 3), QItemSelectionModel::Select);
+
+    ASSERT_EQ(view.verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
+    for (const int value : {0, 15, plain.verticalScrollBar()->maximum()}) {
+        view.verticalScrollBar()->setValue(value);
+        plain.verticalScrollBar()->setValue(value);
+        QApplication::processEvents();
+        EXPECT_EQ(view.verticalScrollBar()->pageStep(), plain.verticalScrollBar()->pageStep());
+        EXPECT_EQ(view.rowAt(0), plain.rowAt(0)) << "scrolled to " << value;
+        EXPECT_EQ(view.visualRect(grid.index(20, 3)), plain.visualRect(grid.index(20, 3)));
+        EXPECT_TRUE(view.grab().toImage() == plain.grab().toImage()) << "scrolled to " << value;
+    }
 }
 
 }  // namespace

@@ -95,6 +95,12 @@ TEST_F(Chart, TemperatureIsPlottedAsTheCellShowsIt)
 
 TEST_F(Chart, SpanDoublesOnlyWhenTheClockPassesItsEnd)
 {
+    // A tick that does not double converts no clock text: the conversion
+    // fields keep what start-up's labelling left in them.
+    const WindowState loaded = state;
+    tickAt(at(12, 0, 20));
+    EXPECT_EQ(state.timeText, loaded.timeText);
+    EXPECT_EQ(state.clockSeconds, loaded.clockSeconds);
     tickAt(at(12, 0, 30));
     EXPECT_EQ(state.timeScale, 1);
     EXPECT_EQ(surface.clears(), 0);
