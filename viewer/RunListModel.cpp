@@ -34,6 +34,15 @@ void RunListModel::setDevices(QHash<QString, QString> devices)
     devices_ = std::move(devices);
 }
 
+bool RunListModel::updateLive()
+{
+    const int row = rowOf(livePath_);
+    if (livePath_.isEmpty() || row < 0) return false;
+    rows_[static_cast<std::size_t>(row)] = summarizeJournal(livePath_);
+    Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    return true;
+}
+
 int RunListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());

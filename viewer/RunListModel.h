@@ -23,6 +23,8 @@ public:
     void setLive(const QString& path, const QString& device);
     // Devices of earlier runs, by journal path.
     void setDevices(QHash<QString, QString> devices);
+    // Reads the live run's row again from its journal; false when it is not in the list.
+    bool updateLive();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
