@@ -72,7 +72,8 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
     connect(runsKey, &QShortcut::activated, this, [this] { openRuns(); });
     for (QWidget* w : {static_cast<QWidget*>(MSFlexGrid1), static_cast<QWidget*>(Picture1)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& at) { runsMenu(w->mapToGlobal(at)); });
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [this, w](const QPoint& at) { runsMenu(w->mapToGlobal(at)); });
     }
     setAcceptDrops(true);
 }

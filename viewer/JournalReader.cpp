@@ -9,8 +9,8 @@
 #include <QTime>
 
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
@@ -66,8 +66,8 @@ std::int64_t daysFromCivil(int year, int month, int day)
     year -= month <= 2;
     const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(year - era * 400);
-    const unsigned doy = (153 * static_cast<unsigned>(month + (month > 2 ? -3 : 9)) + 2) / 5 +
-                         static_cast<unsigned>(day) - 1;
+    const unsigned doy =
+        (153 * static_cast<unsigned>(month + (month > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(day) - 1;
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
@@ -131,10 +131,9 @@ std::string stampText(std::int64_t at, std::int32_t offset)
 QString offsetText(std::int32_t offset)
 {
     const int minutes = (offset < 0 ? -offset : offset) / 60;
-    return QStringLiteral("%1%2:%3")
-        .arg(offset < 0 ? u'-' : u'+')
-        .arg(minutes / 60, 2, 10, QChar(u'0'))
-        .arg(minutes % 60, 2, 10, QChar(u'0'));
+    return (offset < 0 ? u"-"_qs : u"+"_qs) + QStringLiteral("%1:%2")
+                                                  .arg(minutes / 60, 2, 10, QChar(u'0'))
+                                                  .arg(minutes % 60, 2, 10, QChar(u'0'));
 }
 }  // namespace journalread
 
@@ -246,8 +245,9 @@ void JournalParser::line(std::string_view text)
     if (!headed_) {
         if (text.substr(0, byteOrderMark.size()) == byteOrderMark) text.remove_prefix(byteOrderMark.size());
         if (text.find('\0') != std::string_view::npos || !split(text) || !heading(fields_))
-            refusal_ = u"its first line is not the heading of a run journal "
-                       u"(SN, Date, Time, Measure, ..., Logged at, Reading)"_qs;
+            refusal_ =
+                u"its first line is not the heading of a run journal "
+                u"(SN, Date, Time, Measure, ..., Logged at, Reading)"_qs;
         return;
     }
     if (trimmed(text).empty()) return;  // an empty line, as editors leave at the end
@@ -277,8 +277,9 @@ bool JournalParser::heading(const std::vector<std::string_view>& fields)
             reading_ = i;
             run_.mode = f == "Reading (pH)" ? phMode : mvMode;
             modeKnown_ = true;
-        } else if (f == "Temperature (\xC2\xB0"
-                        "C)")
+        } else if (f ==
+                   "Temperature (\xC2\xB0"
+                   "C)")
             celsius_ = i;
         else if (f == "Compensation")
             compensation_ = i;
@@ -307,9 +308,9 @@ void JournalParser::row(const std::vector<std::string_view>& f)
     JournalRow r;
     if (!integer(trimmed(f[static_cast<std::size_t>(sn_)]), r.sn)) return skip(u"SN is not a number"_qs);
 
-    bool stamped = loggedAt_ >= 0 && journalread::parseStamp(f[static_cast<std::size_t>(loggedAt_)], r.at, r.offset);
-    if (!stamped && loggedAt_ >= 0 && (date_ < 0 || time_ < 0))
-        return skip(u"\"Logged at\" is not a date and time"_qs);
+    bool stamped =
+        loggedAt_ >= 0 && journalread::parseStamp(f[static_cast<std::size_t>(loggedAt_)], r.at, r.offset);
+    if (!stamped && loggedAt_ >= 0) return skip(u"\"Logged at\" is not a date and time"_qs);
     if (!stamped) {
         const std::string_view d = trimmed(f[static_cast<std::size_t>(date_)]);
         const std::string_view t = trimmed(f[static_cast<std::size_t>(time_)]);

@@ -68,8 +68,8 @@ int stepDecimals(double step)
 }
 
 // Time steps that fall on the clock's round numbers, in seconds.
-constexpr std::array<double, 21> timeSteps{1,    2,    5,     10,    15,    30,    60,
-                                           120,  300,  600,   900,   1800,  3600,  7200,
+constexpr std::array<double, 21> timeSteps{1,     2,     5,     10,    15,     30,     60,
+                                           120,   300,   600,   900,   1800,   3600,   7200,
                                            10800, 21600, 43200, 86400, 172800, 604800, 2419200};
 
 struct Plot {
@@ -87,7 +87,8 @@ struct Plot {
 // first, lowest, highest and last; a gap ends the line, and a reading alone is a
 // dot. The readings either side of the view are drawn too, so lines leave its edges.
 template <typename Value>
-void drawTrace(QPainter& p, const Plot& plot, const JournalRun& run, double gap, const Range& range, Value value)
+void drawTrace(QPainter& p, const Plot& plot, const JournalRun& run, double gap, const Range& range,
+               Value value)
 {
     std::vector<QPointF> line;
     line.reserve(4096);
@@ -122,7 +123,8 @@ void drawTrace(QPainter& p, const Plot& plot, const JournalRun& run, double gap,
     bool previousDrawn = false;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const JournalRow& r = rows[i];
-        const bool wanted = inView(r) || (i + 1 < rows.size() && inView(rows[i + 1])) || (i > 0 && inView(rows[i - 1]));
+        const bool wanted =
+            inView(r) || (i + 1 < rows.size() && inView(rows[i + 1])) || (i > 0 && inView(rows[i - 1]));
         const double v = value(r);
         if (!wanted || std::isnan(v)) {
             flush();
@@ -170,15 +172,11 @@ void RunChart::setRun(const JournalRun* run, double gapSeconds)
 void RunChart::runGrew(double gapSeconds)
 {
     gap_ = gapSeconds;
-    if (!run_ || run_->rows.empty()) return showAll();
-    const std::vector<JournalRow>& rows = run_->rows;
-    const double end = static_cast<double>(rows.back().at);
-    if (rows.size() <= 2 || to_ >= static_cast<double>(rows[rows.size() - 2].at) || to_ < from_) {
-        // The view showed the newest reading: it keeps showing it.
-        const double span = to_ - from_;
-        if (end > to_) setView(end - span, end);
-        if (rows.size() <= 2) showAll();
-    }
+    if (!run_ || run_->rows.size() <= 2) return showAll();
+    const double end = static_cast<double>(run_->rows.back().at);
+    // A view that showed the newest reading keeps showing it.
+    if (to_ >= shownEnd_ && end > to_) setView(end - (to_ - from_), end);
+    shownEnd_ = end;
     update();
 }
 
@@ -200,6 +198,7 @@ void RunChart::showAll()
         low = std::min(low, static_cast<double>(r.at));
         high = std::max(high, static_cast<double>(r.at));
     }
+    shownEnd_ = static_cast<double>(run_->rows.back().at);
     if (high - low < minSpan) high = low + minSpan;
     setView(low, high);
 }
@@ -238,8 +237,9 @@ void RunChart::describe()
         return runtext::instantText(static_cast<std::int64_t>(std::llround(t)),
                                     QDateTime::fromSecsSinceEpoch(static_cast<qint64>(t)).offsetFromUtc());
     };
-    setAccessibleDescription(u"From "_qs + at(from_) + u" to "_qs + at(to_) +
-                             (fullRange_ ? u", the meter's full range"_qs : u", the axis fitted to the readings"_qs));
+    setAccessibleDescription(
+        u"From "_qs + at(from_) + u" to "_qs + at(to_) +
+        (fullRange_ ? u", the meter's full range"_qs : u", the axis fitted to the readings"_qs));
 }
 
 QRectF RunChart::plotArea() const
@@ -273,15 +273,16 @@ void RunChart::paintEvent(QPaintEvent*)
         reading.take(r.reading);
         if (!std::isnan(r.temperature)) temperature.take(r.temperature);
     }
-    reading = fullRange_ ? (ph ? Range{-1, 15, true} : Range{-2000, 2000, true})
-                         : padded(reading, ph ? 0.02 : 2.0);
+    reading =
+        fullRange_ ? (ph ? Range{-1, 15, true} : Range{-2000, 2000, true}) : padded(reading, ph ? 0.02 : 2.0);
     temperature = padded(temperature, 0.2);
     const Plot plot{area, from_, to_, reading};
     const QColor text = palette().color(QPalette::Text);
     const QFontMetricsF metrics(font());
 
     // The reading's axis on the left.
-    const double yStep = niceStep(reading.high - reading.low, std::max(2, static_cast<int>(area.height() / 40)));
+    const double yStep =
+        niceStep(reading.high - reading.low, std::max(2, static_cast<int>(area.height() / 40)));
     const int yDecimals = stepDecimals(yStep);
     for (double v = std::ceil(reading.low / yStep) * yStep; v <= reading.high + yStep * 1e-9; v += yStep) {
         const double y = plot.yOf(v, reading);
@@ -307,8 +308,8 @@ void RunChart::paintEvent(QPaintEvent*)
         for (double v = std::ceil(temperature.low / tStep) * tStep; v <= temperature.high + tStep * 1e-9;
              v += tStep) {
             const double y = plot.yOf(v, temperature);
-            p.drawText(QRectF(area.right() + 6, y - 10, rightMargin - 8, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                       QString::number(v, 'f', tDecimals));
+            p.drawText(QRectF(area.right() + 6, y - 10, rightMargin - 8, 20),
+                       Qt::AlignLeft | Qt::AlignVCenter, QString::number(v, 'f', tDecimals));
         }
         p.save();
         p.translate(width() - 10, area.center().y());
@@ -339,8 +340,8 @@ void RunChart::paintEvent(QPaintEvent*)
         const QString time = at.toString(tStep < 60 ? u"HH:mm:ss"_qs : u"HH:mm"_qs);
         p.drawText(QRectF(x - labelWidth / 2, area.bottom() + 2, labelWidth, 18), Qt::AlignCenter, time);
         if (at.date() != lastDate) {
-            p.drawText(QRectF(x - labelWidth / 2 - 10, area.bottom() + 20, labelWidth + 20, 18), Qt::AlignCenter,
-                       at.toString(u"yyyy-MM-dd"_qs));
+            p.drawText(QRectF(x - labelWidth / 2 - 10, area.bottom() + 20, labelWidth + 20, 18),
+                       Qt::AlignCenter, at.toString(u"yyyy-MM-dd"_qs));
             lastDate = at.date();
         }
     }

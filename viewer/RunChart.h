@@ -52,6 +52,7 @@ private:
     double gap_ = 0;
     double from_ = 0;  // the view, seconds since the epoch
     double to_ = 1;
+    double shownEnd_ = 0;  // the newest reading's instant when the run last grew
     bool fullRange_ = false;
     bool dragging_ = false;
     double dragX_ = 0;

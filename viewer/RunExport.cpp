@@ -41,8 +41,8 @@ std::optional<ExportError> saveCsv(const JournalRun& run, const QString& staging
     const bool ph = run.mode == phMode;
     for (const JournalRow& r : run.rows) {
         const std::string stamp = journalread::stampText(r.at, r.offset);
-        bytes += QByteArray::number(r.sn) + ',' + QByteArray(stamp.data(), static_cast<qsizetype>(stamp.size())) +
-                 ',' + numberText(r.reading);
+        bytes += QByteArray::number(r.sn) + ',' +
+                 QByteArray(stamp.data(), static_cast<qsizetype>(stamp.size())) + ',' + numberText(r.reading);
         if (ph)
             bytes += ',' + (std::isnan(r.temperature) ? QByteArray() : numberText(r.temperature)) + ',' +
                      compensationText(r.compensation);
@@ -117,7 +117,8 @@ public:
             if (auto e = number(u"Mean"_qs + u, s.mean)) return e;
             if (auto e = number(u"Standard deviation"_qs + u, s.deviation)) return e;
             if (s.driftPerHour) {
-                if (auto e = number(u"Drift ("_qs + runtext::unit(run_.mode) + u" per hour)"_qs, *s.driftPerHour))
+                if (auto e =
+                        number(u"Drift ("_qs + runtext::unit(run_.mode) + u" per hour)"_qs, *s.driftPerHour))
                     return e;
             }
             if (auto e = number(u"First reading"_qs + u, s.first.reading)) return e;
@@ -174,7 +175,7 @@ namespace runexport {
 QStringList headings(int mode)
 {
     if (mode == phMode)
-        return {u"SN"_qs,           u"Logged at"_qs,    u"Reading (pH)"_qs, u"Temperature (\u00B0C)"_qs,
+        return {u"SN"_qs,           u"Logged at"_qs, u"Reading (pH)"_qs, u"Temperature (\u00B0C)"_qs,
                 u"Compensation"_qs, u"UTC offset"_qs};
     return {u"SN"_qs, u"Logged at"_qs, u"Reading (mV)"_qs, u"UTC offset"_qs};
 }

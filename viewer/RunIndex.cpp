@@ -97,11 +97,16 @@ const std::vector<RunSummary>& RunIndex::refresh(const QString& folder)
         runs_.push_back(std::move(s));
     }
     known_ = std::move(now);
-    // Newest first: by the first row, or for a file without rows by its time.
-    const auto key = [](const RunSummary& r) {
-        return r.hasRows ? r.startAt : (r.modified.isValid() ? r.modified.toSecsSinceEpoch() : 0);
+    // Newest first: by the first row, or for a journal without rows by the start in
+    // its name, else its time; files that are not journals at the end.
+    const auto key = [](const RunSummary& r) -> std::int64_t {
+        if (r.hasRows) return r.startAt;
+        const QDateTime named = QDateTime::fromString(r.fileName.left(19), u"yyyy-MM-dd_HH-mm-ss"_qs);
+        if (named.isValid()) return named.toSecsSinceEpoch();
+        return r.modified.isValid() ? r.modified.toSecsSinceEpoch() : 0;
     };
     std::stable_sort(runs_.begin(), runs_.end(), [&key](const RunSummary& a, const RunSummary& b) {
+        if (a.readable != b.readable) return a.readable;
         const std::int64_t ka = key(a), kb = key(b);
         return ka != kb ? ka > kb : a.fileName > b.fileName;
     });

@@ -107,7 +107,7 @@ QVariant RunListModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char16_t* const names[ColumnCount] = {u"Start", u"End",   u"Mode", u"Readings",
+    static const char16_t* const names[ColumnCount] = {u"Start",    u"End",    u"Mode", u"Readings",
                                                        u"Duration", u"Device", u"File"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf16(names[section]) : QString();
 }

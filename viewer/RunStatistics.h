@@ -15,7 +15,7 @@ struct RunStatistics {
     double min = 0;
     double max = 0;
     double mean = 0;
-    double deviation = 0;               // sample standard deviation (n - 1); 0 for one reading
+    double deviation = 0;                // sample standard deviation (n - 1); 0 for one reading
     std::optional<double> driftPerHour;  // least-squares slope; none before two distinct instants
     JournalRow first;
     JournalRow last;

@@ -43,7 +43,7 @@ struct RunsWindow::Load {
 
 namespace {
 const std::array<const char16_t*, RunsWindow::figureCount> figureNames{
-    u"Readings", u"Minimum",        u"Maximum",      u"Mean",        u"Standard deviation",
+    u"Readings",       u"Minimum",       u"Maximum",      u"Mean",        u"Standard deviation",
     u"Drift per hour", u"First reading", u"Last reading", u"Longest gap", u"Temperature"};
 
 QString value(double v, int decimals, int mode)
@@ -65,17 +65,17 @@ std::array<QString, RunsWindow::figureCount> figureTexts(const RunStatistics& s,
     t[2] = value(s.max, d, mode);
     t[3] = value(s.mean, d + 2, mode);
     t[4] = value(s.deviation, d + 2, mode);
-    t[5] = s.driftPerHour ? (*s.driftPerHour >= 0 ? u"+"_qs : QString()) +
-                                QString::number(*s.driftPerHour, 'f', d + 2) + u' ' + runtext::unit(mode) +
-                                u" per hour"_qs
-                          : u"needs two instants"_qs;
+    t[5] = s.driftPerHour
+               ? (*s.driftPerHour >= 0 ? u"+"_qs : QString()) + QString::number(*s.driftPerHour, 'f', d + 2) +
+                     u' ' + runtext::unit(mode) + u" per hour"_qs
+               : u"needs two instants"_qs;
     t[6] = value(s.first.reading, d, mode) + u" at "_qs + runtext::instantText(s.first.at, s.first.offset);
     t[7] = value(s.last.reading, d, mode) + u" at "_qs + runtext::instantText(s.last.at, s.last.offset);
     t[8] = s.count > 1 ? runtext::durationText(s.longestGap) : u"none"_qs;
-    t[9] = s.temperatureCount == 0
-               ? u"none"_qs
-               : QString::number(s.temperatureMin, 'f', 1) + u" to "_qs + QString::number(s.temperatureMax, 'f', 1) +
-                     u" \u00B0C, mean "_qs + QString::number(s.temperatureMean, 'f', 2) + u" \u00B0C"_qs;
+    t[9] = s.temperatureCount == 0 ? u"none"_qs
+                                   : QString::number(s.temperatureMin, 'f', 1) + u" to "_qs +
+                                         QString::number(s.temperatureMax, 'f', 1) + u" \u00B0C, mean "_qs +
+                                         QString::number(s.temperatureMean, 'f', 2) + u" \u00B0C"_qs;
     return t;
 }
 
@@ -103,7 +103,8 @@ RunsWindow::RunsWindow(Dialogs& dialogs, Viewer& viewer, QWidget* parent)
     connect(&poll_, &QTimer::timeout, this, [this] { guarded("Runs window", [this] { poll(); }); });
     figuresDue_.setSingleShot(true);
     figuresDue_.setInterval(60);
-    connect(&figuresDue_, &QTimer::timeout, this, [this] { guarded("Runs window", [this] { showFigures(); }); });
+    connect(&figuresDue_, &QTimer::timeout, this,
+            [this] { guarded("Runs window", [this] { showFigures(); }); });
 }
 
 RunsWindow::~RunsWindow()
@@ -183,7 +184,8 @@ void RunsWindow::buildControls()
     fullRangeButton->setCheckable(true);
     QPushButton* zoomIn = button(u"Zoom in"_qs, u"Zoom in"_qs, u"Half the time span (+ on the chart)"_qs);
     QPushButton* zoomOut = button(u"Zoom out"_qs, u"Zoom out"_qs, u"Twice the time span (- on the chart)"_qs);
-    QPushButton* whole = button(u"Whole run"_qs, u"Whole run"_qs, u"The whole run in view (Home on the chart)"_qs);
+    QPushButton* whole =
+        button(u"Whole run"_qs, u"Whole run"_qs, u"The whole run in view (Home on the chart)"_qs);
     buttons->addStretch(1);
     exportButton = button(u"Export\u2026"_qs, u"Export the run"_qs,
                           u"Save the run as an Excel workbook (.xlsx) or a CSV file (Ctrl+E)"_qs);
@@ -241,12 +243,14 @@ void RunsWindow::buildControls()
             viewer_.show(RunJournal::folder());
         });
     });
-    connect(refreshButton, &QPushButton::clicked, this, [this] { guarded("Refresh", [this] { refresh(); }); });
+    connect(refreshButton, &QPushButton::clicked, this,
+            [this] { guarded("Refresh", [this] { refresh(); }); });
     connect(fullRangeButton, &QPushButton::toggled, chart, &RunChart::setFullRange);
     connect(zoomIn, &QPushButton::clicked, chart, [this] { chart->zoom(0.5); });
     connect(zoomOut, &QPushButton::clicked, chart, [this] { chart->zoom(2); });
     connect(whole, &QPushButton::clicked, chart, &RunChart::showAll);
-    connect(exportButton, &QPushButton::clicked, this, [this] { guarded("Export the run", [this] { exportRun(); }); });
+    connect(exportButton, &QPushButton::clicked, this,
+            [this] { guarded("Export the run", [this] { exportRun(); }); });
     connect(chart, &RunChart::viewChanged, this, [this] { figuresDue_.start(); });
     connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -257,7 +261,8 @@ void RunsWindow::buildControls()
     auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refreshKey, &QShortcut::activated, this, [this] { guarded("Refresh", [this] { refresh(); }); });
     auto* exportKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
-    connect(exportKey, &QShortcut::activated, this, [this] { guarded("Export the run", [this] { exportRun(); }); });
+    connect(exportKey, &QShortcut::activated, this,
+            [this] { guarded("Export the run", [this] { exportRun(); }); });
     exportButton->setEnabled(false);
     showFigures();
 }
@@ -361,8 +366,8 @@ void RunsWindow::loaded(const std::shared_ptr<Load>& job)
     gap_ = job->gap;
     shownPath_ = job->path;
     const JournalRun& run = reader_->run();
-    titleLabel->setText(QFileInfo(job->path).fileName() + u" \u2014 "_qs + runtext::unit(run.mode) + u", "_qs +
-                        QString::number(run.rows.size()) + u" readings"_qs +
+    titleLabel->setText(QFileInfo(job->path).fileName() + u" \u2014 "_qs + runtext::unit(run.mode) +
+                        u", "_qs + QString::number(run.rows.size()) + u" readings"_qs +
                         (shownPath_ == livePath() ? u", running"_qs : QString()));
     chart->setRun(&run, gap_);
     exportButton->setEnabled(true);
@@ -381,14 +386,16 @@ void RunsWindow::showNote()
     if (!reader_) return noteLabel->clear();
     const JournalRun& run = reader_->run();
     QStringList notes;
-    if (!run.columnsNote.isEmpty()) notes << u"This journal has other columns than Varnel writes: "_qs + run.columnsNote + u'.';
+    if (!run.columnsNote.isEmpty())
+        notes << u"This journal has other columns than Varnel writes: "_qs + run.columnsNote + u'.';
     if (run.skippedCount > 0) {
         QString text = QString::number(run.skippedCount) +
                        (run.skippedCount == 1 ? u" line could not be read and was skipped: "_qs
                                               : u" lines could not be read and were skipped: "_qs);
         QStringList lines;
         for (std::size_t i = 0; i < run.skipped.size() && i < 5; ++i)
-            lines << u"line "_qs + QString::number(run.skipped[i].line) + u" ("_qs + run.skipped[i].reason + u")"_qs;
+            lines << u"line "_qs + QString::number(run.skipped[i].line) + u" ("_qs + run.skipped[i].reason +
+                         u")"_qs;
         text += lines.join(u", "_qs);
         if (run.skippedCount > 5) text += u", \u2026"_qs;
         notes << text + u'.';
@@ -432,17 +439,17 @@ void RunsWindow::poll()
     const bool wasLive = shownPath_ == live;
     if (!reader_->readMore()) {
         // The file went away or turned into something else: what was read stays in view.
-        noteLabel->setText(QDir::toNativeSeparators(shownPath_) + u" cannot be read any more: "_qs + reader_->error() +
-                           u'.');
+        noteLabel->setText(QDir::toNativeSeparators(shownPath_) + u" cannot be read any more: "_qs +
+                           reader_->error() + u'.');
         return;
     }
     if (!reader_->grew()) return;
     const std::vector<JournalRow>& rows = reader_->run().rows;
     if (rows.size() < 1000) gap_ = gapThreshold(typicalStep(rows));
     chart->runGrew(gap_);
-    titleLabel->setText(QFileInfo(shownPath_).fileName() + u" \u2014 "_qs + runtext::unit(reader_->run().mode) +
-                        u", "_qs + QString::number(rows.size()) + u" readings"_qs +
-                        (wasLive ? u", running"_qs : QString()));
+    titleLabel->setText(QFileInfo(shownPath_).fileName() + u" \u2014 "_qs +
+                        runtext::unit(reader_->run().mode) + u", "_qs + QString::number(rows.size()) +
+                        u" readings"_qs + (wasLive ? u", running"_qs : QString()));
     showNote();
     showFigures();
 }
@@ -450,9 +457,10 @@ void RunsWindow::poll()
 void RunsWindow::exportRun()
 {
     if (!reader_ || loading() || exporting_) return;
-    const QString preset = QDir(documentsFolder()).filePath(QFileInfo(shownPath_).completeBaseName() + u".xlsx"_qs);
-    const std::optional<QString> chosen = dialogs_.saveFile(
-        u"Export the run"_qs, preset, u"Excel workbook (*.xlsx);;CSV file (*.csv)"_qs);
+    const QString preset =
+        QDir(documentsFolder()).filePath(QFileInfo(shownPath_).completeBaseName() + u".xlsx"_qs);
+    const std::optional<QString> chosen =
+        dialogs_.saveFile(u"Export the run"_qs, preset, u"Excel workbook (*.xlsx);;CSV file (*.csv)"_qs);
     if (!chosen || !reader_) {
         statusLabel->setText(u"Export cancelled: nothing was saved."_qs);
         return;
@@ -464,7 +472,8 @@ void RunsWindow::exportRun()
     exporting_ = true;
     exportButton->setEnabled(false);
     statusLabel->setText(u"Saving "_qs + QDir::toNativeSeparators(path) + u"\u2026"_qs);
-    QThread* thread = QThread::create([snapshot, path, result] { *result = runexport::save(*snapshot, path); });
+    QThread* thread =
+        QThread::create([snapshot, path, result] { *result = runexport::save(*snapshot, path); });
     threads_.push_back(thread);
     connect(thread, &QThread::finished, this, [this, thread, result, path] {
         std::erase(threads_, thread);
