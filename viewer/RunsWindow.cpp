@@ -430,7 +430,17 @@ void RunsWindow::poll()
     const QString live = livePath();
     const QString device = liveDevice_ ? liveDevice_() : QString();
     if (live != lastLive_) {
-        refresh();  // a new run began: it goes on top
+        // A new run began: it goes on top, and into view when the run before was
+        // followed there or nothing was.
+        const bool follow = (!reader_ && !loading()) || (!shownPath_.isEmpty() && shownPath_ == lastLive_);
+        refresh();
+        const int row = model->rowOf(live);
+        if (follow && row >= 0) {
+            const QSignalBlocker quiet(list->selectionModel());
+            list->selectRow(row);
+            load(live, false);
+            return;
+        }
     } else if (!live.isEmpty()) {
         model->setLive(live, device);
         if (!model->updateLive()) refresh();
@@ -491,6 +501,12 @@ void RunsWindow::exportRun()
         Q_EMIT exportDone();
     });
     thread->start(QThread::LowPriority);
+}
+
+void RunsWindow::hideEvent(QHideEvent* event)
+{
+    poll_.stop();
+    QWidget::hideEvent(event);
 }
 
 void RunsWindow::showEvent(QShowEvent* event)

@@ -17,13 +17,14 @@ QByteArray journalBytes(int mode, const std::vector<TestReading>& readings)
     QByteArray bytes = "\xEF\xBB\xBF" + journal::csvLine(heading + journal::numberHeadings(mode));
     int sn = 0;
     for (const TestReading& r : readings) {
-        const QString measure = ph ? QString::number(r.value, 'f', 2) + u" pH"_qs
-                                   : QString::number(r.value, 'f', 0) + u" mV"_qs;
+        const QString measure =
+            ph ? QString::number(r.value, 'f', 2) + u" pH"_qs : QString::number(r.value, 'f', 0) + u" mV"_qs;
         QStringList fields{QString::number(++sn), r.at.toString(u"MM-dd"_qs), r.at.toString(u"HH:mm:ss"_qs),
                            measure};
         QString temp;
         if (ph) {
-            temp = QString::number(r.celsius, 'f', 1) + u"\u00B0C("_qs + (r.manual ? u"MTC"_qs : u"ATC"_qs) + u')';
+            temp = QString::number(r.celsius, 'f', 1) + u"\u00B0C("_qs + (r.manual ? u"MTC"_qs : u"ATC"_qs) +
+                   u')';
             fields << temp;
         }
         fields << journal::isoStamp(r.at);

@@ -10,9 +10,9 @@
 
 struct TestReading {
     QDateTime at;
-    double value = 7.0;      // pH or mV
-    double celsius = 25.0;   // pH runs only
-    bool manual = false;     // MTC
+    double value = 7.0;     // pH or mV
+    double celsius = 25.0;  // pH runs only
+    bool manual = false;    // MTC
 };
 
 // The journal's bytes: BOM, heading and one row per reading, numbered from 1.

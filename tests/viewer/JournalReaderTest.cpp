@@ -3,8 +3,8 @@
 
 #include "JournalFiles.h"
 #include "acquisition/DataHome.h"
-#include "meter/MeasureMode.h"
 #include "acquisition/RunJournal.h"
+#include "meter/MeasureMode.h"
 #include "viewer/JournalReader.h"
 
 #include <QDir>
@@ -41,35 +41,37 @@ struct Case {
     std::string bytes;
     std::size_t rows;
     std::int64_t skipped;
-    const char* reason;   // in the first skip's reason, or in the refusal
+    const char* reason;  // in the first skip's reason, or in the refusal
     bool refused = false;
 };
 
 TEST(JournalReader, ReadsWhatCanBeReadAndSaysWhichLinesItSkipped)
 {
     const std::string good = heading + row(1, 10, "7.00") + row(2, 15, "7.01") + row(3, 20, "7.02");
-    const std::string edited = "SN,Date,Time,Measure,Temp,Logged at,Reading (pH),\"Temperature (\xC2\xB0"
-                               "C)\",Compensation\n1,12-24,14:05:10,\"7.00 pH\",25.0\xC2\xB0"
-                               "C(ATC),2026-12-24 14:05:10+01:00,7.00,25.0,ATC\n\n";
+    const std::string edited =
+        "SN,Date,Time,Measure,Temp,Logged at,Reading (pH),\"Temperature (\xC2\xB0"
+        "C)\",Compensation\n1,12-24,14:05:10,\"7.00 pH\",25.0\xC2\xB0"
+        "C(ATC),2026-12-24 14:05:10+01:00,7.00,25.0,ATC\n\n";
     const std::vector<Case> cases{
         {"the program's own", good, 3, 0, ""},
         {"cut short by a crash", good + "4,12-24,14:05:25,7.0", 3, 1, "fields"},
-        {"a line of NUL bytes from a power cut", heading + row(1, 10, "7.00") + std::string(40, '\0') + "\r\n" +
-                                                     row(2, 15, "7.01"),
-         2, 1, "NUL"},
-        {"a reading edited into text", heading + row(1, 10, "7.00") + row(2, 15, "seven") + row(3, 20, "7.02"), 2,
-         1, "not a number"},
-        {"a stamp edited into text", heading + row(1, 10, "7.00") +
-                                         "2,12-24,14:05:15,7.01 pH,25.0\xC2\xB0"
-                                         "C(ATC),yesterday,7.01,25.0,ATC\r\n",
+        {"a line of NUL bytes from a power cut",
+         heading + row(1, 10, "7.00") + std::string(40, '\0') + "\r\n" + row(2, 15, "7.01"), 2, 1, "NUL"},
+        {"a reading edited into text",
+         heading + row(1, 10, "7.00") + row(2, 15, "seven") + row(3, 20, "7.02"), 2, 1, "not a number"},
+        {"a stamp edited into text",
+         heading + row(1, 10, "7.00") +
+             "2,12-24,14:05:15,7.01 pH,25.0\xC2\xB0"
+             "C(ATC),yesterday,7.01,25.0,ATC\r\n",
          1, 1, "Logged at"},
         {"an open quote", heading + row(1, 10, "7.00") + "2,\"12-24,14:05:15\r\n", 1, 1, "quote"},
         {"saved again by an editor: LF, quotes, no BOM, a blank line", edited, 1, 0, ""},
-        {"another version's columns: only the log's", "SN,Date,Time,Measure,Temp\r\n1,12-24,14:05:10,7.00 pH,25.0\xC2\xB0"
-                                                      "C(ATC)\r\n",
+        {"another version's columns: only the log's",
+         "SN,Date,Time,Measure,Temp\r\n1,12-24,14:05:10,7.00 pH,25.0\xC2\xB0"
+         "C(ATC)\r\n",
          1, 0, ""},
-        {"a newer version with one more column", "SN,Logged at,Reading (pH),Extra\r\n1,2026-12-24T14:05:10+01:00,7.00,x\r\n",
-         1, 0, ""},
+        {"a newer version with one more column",
+         "SN,Logged at,Reading (pH),Extra\r\n1,2026-12-24T14:05:10+01:00,7.00,x\r\n", 1, 0, ""},
         {"heading only", heading, 0, 0, ""},
         {"not a journal: prose", "Dear operator,\nplease calibrate.\n", 0, 0, "heading", true},
         {"not a journal: a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 0, 0, "heading", true},
@@ -132,7 +134,8 @@ TEST(JournalReader, PiecesOfAnyLengthReadAsTheWhole)
     for (std::size_t piece : {1u, 2u, 7u, 64u}) {
         SCOPED_TRACE(piece);
         JournalParser p;
-        for (std::size_t at = 0; at < bytes.size(); at += piece) p.feed(std::string_view(bytes).substr(at, piece));
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            p.feed(std::string_view(bytes).substr(at, piece));
         p.finish();
         ASSERT_EQ(p.run().rows.size(), whole.run().rows.size());
         EXPECT_EQ(p.run().skippedCount, whole.run().skippedCount);
@@ -154,7 +157,9 @@ TEST(JournalReader, FollowsAGrowingFileAndRereadsOneThatWasReplaced)
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write("1 pH,25.0\xC2\xB0" "C(ATC),2026-12-24T14:05:15+01:00,7.01,25.0,ATC\r\n");
+        file.write(
+            "1 pH,25.0\xC2\xB0"
+            "C(ATC),2026-12-24T14:05:15+01:00,7.01,25.0,ATC\r\n");
     }
     ASSERT_TRUE(reader.readMore());
     EXPECT_TRUE(reader.grew());
@@ -176,8 +181,9 @@ TEST(JournalReader, FollowsAGrowingFileAndRereadsOneThatWasReplaced)
 
 TEST(JournalReader, StampsReadBackToTheSameInstant)
 {
-    for (const QDateTime& at : {start, QDateTime(QDate(1999, 2, 28), QTime(23, 59, 59), QTimeZone(-5 * 3600 - 1800)),
-                                QDateTime(QDate(2040, 2, 29), QTime(0, 0, 0), QTimeZone(0))}) {
+    for (const QDateTime& at :
+         {start, QDateTime(QDate(1999, 2, 28), QTime(23, 59, 59), QTimeZone(-5 * 3600 - 1800)),
+          QDateTime(QDate(2040, 2, 29), QTime(0, 0, 0), QTimeZone(0))}) {
         std::int64_t seconds = 0;
         std::int32_t offset = 0;
         const std::string text = journalread::stampText(at.toSecsSinceEpoch(), at.offsetFromUtc());
@@ -188,7 +194,8 @@ TEST(JournalReader, StampsReadBackToTheSameInstant)
     }
     std::int64_t s = 0;
     std::int32_t o = 0;
-    for (const char* bad : {"2026-13-01T00:00:00+00:00", "2026-02-30T00:00:00Z", "2026-12-24T14:05:09+1:00", "x"})
+    for (const char* bad :
+         {"2026-13-01T00:00:00+00:00", "2026-02-30T00:00:00Z", "2026-12-24T14:05:09+1:00", "x"})
         EXPECT_FALSE(journalread::parseStamp(bad, s, o)) << bad;
 }
 }  // namespace

@@ -43,8 +43,9 @@ TEST_F(RunExport, WritesNumbersDateTimesAndAStatisticsSheet)
     ASSERT_EQ(book.sheetCount(), 2);
     EXPECT_EQ(book.sheetName(0), u"Readings"_qs);
     EXPECT_EQ(book.sheetName(1), u"Statistics"_qs);
-    EXPECT_EQ(book.rowTexts(0, 1, 6), (QStringList{u"SN"_qs, u"Logged at"_qs, u"Reading (pH)"_qs,
-                                                   u"Temperature (\u00B0C)"_qs, u"Compensation"_qs, u"UTC offset"_qs}));
+    EXPECT_EQ(book.rowTexts(0, 1, 6),
+              (QStringList{u"SN"_qs, u"Logged at"_qs, u"Reading (pH)"_qs, u"Temperature (\u00B0C)"_qs,
+                           u"Compensation"_qs, u"UTC offset"_qs}));
     EXPECT_EQ(book.rowCount(0), 6);
     for (int r = 2; r <= 6; ++r) {
         SCOPED_TRACE(r);
@@ -86,7 +87,8 @@ TEST_F(RunExport, GoesOnOnFurtherSheetsEachWithItsHeadings)
     const XlsxReadBack book(path);
     ASSERT_EQ(book.sheetCount(), 4);  // 3 + 3 + 1 readings, then the statistics
     EXPECT_EQ(book.sheetName(2), u"Readings 3"_qs);
-    EXPECT_EQ(book.rowTexts(2, 1, 4), (QStringList{u"SN"_qs, u"Logged at"_qs, u"Reading (mV)"_qs, u"UTC offset"_qs}));
+    EXPECT_EQ(book.rowTexts(2, 1, 4),
+              (QStringList{u"SN"_qs, u"Logged at"_qs, u"Reading (mV)"_qs, u"UTC offset"_qs}));
     EXPECT_EQ(book.value(1, 2, 1), u"4"_qs);
     EXPECT_EQ(book.value(2, 2, 1), u"7"_qs);
     EXPECT_EQ(book.rowCount(2), 2);
@@ -101,8 +103,9 @@ TEST_F(RunExport, WritesACsvFileOfTheSameColumns)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     ASSERT_EQ(lines.size(), 4);  // heading, two rows, the empty rest after the last line end
-    EXPECT_EQ(lines[0], "\xEF\xBB\xBFSN,Logged at,Reading (pH),Temperature (\xC2\xB0"
-                        "C),Compensation,UTC offset\r");
+    EXPECT_EQ(lines[0],
+              "\xEF\xBB\xBFSN,Logged at,Reading (pH),Temperature (\xC2\xB0"
+              "C),Compensation,UTC offset\r");
     const JournalRow& r = run.rows[1];
     EXPECT_EQ(lines[2], "2,2026-12-24T23:59:55+01:00," + QByteArray::number(r.reading) + ',' +
                             QByteArray::number(r.temperature) + ",ATC,+01:00\r");

@@ -27,11 +27,13 @@ TEST(RunIndex, ListsAThousandJournalsNewestFirstFromTheirHeadsAndTails)
     for (int i = 0; i < 1000; ++i) {
         const QDateTime start = base.addSecs(i * 3600);
         const int mode = modeOf(i);
-        writeFile(folder + u'/' + journal::fileName(start, mode, 1), journalBytes(mode, drifting(start, 3 + i % 5, 5)));
+        writeFile(folder + u'/' + journal::fileName(start, mode, 1),
+                  journalBytes(mode, drifting(start, 3 + i % 5, 5)));
     }
     // A long run, longer than the head and the tail the list reads together.
     const QDateTime longStart = base.addSecs(-86400);
-    writeFile(folder + u'/' + journal::fileName(longStart, phMode, 1), journalBytes(phMode, drifting(longStart, 50000, 1)));
+    writeFile(folder + u'/' + journal::fileName(longStart, phMode, 1),
+              journalBytes(phMode, drifting(longStart, 50000, 1)));
     writeFile(folder + u"/notes.csv"_qs, "shopping list\n");
 
     RunIndex index;
@@ -54,7 +56,8 @@ TEST(RunIndex, ListsAThousandJournalsNewestFirstFromTheirHeadsAndTails)
     ASSERT_NE(longRun, runs.end());
     EXPECT_EQ(longRun->readings, 50000);
     EXPECT_EQ(longRun->endAt - longRun->startAt, 49999);
-    const auto notes = std::find_if(runs.begin(), runs.end(), [](const RunSummary& r) { return r.fileName == u"notes.csv"_qs; });
+    const auto notes = std::find_if(runs.begin(), runs.end(),
+                                    [](const RunSummary& r) { return r.fileName == u"notes.csv"_qs; });
     ASSERT_NE(notes, runs.end());
     EXPECT_FALSE(notes->readable);
     EXPECT_TRUE(notes->problem.contains(u"heading"_qs));
@@ -79,7 +82,9 @@ TEST(RunListModel, PutsTheLiveRunOnTopAsRunningWithItsDevice)
     model.setLive(older, u"/dev/ttyUSB0"_qs);
     model.refresh(folder);
     ASSERT_EQ(model.rowCount(), 2);
-    const auto cell = [&](int row, int col) { return model.data(model.index(row, col), Qt::DisplayRole).toString(); };
+    const auto cell = [&](int row, int col) {
+        return model.data(model.index(row, col), Qt::DisplayRole).toString();
+    };
     EXPECT_EQ(cell(0, RunListModel::File), QFileInfo(older).fileName());
     EXPECT_EQ(cell(0, RunListModel::End), u"running"_qs);
     EXPECT_EQ(cell(0, RunListModel::Device), u"/dev/ttyUSB0"_qs);
@@ -89,7 +94,8 @@ TEST(RunListModel, PutsTheLiveRunOnTopAsRunningWithItsDevice)
     EXPECT_EQ(cell(1, RunListModel::Mode), u"mV"_qs);
     EXPECT_EQ(cell(1, RunListModel::End), u"2026-01-01 08:01:05"_qs);
     EXPECT_EQ(cell(1, RunListModel::Device), u"not recorded"_qs);
-    EXPECT_EQ(model.headerData(RunListModel::Readings, Qt::Horizontal, Qt::DisplayRole).toString(), u"Readings"_qs);
+    EXPECT_EQ(model.headerData(RunListModel::Readings, Qt::Horizontal, Qt::DisplayRole).toString(),
+              u"Readings"_qs);
 
     writeFile(older, journalBytes(phMode, drifting(base, 9, 5)));
     EXPECT_TRUE(model.updateLive());

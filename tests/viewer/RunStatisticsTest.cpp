@@ -18,7 +18,8 @@
 
 namespace {
 // The figures of the rows whose instant lies in [from, to], from the file alone.
-constexpr char16_t script[] = uR"(import csv, datetime, json, statistics, sys
+constexpr char16_t script[] =
+    uR"(import csv, datetime, json, statistics, sys
 rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8-sig')))
 head, rows = rows[0], rows[1:]
 lo, hi = float(sys.argv[2]), float(sys.argv[3])
@@ -37,8 +38,8 @@ print(json.dumps({"count": len(y), "min": min(y), "max": max(y), "mean": statist
 QJsonObject independent(const QString& path, double from, double to)
 {
     QProcess python;
-    python.start(u"/usr/bin/python3"_qs, {u"-c"_qs, QString::fromUtf16(script), path, QString::number(from, 'f', 0),
-                                          QString::number(to, 'f', 0)});
+    python.start(u"/usr/bin/python3"_qs, {u"-c"_qs, QString::fromUtf16(script), path,
+                                          QString::number(from, 'f', 0), QString::number(to, 'f', 0)});
     if (!python.waitForFinished(60000) || python.exitCode() != 0) {
         ADD_FAILURE() << python.readAllStandardError().toStdString();
         return {};

@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -24,12 +25,26 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 namespace {
 const QDateTime start(QDate(2026, 12, 24), QTime(9, 0, 0), QTimeZone(3600));
+
+// Runs the event loop until `done` holds, at most `withinMs`.
+template <typename Done>
+bool waitUntil(Done done, int withinMs)
+{
+    QDeadlineTimer deadline(withinMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
 
 class RunsWindowTest : public ::testing::Test {
 protected:
@@ -74,8 +89,8 @@ TEST_F(RunsWindowTest, EveryControlIsNamedForScreenReaders)
         if (!control && !figure) continue;
         if (w->parent() != nullptr && qobject_cast<QTableView*>(w->parentWidget())) continue;  // its viewport
         if (qobject_cast<QAbstractScrollArea*>(w->parentWidget())) continue;
-        EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className() << " "
-                                                    << w->objectName().toStdString();
+        EXPECT_FALSE(w->accessibleName().isEmpty())
+            << w->metaObject()->className() << " " << w->objectName().toStdString();
         ++named;
     }
     EXPECT_GT(named, 20);
@@ -101,7 +116,8 @@ TEST_F(RunsWindowTest, ListsTheRunsNewestFirstAndOpensTheNewest)
     EXPECT_EQ(window.figure(0, 0), u"720"_qs);
     EXPECT_EQ(window.figure(0, 1), QString::number(s.min, 'f', 2) + u" pH"_qs);
     EXPECT_EQ(window.figure(0, 3), QString::number(s.mean, 'f', 4) + u" pH"_qs);
-    EXPECT_TRUE(window.figure(0, 6).endsWith(u"at 2026-12-24 09:00:00"_qs)) << window.figure(0, 6).toStdString();
+    EXPECT_TRUE(window.figure(0, 6).endsWith(u"at 2026-12-24 09:00:00"_qs))
+        << window.figure(0, 6).toStdString();
     EXPECT_EQ(window.figure(1, 0), u"720"_qs) << "the whole run is in view";
 }
 
@@ -125,10 +141,13 @@ TEST_F(RunsWindowTest, TheChartZoomsAndPansWithTheKeysAndTheSpanHasItsFigures)
 
     QTest::keyClick(chart, Qt::Key_Plus);
     QTest::keyClick(chart, Qt::Key_Plus);
-    QTRY_COMPARE_WITH_TIMEOUT(window.figure(1, 0), QString::number(spanStatistics(window.shownRun()->rows,
-                                                                                  chart->viewFrom(), chart->viewTo())
-                                                                       .count),
-                              3000);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return window.figure(1, 0) ==
+                   QString::number(
+                       spanStatistics(window.shownRun()->rows, chart->viewFrom(), chart->viewTo()).count);
+        },
+        3000));
     EXPECT_LT(window.figure(1, 0).toInt(), 200);
     window.fullRangeButton->click();
     EXPECT_TRUE(chart->fullRange());
@@ -144,14 +163,15 @@ TEST_F(RunsWindowTest, TheLiveRunGrowsInView)
     showAndWait();
     ASSERT_EQ(window.model->rowCount(), 3);
     EXPECT_EQ(window.model->data(window.model->index(0, RunListModel::End), Qt::DisplayRole), u"running"_qs);
-    EXPECT_EQ(window.model->data(window.model->index(0, RunListModel::Device), Qt::DisplayRole), u"/dev/pts/9"_qs);
+    EXPECT_EQ(window.model->data(window.model->index(0, RunListModel::Device), Qt::DisplayRole),
+              u"/dev/pts/9"_qs);
     ASSERT_NE(window.shownRun(), nullptr);
     EXPECT_EQ(window.shownRun()->path, QFileInfo(live).absoluteFilePath());
 
     readings = drifting(start.addSecs(7200), 5, 5);
     writeFile(live, journalBytes(phMode, readings));
-    QTRY_COMPARE_WITH_TIMEOUT(window.shownRun()->rows.size(), 5u, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(window.figure(0, 0), u"5"_qs, 3000);
+    ASSERT_TRUE(waitUntil([&] { return window.shownRun()->rows.size() == 5u; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return window.figure(0, 0) == u"5"_qs; }, 3000));
     EXPECT_EQ(window.model->data(window.model->index(0, RunListModel::Readings), Qt::DisplayRole), u"5"_qs);
     EXPECT_DOUBLE_EQ(window.chart->viewTo(), static_cast<double>(window.shownRun()->rows.back().at));
 }
@@ -182,7 +202,8 @@ TEST_F(RunsWindowTest, ExportsTheRunAndShowsWhereOrCancels)
     openAndWait(older);
     window.exportRun();
     ASSERT_EQ(dialogs.saves.size(), 1u);
-    EXPECT_EQ(dialogs.saves[0].presetPath, QDir(home.documents()).filePath(QFileInfo(older).completeBaseName() + u".xlsx"_qs));
+    EXPECT_EQ(dialogs.saves[0].presetPath,
+              QDir(home.documents()).filePath(QFileInfo(older).completeBaseName() + u".xlsx"_qs));
     EXPECT_TRUE(window.statusLabel->text().contains(u"cancelled"_qs));
 
     const QString path = QDir(home.documents()).filePath(u"run.xlsx"_qs);
@@ -210,7 +231,7 @@ TEST(MainWindowRuns, CtrlROpensTheRunsWindowAndLoggingGoesOn)
     MeterWindow w(t0);
     w.form.show();
     const Reading reading{phMode, 700, 1, 250, 0, 1};
-    w.tickAt(t0.addSecs(5), reading);
+    w.tickAt(t0.addSecs(1), reading);
     w.form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
     QTest::keyClick(&w.form, Qt::Key_R, Qt::ControlModifier);
@@ -218,15 +239,16 @@ TEST(MainWindowRuns, CtrlROpensTheRunsWindowAndLoggingGoesOn)
     ASSERT_NE(runs, nullptr);
     EXPECT_TRUE(runs->isVisible());
     EXPECT_EQ(runs->windowTitle(), u"Runs"_qs);
-    QTRY_VERIFY_WITH_TIMEOUT(runs->shownRun() != nullptr, 10000);
+    // The first readings come with the window open: the live run comes into view.
+    for (int s = 2; s <= 30; ++s) w.tickAt(t0.addSecs(s), reading);
+    ASSERT_TRUE(waitUntil([&] { return runs->shownRun() != nullptr; }, 10000));
     EXPECT_EQ(runs->model->data(runs->model->index(0, RunListModel::End), Qt::DisplayRole), u"running"_qs);
-    for (int s = 10; s <= 30; s += 5) w.tickAt(t0.addSecs(s), reading);
     ASSERT_EQ(data.journals().size(), 1);
     QFile journal(data.journals().front());
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     const auto logged = static_cast<std::size_t>(journal.readAll().count('\n') - 1);
     EXPECT_GE(logged, 5u) << "the tick went on logging with the Runs window open";
-    QTRY_COMPARE_WITH_TIMEOUT(runs->shownRun()->rows.size(), logged, 5000);
+    ASSERT_TRUE(waitUntil([&] { return runs->shownRun()->rows.size() == logged; }, 5000));
     EXPECT_EQ(w.form.geometry().size(), QSize(895, 847)) << "the main window keeps its size";
 }
 }  // namespace
