@@ -121,16 +121,22 @@ std::optional<ExportError> XlsxWorkbook::open(const QString& path, const QString
     const int systemError = errno;
     sheets_.clear();
     sheet_ = nullptr;
+    dateTime_ = nullptr;
     if (!book_) return libraryError(LXW_ERROR_MEMORY_MALLOC_FAILED, systemError);
     return std::nullopt;
 }
 
 std::optional<ExportError> XlsxWorkbook::addSheet()
 {
+    return addSheet(QByteArray());
+}
+
+std::optional<ExportError> XlsxWorkbook::addSheet(const QByteArray& name)
+{
     if (!book_) return libraryError(LXW_ERROR_NULL_PARAMETER_IGNORED, 0);
     errno = 0;
     // In constant-memory mode a sheet starts with its temporary file, the likely failure.
-    lxw_worksheet* sheet = workbook_add_worksheet(book_.get(), nullptr);
+    lxw_worksheet* sheet = workbook_add_worksheet(book_.get(), name.isEmpty() ? nullptr : name.constData());
     if (!sheet) return libraryError(LXW_ERROR_CREATING_TMPFILE, errno);
     sheet_ = sheet;
     sheets_.push_back(sheet);
@@ -147,10 +153,40 @@ std::optional<ExportError> XlsxWorkbook::writeString(std::uint32_t row, std::uin
     return std::nullopt;
 }
 
+std::optional<ExportError> XlsxWorkbook::writeNumber(std::uint32_t row, std::uint16_t col, double value)
+{
+    if (!sheet_) return libraryError(LXW_ERROR_NULL_PARAMETER_IGNORED, 0);
+    const lxw_error code = worksheet_write_number(sheet_, row, col, value, nullptr);
+    if (code != LXW_NO_ERROR) return libraryError(code, 0);
+    return std::nullopt;
+}
+
+std::optional<ExportError> XlsxWorkbook::writeDateTime(std::uint32_t row, std::uint16_t col, double serial)
+{
+    if (!sheet_) return libraryError(LXW_ERROR_NULL_PARAMETER_IGNORED, 0);
+    if (!dateTime_) {
+        dateTime_ = workbook_add_format(book_.get());
+        if (!dateTime_) return libraryError(LXW_ERROR_MEMORY_MALLOC_FAILED, 0);
+        format_set_num_format(dateTime_, "yyyy-mm-dd hh:mm:ss");
+    }
+    const lxw_error code = worksheet_write_number(sheet_, row, col, serial, dateTime_);
+    if (code != LXW_NO_ERROR) return libraryError(code, 0);
+    return std::nullopt;
+}
+
+std::optional<ExportError> XlsxWorkbook::setColumnWidth(std::uint16_t col, double width)
+{
+    if (!sheet_) return libraryError(LXW_ERROR_NULL_PARAMETER_IGNORED, 0);
+    const lxw_error code = worksheet_set_column(sheet_, col, col, width, nullptr);
+    if (code != LXW_NO_ERROR) return libraryError(code, 0);
+    return std::nullopt;
+}
+
 std::optional<ExportError> XlsxWorkbook::close()
 {
     if (!book_) return libraryError(LXW_ERROR_NULL_PARAMETER_IGNORED, 0);
     sheet_ = nullptr;
+    dateTime_ = nullptr;
     errno = 0;
     const lxw_error code = closeWorkbook(book_.release(), sheets_);
     const int systemError = errno;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+struct lxw_format;
 struct lxw_workbook;
 struct lxw_worksheet;
 
@@ -28,9 +29,18 @@ public:
     std::optional<ExportError> open(const QString& path, const QString& tmpDir);
     // A worksheet after the others; cells go to it from now on.
     std::optional<ExportError> addSheet();
+    // The same, named `name` (UTF-8).
+    std::optional<ExportError> addSheet(const QByteArray& name);
     // A text cell of the newest sheet, row and column counted from 0. An empty
     // text is a blank cell and is not written.
     std::optional<ExportError> writeString(std::uint32_t row, std::uint16_t col, const QByteArray& utf8);
+    // A number cell of the newest sheet.
+    std::optional<ExportError> writeNumber(std::uint32_t row, std::uint16_t col, double value);
+    // A date-time cell: `serial` is days since 1899-12-30 (the spreadsheet's count),
+    // shown as "yyyy-mm-dd hh:mm:ss".
+    std::optional<ExportError> writeDateTime(std::uint32_t row, std::uint16_t col, double serial);
+    // The width of a column of the newest sheet, in characters.
+    std::optional<ExportError> setColumnWidth(std::uint16_t col, double width);
     // Writes the file. The workbook is spent whatever the result.
     std::optional<ExportError> close();
 
@@ -45,5 +55,6 @@ private:
     std::vector<lxw_worksheet*> sheets_;  // the workbook's, valid until it is closed
     std::unique_ptr<lxw_workbook, Closer> book_{nullptr, Closer{&sheets_}};
     lxw_worksheet* sheet_ = nullptr;
-    QByteArray tmpDir_;  // libxlsxwriter reads it until the workbook is closed
+    lxw_format* dateTime_ = nullptr;  // made with the first date-time cell, freed with the workbook
+    QByteArray tmpDir_;               // libxlsxwriter reads it until the workbook is closed
 };

@@ -10,14 +10,22 @@
 #include "base/Viewer.h"
 #include "chart/ChartView.h"
 #include "meter/MeasureMode.h"
+#include "viewer/RunsWindow.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 
 namespace {
 constexpr int enterKey = 13;
@@ -30,6 +38,7 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
       Picture1(new ChartView(this)),
       clock_(clock),
       dialogs_(dialogs),
+      viewer_(viewer),
       log_(state, grid, clock),
       journal_(grid, state, clock, dialogs),
       chart_(state, grid, clock, *Picture1),
@@ -58,6 +67,16 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
         showPortState();
     });
     Timer1.start();  // enabled from the window's creation
+
+    // The Runs window: Ctrl+R, the log's and the chart's menu, a dropped journal.
+    auto* runsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    connect(runsKey, &QShortcut::activated, this, [this] { openRuns(); });
+    for (QWidget* w : {static_cast<QWidget*>(MSFlexGrid1), static_cast<QWidget*>(Picture1)}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [this, w](const QPoint& at) { runsMenu(w->mapToGlobal(at)); });
+    }
+    setAcceptDrops(true);
 }
 
 Form1::~Form1()
@@ -243,6 +262,53 @@ void Form1::Command1_Click()
 void Form1::cmdExit_Click()
 {
     close();
+}
+
+void Form1::openRuns(const QString& journal)
+{
+    guarded("openRuns", [&] {
+        if (!runs_) {
+            runs_ = new RunsWindow(dialogs_, viewer_, this);
+            runs_->setLiveSource([this] { return journal_.path(); }, [this] { return portDevice(); });
+            // Beside this window where the screen has room, else where the system puts it.
+            const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+            const QRect frame = frameGeometry();
+            if (screen.isValid() && frame.right() + runs_->width() <= screen.right())
+                runs_->move(frame.right() + 1, frame.top());
+        }
+        runs_->show();
+        runs_->raise();
+        runs_->activateWindow();
+        if (!journal.isEmpty()) runs_->openJournal(journal);
+    });
+}
+
+void Form1::runsMenu(const QPoint& at)
+{
+    QMenu menu(this);
+    menu.setAccessibleName(u"Runs"_qs);
+    menu.addAction(u"Runs\u2026"_qs, this, [this] { openRuns(); });
+    menu.addAction(u"Open the journal folder"_qs, this, [this] {
+        guarded("Open the journal folder", [this] {
+            QDir().mkpath(RunJournal::folder());
+            viewer_.show(RunJournal::folder());
+        });
+    });
+    menu.exec(at);
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() && event->mimeData()->urls().value(0).isLocalFile())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    const QString path = event->mimeData()->urls().value(0).toLocalFile();
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    openRuns(path);
 }
 
 void Form1::tellNoReadings()

@@ -28,6 +28,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class RunsWindow;
 
 class Form1 : public QWidget {
     Q_OBJECT
@@ -42,6 +43,10 @@ public:
     void txtSqt_KeyDown(int Index, int KeyCode, Qt::KeyboardModifiers Shift);
     void Command1_Click();
     void cmdExit_Click();
+
+    // The Runs window beside this one, made at first use; `journal` opens in it when given.
+    void openRuns(const QString& journal = {});
+    RunsWindow* runsWindow() const { return runs_; }
 
     // Shared with the tests, which drive the window as the operator would.
     WindowState state;
@@ -61,6 +66,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A journal file dropped on the window opens in the Runs window.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildControls();
@@ -74,13 +82,17 @@ private:
     void showPortState();
     // The current port's device for the operator: its path, or "no device".
     QString portDevice() const;
+    // "Runs…" and "Open the journal folder" at a point on the screen.
+    void runsMenu(const QPoint& at);
 
     const Clock& clock_;
     Dialogs& dialogs_;
+    Viewer& viewer_;
     ReadingLog log_;
     RunJournal journal_;
     TrendChart chart_;
     Acquisition acquisition_;
     SpreadsheetExport spreadsheet_;
     PortSilence silence_;
+    RunsWindow* runs_ = nullptr;
 };

@@ -30,5 +30,16 @@ int main(int argc, char* argv[])
     const QRect screen = form.screen()->availableGeometry();
     form.move(screen.center() - form.rect().center());
     form.show();
+    // "--runs" opens the Runs window beside it; a journal named opens there.
+    const QStringList args = QApplication::arguments().mid(1);
+    QString journal;
+    bool runs = false;
+    for (const QString& a : args) {
+        if (a == u"--runs"_qs)
+            runs = true;
+        else if (!a.startsWith(u"-"_qs))
+            journal = a;
+    }
+    if (runs || !journal.isEmpty()) form.openRuns(journal);
     return QApplication::exec();
 }

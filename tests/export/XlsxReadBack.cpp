@@ -22,7 +22,8 @@ import openpyxl
 book = openpyxl.load_workbook(sys.argv[1])
 sheets = []
 for ws in book.worksheets:
-    rows = [[None if c.value is None else [c.data_type, str(c.value)] for c in row] for row in ws.iter_rows()]
+    rows = [[None if c.value is None else [c.data_type, str(c.value), c.number_format] for c in row]
+            for row in ws.iter_rows()]
     sheets.append({"name": ws.title, "rows": rows})
 print(json.dumps(sheets))
 )";
@@ -90,7 +91,7 @@ XlsxReadBack::XlsxReadBack(const QString& path)
                 if (c.isNull())
                     row.push_back({});
                 else
-                    row.push_back({c[0].toString(), c[1].toString()});
+                    row.push_back({c[0].toString(), c[1].toString(), c[2].toString()});
             }
             sheet.rows.push_back(std::move(row));
         }
@@ -130,4 +131,31 @@ QStringList XlsxReadBack::rowTexts(int sheet, int row, int cols) const
     QStringList texts;
     for (int c = 1; c <= cols; ++c) texts.append(text(sheet, row, c));
     return texts;
+}
+
+const XlsxReadBack::Cell* XlsxReadBack::cell(int sheet, int row, int col) const
+{
+    const auto& rows = sheets_.at(static_cast<std::size_t>(sheet)).rows;
+    if (row < 1 || row > static_cast<int>(rows.size())) return nullptr;
+    const auto& cells = rows[static_cast<std::size_t>(row - 1)];
+    if (col < 1 || col > static_cast<int>(cells.size())) return nullptr;
+    return &cells[static_cast<std::size_t>(col - 1)];
+}
+
+QString XlsxReadBack::type(int sheet, int row, int col) const
+{
+    const Cell* c = cell(sheet, row, col);
+    return c ? c->type : QString();
+}
+
+QString XlsxReadBack::value(int sheet, int row, int col) const
+{
+    const Cell* c = cell(sheet, row, col);
+    return c ? c->value : QString();
+}
+
+QString XlsxReadBack::numberFormat(int sheet, int row, int col) const
+{
+    const Cell* c = cell(sheet, row, col);
+    return c && !c->type.isEmpty() ? c->format : QString();
 }

@@ -22,6 +22,11 @@ public:
     // Sheet cell (row, col), both from 1: its text; "" for a blank cell; a
     // marked value for a cell that does not hold text, so it fails comparisons.
     QString text(int sheet, int row, int col) const;
+    // openpyxl's data_type of a cell ("s" text, "n" number, "d" date-time), its
+    // value as Python's str() gives it, and its number format; empty for a blank cell.
+    QString type(int sheet, int row, int col) const;
+    QString value(int sheet, int row, int col) const;
+    QString numberFormat(int sheet, int row, int col) const;
     // Row `row` of a sheet, columns 1 to `cols`.
     QStringList rowTexts(int sheet, int row, int cols) const;
 
@@ -29,7 +34,9 @@ private:
     struct Cell {
         QString type;  // openpyxl's data_type: "s" for text
         QString value;
+        QString format;
     };
+    const Cell* cell(int sheet, int row, int col) const;
     struct Sheet {
         QString name;
         std::vector<std::vector<Cell>> rows;  // a blank cell has an empty type

@@ -87,7 +87,8 @@ class FolderRules(unittest.TestCase):
         "meter/Layout.h": "#pragma once\n",
         "acquisition/Tick.h": '#include "base/Clock.h"\n#include "meter/Frame.h"\n',
         "chart/Chart.cpp": '#include "acquisition/Tick.h"\n#include "../base/Clock.h"\n',
-        "shell/Form1.cpp": '#include "chart/Chart.cpp"\n#include "Form1.moc"\n',
+        "viewer/Runs.cpp": '#include "chart/Chart.cpp"\n#include "base/Clock.h"\n',
+        "shell/Form1.cpp": '#include "chart/Chart.cpp"\n#include "viewer/Runs.cpp"\n#include "Form1.moc"\n',
         "tests/support/Fake.h": '#include "base/Clock.h"\n',
         "tests/chart/ChartTest.cpp": '#include "support/Fake.h"\n#include "chart/Chart.cpp"\n',
     }
@@ -108,6 +109,8 @@ class FolderRules(unittest.TestCase):
             "base includes the window": ({"base/Clock.h": '#include "shell/Form1.cpp"\n'}, "base/Clock.h"),
             "base includes the meter": ({"base/Clock.h": '#include <meter/Frame.h>\n'}, "base/Clock.h"),
             "meter includes base": ({"meter/Layout.h": '#include "../base/Clock.h"\n'}, "meter/Layout.h"),
+            "the viewer includes the window": ({"viewer/Runs.cpp": '#include "shell/Form1.cpp"\n'},
+                                               "viewer/Runs.cpp"),
             "a cycle": ({"acquisition/Tick.h": '#include "chart/Chart.cpp"\n'}, "acquisition -> chart"),
             "a cycle, spelled relative": ({"acquisition/Sub/Hook.h": '#include "../../chart/Chart.cpp"\n'},
                                           "acquisition -> chart"),

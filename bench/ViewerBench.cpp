@@ -1,0 +1,122 @@
+// The Runs window's reading: a journal of a million rows opened (every row read
+// back as numbers, checked, damaged lines counted) against a plain CSV parse of the
+// same file in the same run (the file read whole, split at line ends and commas,
+// the reading column turned into a number); and the list of a thousand journals
+// against listing their folder.
+//
+//   tools/bench viewer
+
+#include "acquisition/RunJournal.h"
+#include "bench/Figures.h"
+#include "meter/MeasureMode.h"
+#include "viewer/JournalReader.h"
+#include "viewer/RunIndex.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <charconv>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+void writeJournal(const QString& path, const QDateTime& start, std::int64_t rows)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the journal");
+    QByteArray bytes = "\xEF\xBB\xBF" + journal::csvLine(QStringList{u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs,
+                                                          QString::fromUtf16(journal::loggedAtHeading)} +
+                                                         journal::numberHeadings(phMode));
+    for (std::int64_t i = 1; i <= rows; ++i) {
+        const QDateTime at = start.addSecs(i * 5);
+        const QString value = QString::number(7 + static_cast<double>(i % 50) / 100, 'f', 2);
+        const QString measure = value + u" pH"_qs;
+        const QString temp = QString::number(25 + static_cast<double>(i % 10) / 10, 'f', 1) + u"\u00B0C(ATC)"_qs;
+        bytes += journal::csvLine(QStringList{QString::number(i), at.toString(u"MM-dd"_qs), at.toString(u"HH:mm:ss"_qs),
+                                   measure, temp, journal::isoStamp(at)} +
+                                  journal::numbers(measure, temp, phMode));
+        if (bytes.size() > (1 << 22)) {
+            file.write(bytes);
+            bytes.clear();
+        }
+    }
+    file.write(bytes);
+}
+
+// The plain way: the whole file in memory, lines, fields, the reading as a number.
+std::size_t plainParse(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the journal");
+    const QByteArray all = file.readAll();
+    const std::string_view text(all.constData(), static_cast<std::size_t>(all.size()));
+    std::vector<double> readings;
+    std::size_t from = text.find('\n') + 1;  // past the heading
+    std::vector<std::string_view> fields;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string_view::npos) end = text.size();
+        fields.clear();
+        std::size_t f = from;
+        while (true) {
+            const std::size_t comma = text.find(',', f);
+            if (comma == std::string_view::npos || comma > end) {
+                fields.push_back(text.substr(f, end - f));
+                break;
+            }
+            fields.push_back(text.substr(f, comma - f));
+            f = comma + 1;
+        }
+        double v = 0;
+        if (fields.size() > 6) std::from_chars(fields[6].data(), fields[6].data() + fields[6].size(), v);
+        readings.push_back(v);
+        from = end + 1;
+    }
+    return readings.size();
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QDateTime start(QDate(2026, 1, 1), QTime(9, 0, 0), QTimeZone(3600));
+
+    constexpr std::int64_t rows = 1'000'000;
+    const QString big = dir.filePath(u"big.csv"_qs);
+    writeJournal(big, start, rows);
+    bench::note("journal of " + std::to_string(rows) + " pH rows, " +
+                std::to_string(QFileInfo(big).size() / (1024 * 1024)) + " MiB");
+    std::size_t opened = 0, parsed = 0;
+    const double open = bench::medianSeconds(5, [&] {
+        JournalReader reader(big);
+        if (!reader.readMore() || !reader.finish()) throw std::runtime_error("the journal did not open");
+        opened = reader.run().rows.size();
+    });
+    const double plain = bench::medianSeconds(5, [&] { parsed = plainParse(big); });
+    if (opened != rows || parsed != rows) throw std::runtime_error("the readers disagree on the rows");
+    bench::figure("opening a run, 1e6 rows", open * 1e3, "ms", "plain CSV parse, same file", plain * 1e3);
+
+    const QString folder = dir.filePath(u"runs"_qs);
+    QDir().mkpath(folder);
+    for (int i = 0; i < 1000; ++i) {
+        const QDateTime at = start.addSecs(i * 7200);
+        writeJournal(folder + u'/' + journal::fileName(at, phMode, 1), at, 100 + i % 500);
+    }
+    std::size_t listed = 0;
+    const double list = bench::medianSeconds(5, [&] {
+        RunIndex index;  // fresh: every journal read
+        listed = index.refresh(folder).size();
+    });
+    const double dirOnly = bench::medianSeconds(5, [&] {
+        listed += static_cast<std::size_t>(QDir(folder).entryInfoList({u"*.csv"_qs}, QDir::Files).size()) * 0;
+    });
+    if (listed != 1000) throw std::runtime_error("the list lost journals");
+    bench::figure("the list of 1000 journals, first read", list * 1e3, "ms", "listing their folder", dirOnly * 1e3);
+    return 0;
+}

@@ -1,0 +1,56 @@
+#include "JournalFiles.h"
+
+#include "acquisition/RunJournal.h"
+#include "meter/MeasureMode.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <stdexcept>
+
+QByteArray journalBytes(int mode, const std::vector<TestReading>& readings)
+{
+    const bool ph = mode == phMode;
+    QStringList heading{u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs};
+    if (ph) heading << u"Temp"_qs;
+    heading << QString::fromUtf16(journal::loggedAtHeading);
+    QByteArray bytes = "\xEF\xBB\xBF" + journal::csvLine(heading + journal::numberHeadings(mode));
+    int sn = 0;
+    for (const TestReading& r : readings) {
+        const QString measure =
+            ph ? QString::number(r.value, 'f', 2) + u" pH"_qs : QString::number(r.value, 'f', 0) + u" mV"_qs;
+        QStringList fields{QString::number(++sn), r.at.toString(u"MM-dd"_qs), r.at.toString(u"HH:mm:ss"_qs),
+                           measure};
+        QString temp;
+        if (ph) {
+            temp = QString::number(r.celsius, 'f', 1) + u"\u00B0C("_qs + (r.manual ? u"MTC"_qs : u"ATC"_qs) +
+                   u')';
+            fields << temp;
+        }
+        fields << journal::isoStamp(r.at);
+        fields += journal::numbers(measure, temp, mode);
+        bytes += journal::csvLine(fields);
+    }
+    return bytes;
+}
+
+std::vector<TestReading> drifting(const QDateTime& start, int count, int step)
+{
+    std::vector<TestReading> out;
+    out.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const double hours = i * step / 3600.0;
+        const double wobble = std::round(std::sin(i * 0.7) * 2) / 100.0;
+        out.push_back({start.addSecs(static_cast<qint64>(i) * step),
+                       std::round((7.0 + 0.05 * hours) * 100) / 100 + wobble,
+                       std::round((25.0 + std::cos(i * 0.3)) * 10) / 10, i % 7 == 0});
+    }
+    return out;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Journals for the viewer's tests, in the program's own format (its CSV writer,
+// stamps and headings): a run of readings at chosen instants, written to a file.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+struct TestReading {
+    QDateTime at;
+    double value = 7.0;     // pH or mV
+    double celsius = 25.0;  // pH runs only
+    bool manual = false;    // MTC
+};
+
+// The journal's bytes: BOM, heading and one row per reading, numbered from 1.
+QByteArray journalBytes(int mode, const std::vector<TestReading>& readings);
+// `count` readings from `start`, `step` seconds apart, with a slow drift and a wobble.
+std::vector<TestReading> drifting(const QDateTime& start, int count, int step);
+void writeFile(const QString& path, const QByteArray& bytes);

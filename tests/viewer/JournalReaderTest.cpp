@@ -1,0 +1,201 @@
+// The journal read back: the program's own files, damaged and edited ones, other
+// columns, and files that are not journals at all.
+
+#include "JournalFiles.h"
+#include "acquisition/DataHome.h"
+#include "acquisition/RunJournal.h"
+#include "meter/MeasureMode.h"
+#include "viewer/JournalReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimeZone>
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+const QTimeZone plusOne(3600);
+const QDateTime start(QDate(2026, 12, 24), QTime(14, 5, 9), plusOne);
+const std::string heading =
+    "\xEF\xBB\xBFSN,Date,Time,Measure,Temp,Logged at,Reading (pH),Temperature (\xC2\xB0"
+    "C),Compensation\r\n";
+std::string row(int sn, int second, const char* reading)
+{
+    return std::to_string(sn) + ",12-24,14:05:" + (second < 10 ? "0" : "") + std::to_string(second) + "," +
+           reading + " pH,25.0\xC2\xB0" + "C(ATC),2026-12-24T14:05:" + (second < 10 ? "0" : "") +
+           std::to_string(second) + "+01:00," + reading + ",25.0,ATC\r\n";
+}
+
+JournalParser parsed(const std::string& bytes)
+{
+    JournalParser parser(u"/runs/2026-12-24_14-05-09_pH.csv"_qs);
+    parser.feed(bytes);
+    parser.finish();
+    return parser;
+}
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t rows;
+    std::int64_t skipped;
+    const char* reason;  // in the first skip's reason, or in the refusal
+    bool refused = false;
+};
+
+TEST(JournalReader, ReadsWhatCanBeReadAndSaysWhichLinesItSkipped)
+{
+    const std::string good = heading + row(1, 10, "7.00") + row(2, 15, "7.01") + row(3, 20, "7.02");
+    const std::string edited =
+        "SN,Date,Time,Measure,Temp,Logged at,Reading (pH),\"Temperature (\xC2\xB0"
+        "C)\",Compensation\n1,12-24,14:05:10,\"7.00 pH\",25.0\xC2\xB0"
+        "C(ATC),2026-12-24 14:05:10+01:00,7.00,25.0,ATC\n\n";
+    const std::vector<Case> cases{
+        {"the program's own", good, 3, 0, ""},
+        {"cut short by a crash", good + "4,12-24,14:05:25,7.0", 3, 1, "fields"},
+        {"a line of NUL bytes from a power cut",
+         heading + row(1, 10, "7.00") + std::string(40, '\0') + "\r\n" + row(2, 15, "7.01"), 2, 1, "NUL"},
+        {"a reading edited into text",
+         heading + row(1, 10, "7.00") + row(2, 15, "seven") + row(3, 20, "7.02"), 2, 1, "not a number"},
+        {"a stamp edited into text",
+         heading + row(1, 10, "7.00") +
+             "2,12-24,14:05:15,7.01 pH,25.0\xC2\xB0"
+             "C(ATC),yesterday,7.01,25.0,ATC\r\n",
+         1, 1, "Logged at"},
+        {"an open quote", heading + row(1, 10, "7.00") + "2,\"12-24,14:05:15\r\n", 1, 1, "quote"},
+        {"saved again by an editor: LF, quotes, no BOM, a blank line", edited, 1, 0, ""},
+        {"another version's columns: only the log's",
+         "SN,Date,Time,Measure,Temp\r\n1,12-24,14:05:10,7.00 pH,25.0\xC2\xB0"
+         "C(ATC)\r\n",
+         1, 0, ""},
+        {"a newer version with one more column",
+         "SN,Logged at,Reading (pH),Extra\r\n1,2026-12-24T14:05:10+01:00,7.00,x\r\n", 1, 0, ""},
+        {"heading only", heading, 0, 0, ""},
+        {"not a journal: prose", "Dear operator,\nplease calibrate.\n", 0, 0, "heading", true},
+        {"not a journal: a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 0, 0, "heading", true},
+        {"not a journal: empty", "", 0, 0, "empty", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JournalParser p = parsed(c.bytes);
+        EXPECT_EQ(p.refused(), c.refused) << p.refusal().toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(p.refusal().contains(QString::fromUtf8(c.reason))) << p.refusal().toStdString();
+            continue;
+        }
+        EXPECT_EQ(p.run().rows.size(), c.rows);
+        EXPECT_EQ(p.run().skippedCount, c.skipped);
+        if (c.skipped > 0) {
+            ASSERT_FALSE(p.run().skipped.empty());
+            EXPECT_TRUE(p.run().skipped.front().reason.contains(QString::fromUtf8(c.reason)))
+                << p.run().skipped.front().reason.toStdString();
+        }
+    }
+}
+
+TEST(JournalReader, GivesEachRowItsNumbersAndTheLineOfEachSkip)
+{
+    const JournalParser p = parsed(heading + row(1, 10, "7.00") + row(2, 15, "oops") + row(3, 20, "-0.05"));
+    ASSERT_EQ(p.run().rows.size(), 2u);
+    const JournalRow& last = p.run().rows.back();
+    EXPECT_EQ(last.sn, 3);
+    EXPECT_EQ(last.at, QDateTime(QDate(2026, 12, 24), QTime(14, 5, 20), plusOne).toSecsSinceEpoch());
+    EXPECT_EQ(last.offset, 3600);
+    EXPECT_DOUBLE_EQ(last.reading, -0.05);
+    EXPECT_DOUBLE_EQ(last.temperature, 25.0);
+    EXPECT_EQ(last.compensation, 'A');
+    EXPECT_EQ(p.run().mode, phMode);
+    ASSERT_EQ(p.run().skipped.size(), 1u);
+    EXPECT_EQ(p.run().skipped.front().line, 3);  // the heading is line 1
+    EXPECT_TRUE(p.run().columnsNote.isEmpty());
+}
+
+TEST(JournalReader, ReadsOlderColumnsFromTheLogsTextsAndSaysSo)
+{
+    // A mV journal with only the log's columns: mode, readings and instants from the texts.
+    JournalParser p(u"/somewhere/run.csv"_qs);
+    p.feed("SN,Date,Time,Measure\r\n1,12-24,14:05:10,-150 mV\r\n2,12-24,14:05:15,-151 mV\r\n");
+    p.finish();
+    ASSERT_FALSE(p.refused()) << p.refusal().toStdString();
+    EXPECT_EQ(p.run().mode, mvMode);
+    ASSERT_EQ(p.run().rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(p.run().rows[1].reading, -151);
+    EXPECT_EQ(p.run().rows[1].at - p.run().rows[0].at, 5);
+    EXPECT_TRUE(p.run().columnsNote.contains(u"Logged at"_qs));
+    EXPECT_TRUE(p.run().columnsNote.contains(u"Measure"_qs));
+}
+
+TEST(JournalReader, PiecesOfAnyLengthReadAsTheWhole)
+{
+    const std::string bytes = heading + row(1, 10, "7.00") + row(2, 15, "bad") + row(3, 20, "7.02");
+    const JournalParser whole = parsed(bytes);
+    for (std::size_t piece : {1u, 2u, 7u, 64u}) {
+        SCOPED_TRACE(piece);
+        JournalParser p;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            p.feed(std::string_view(bytes).substr(at, piece));
+        p.finish();
+        ASSERT_EQ(p.run().rows.size(), whole.run().rows.size());
+        EXPECT_EQ(p.run().skippedCount, whole.run().skippedCount);
+        for (std::size_t i = 0; i < p.run().rows.size(); ++i) {
+            EXPECT_EQ(p.run().rows[i].at, whole.run().rows[i].at);
+            EXPECT_EQ(p.run().rows[i].reading, whole.run().rows[i].reading);
+        }
+    }
+}
+
+TEST(JournalReader, FollowsAGrowingFileAndRereadsOneThatWasReplaced)
+{
+    DataHome home;
+    const QString path = QDir(home.path()).filePath(u"run.csv"_qs);
+    writeFile(path, QByteArray::fromStdString(heading + row(1, 10, "7.00") + "2,12-24,14:05:15,7.0"));
+    JournalReader reader(path);
+    ASSERT_TRUE(reader.readMore()) << reader.error().toStdString();
+    EXPECT_EQ(reader.run().rows.size(), 1u) << "half a line waits for the rest";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(
+            "1 pH,25.0\xC2\xB0"
+            "C(ATC),2026-12-24T14:05:15+01:00,7.01,25.0,ATC\r\n");
+    }
+    ASSERT_TRUE(reader.readMore());
+    EXPECT_TRUE(reader.grew());
+    ASSERT_EQ(reader.run().rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(reader.run().rows[1].reading, 7.01);
+    EXPECT_EQ(reader.run().skippedCount, 0);
+    ASSERT_TRUE(reader.readMore());
+    EXPECT_FALSE(reader.grew());
+
+    writeFile(path, QByteArray::fromStdString(heading + row(1, 40, "4.00")));
+    ASSERT_TRUE(reader.readMore());
+    ASSERT_EQ(reader.run().rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(reader.run().rows[0].reading, 4.0);
+
+    writeFile(path, "no journal here\n");
+    EXPECT_FALSE(reader.readMore());
+    EXPECT_TRUE(reader.error().contains(u"heading"_qs));
+}
+
+TEST(JournalReader, StampsReadBackToTheSameInstant)
+{
+    for (const QDateTime& at :
+         {start, QDateTime(QDate(1999, 2, 28), QTime(23, 59, 59), QTimeZone(-5 * 3600 - 1800)),
+          QDateTime(QDate(2040, 2, 29), QTime(0, 0, 0), QTimeZone(0))}) {
+        std::int64_t seconds = 0;
+        std::int32_t offset = 0;
+        const std::string text = journalread::stampText(at.toSecsSinceEpoch(), at.offsetFromUtc());
+        EXPECT_EQ(QString::fromStdString(text), journal::isoStamp(at));
+        ASSERT_TRUE(journalread::parseStamp(text, seconds, offset)) << text;
+        EXPECT_EQ(seconds, at.toSecsSinceEpoch());
+        EXPECT_EQ(offset, at.offsetFromUtc());
+    }
+    std::int64_t s = 0;
+    std::int32_t o = 0;
+    for (const char* bad :
+         {"2026-13-01T00:00:00+00:00", "2026-02-30T00:00:00Z", "2026-12-24T14:05:09+1:00", "x"})
+        EXPECT_FALSE(journalread::parseStamp(bad, s, o)) << bad;
+}
+}  // namespace

@@ -1,0 +1,140 @@
+// A run saved as numbers, read back by openpyxl: types, formats, headings, the
+// statistics sheet, sheets that go on; the CSV file; failures that leave no file.
+
+#include "JournalFiles.h"
+#include "acquisition/DataHome.h"
+#include "export/XlsxReadBack.h"
+#include "meter/MeasureMode.h"
+#include "viewer/JournalReader.h"
+#include "viewer/RunExport.h"
+#include "viewer/RunStatistics.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QDateTime start(QDate(2026, 12, 24), QTime(23, 59, 50), QTimeZone(3600));
+
+class RunExport : public ::testing::Test {
+protected:
+    JournalRun read(int mode, int count)
+    {
+        const QString path = QDir(home.path()).filePath(u"journal.csv"_qs);
+        writeFile(path, journalBytes(mode, drifting(start, count, 5)));
+        JournalReader reader(path);
+        EXPECT_TRUE(reader.readMore() && reader.finish()) << reader.error().toStdString();
+        return reader.run();
+    }
+    QString target(const QString& name) const { return QDir(home.path()).filePath(name); }
+    DataHome home;
+};
+
+TEST_F(RunExport, WritesNumbersDateTimesAndAStatisticsSheet)
+{
+    const JournalRun run = read(phMode, 5);
+    const QString path = target(u"run.xlsx"_qs);
+    const auto error = runexport::save(run, path);
+    ASSERT_FALSE(error) << error->reason.toStdString();
+    const XlsxReadBack book(path);
+    ASSERT_TRUE(book.error().isEmpty()) << book.error().toStdString();
+    ASSERT_EQ(book.sheetCount(), 2);
+    EXPECT_EQ(book.sheetName(0), u"Readings"_qs);
+    EXPECT_EQ(book.sheetName(1), u"Statistics"_qs);
+    EXPECT_EQ(book.rowTexts(0, 1, 6),
+              (QStringList{u"SN"_qs, u"Logged at"_qs, u"Reading (pH)"_qs, u"Temperature (\u00B0C)"_qs,
+                           u"Compensation"_qs, u"UTC offset"_qs}));
+    EXPECT_EQ(book.rowCount(0), 6);
+    for (int r = 2; r <= 6; ++r) {
+        SCOPED_TRACE(r);
+        const JournalRow& row = run.rows[static_cast<std::size_t>(r - 2)];
+        EXPECT_EQ(book.type(0, r, 1), u"n"_qs);
+        EXPECT_EQ(book.value(0, r, 1).toDouble(), row.sn);
+        EXPECT_EQ(book.type(0, r, 2), u"d"_qs);
+        EXPECT_EQ(book.numberFormat(0, r, 2), u"yyyy-mm-dd hh:mm:ss"_qs);
+        // The clock the row was logged by; the run crosses midnight.
+        EXPECT_EQ(book.value(0, r, 2), runtext::instantText(row.at, row.offset));
+        EXPECT_EQ(book.type(0, r, 3), u"n"_qs);
+        EXPECT_DOUBLE_EQ(book.value(0, r, 3).toDouble(), row.reading);
+        EXPECT_EQ(book.type(0, r, 4), u"n"_qs);
+        EXPECT_DOUBLE_EQ(book.value(0, r, 4).toDouble(), row.temperature);
+        EXPECT_EQ(book.text(0, r, 5), row.compensation == 'M' ? u"MTC"_qs : u"ATC"_qs);
+        EXPECT_EQ(book.text(0, r, 6), u"+01:00"_qs);
+    }
+    EXPECT_EQ(book.value(0, 2, 2), u"2026-12-24 23:59:50"_qs);
+    EXPECT_EQ(book.value(0, 6, 2), u"2026-12-25 00:00:10"_qs);
+
+    const RunStatistics s = runStatistics(run.rows);
+    QHash<QString, QString> figures;
+    for (int r = 2; r <= book.rowCount(1); ++r) figures.insert(book.text(1, r, 1), book.value(1, r, 2));
+    EXPECT_EQ(book.rowTexts(1, 1, 2), (QStringList{u"Figure"_qs, u"Value"_qs}));
+    EXPECT_EQ(figures.value(u"Readings"_qs).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(figures.value(u"Mean (pH)"_qs).toDouble(), s.mean);
+    EXPECT_DOUBLE_EQ(figures.value(u"Standard deviation (pH)"_qs).toDouble(), s.deviation);
+    EXPECT_DOUBLE_EQ(figures.value(u"Drift (pH per hour)"_qs).toDouble(), *s.driftPerHour);
+    EXPECT_EQ(figures.value(u"Last reading at"_qs), u"2026-12-25 00:00:10"_qs);
+    EXPECT_EQ(figures.value(u"Longest gap (s)"_qs).toDouble(), 5);
+    EXPECT_EQ(figures.value(u"Lines skipped"_qs).toDouble(), 0);
+}
+
+TEST_F(RunExport, GoesOnOnFurtherSheetsEachWithItsHeadings)
+{
+    const JournalRun run = read(mvMode, 7);
+    const QString path = target(u"long.xlsx"_qs);
+    ASSERT_FALSE(runexport::save(run, path, 4));
+    const XlsxReadBack book(path);
+    ASSERT_EQ(book.sheetCount(), 4);  // 3 + 3 + 1 readings, then the statistics
+    EXPECT_EQ(book.sheetName(2), u"Readings 3"_qs);
+    EXPECT_EQ(book.rowTexts(2, 1, 4),
+              (QStringList{u"SN"_qs, u"Logged at"_qs, u"Reading (mV)"_qs, u"UTC offset"_qs}));
+    EXPECT_EQ(book.value(1, 2, 1), u"4"_qs);
+    EXPECT_EQ(book.value(2, 2, 1), u"7"_qs);
+    EXPECT_EQ(book.rowCount(2), 2);
+}
+
+TEST_F(RunExport, WritesACsvFileOfTheSameColumns)
+{
+    const JournalRun run = read(phMode, 2);
+    const QString path = target(u"run.csv"_qs);
+    ASSERT_FALSE(runexport::save(run, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 4);  // heading, two rows, the empty rest after the last line end
+    EXPECT_EQ(lines[0],
+              "\xEF\xBB\xBFSN,Logged at,Reading (pH),Temperature (\xC2\xB0"
+              "C),Compensation,UTC offset\r");
+    const JournalRow& r = run.rows[1];
+    EXPECT_EQ(lines[2], "2,2026-12-24T23:59:55+01:00," + QByteArray::number(r.reading) + ',' +
+                            QByteArray::number(r.temperature) + ",ATC,+01:00\r");
+}
+
+TEST_F(RunExport, AFailureSaysWhyAndLeavesNoFile)
+{
+    const JournalRun run = read(phMode, 3);
+    const QString missing = target(u"no/such/folder/run.xlsx"_qs);
+    const auto noFolder = runexport::save(run, missing);
+    ASSERT_TRUE(noFolder);
+    EXPECT_EQ(noFolder->kind, ExportError::Kind::Folder);
+    EXPECT_FALSE(QFile::exists(missing));
+
+    ASSERT_TRUE(QDir(home.path()).mkdir(u"taken.xlsx"_qs));
+    const auto folder = runexport::save(run, target(u"taken.xlsx"_qs));
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->reason.contains(u"folder"_qs));
+
+    const QByteArray before = [&] {
+        QFile f(run.path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const auto own = runexport::save(run, run.path);
+    ASSERT_TRUE(own);
+    QFile journal(run.path);
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    EXPECT_EQ(journal.readAll(), before) << "the journal is never written";
+    const QStringList left = QDir(home.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{u"journal.csv"_qs}) << "no staged file is left behind";
+}
+}  // namespace

@@ -1,0 +1,104 @@
+// The list of runs from the journal folder: summed up from each journal's head
+// and tail, newest first, files that are not journals named as such.
+
+#include "JournalFiles.h"
+#include "acquisition/DataHome.h"
+#include "acquisition/RunJournal.h"
+#include "meter/MeasureMode.h"
+#include "viewer/RunIndex.h"
+#include "viewer/RunListModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QTimeZone utc(0);
+const QDateTime base(QDate(2026, 1, 1), QTime(8, 0, 0), utc);
+
+TEST(RunIndex, ListsAThousandJournalsNewestFirstFromTheirHeadsAndTails)
+{
+    DataHome home;
+    const QString folder = RunJournal::folder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto modeOf = [](int i) { return i % 3 == 0 ? mvMode : phMode; };
+    for (int i = 0; i < 1000; ++i) {
+        const QDateTime start = base.addSecs(i * 3600);
+        const int mode = modeOf(i);
+        writeFile(folder + u'/' + journal::fileName(start, mode, 1),
+                  journalBytes(mode, drifting(start, 3 + i % 5, 5)));
+    }
+    // A long run, longer than the head and the tail the list reads together.
+    const QDateTime longStart = base.addSecs(-86400);
+    writeFile(folder + u'/' + journal::fileName(longStart, phMode, 1),
+              journalBytes(phMode, drifting(longStart, 50000, 1)));
+    writeFile(folder + u"/notes.csv"_qs, "shopping list\n");
+
+    RunIndex index;
+    const auto& runs = index.refresh(folder);
+    ASSERT_EQ(runs.size(), 1002u);
+    EXPECT_EQ(runs.front().fileName, journal::fileName(base.addSecs(999 * 3600), modeOf(999), 1));
+    EXPECT_EQ(runs.front().readings, 3 + 999 % 5);
+    EXPECT_EQ(runs.front().startAt, base.addSecs(999 * 3600).toSecsSinceEpoch());
+    EXPECT_EQ(runs.front().endAt - runs.front().startAt, (2 + 999 % 5) * 5);
+    EXPECT_EQ(runs.front().mode, modeOf(999));
+    EXPECT_EQ(runs[1].mode, modeOf(998));
+    for (std::size_t i = 1; i < runs.size(); ++i)
+        if (runs[i].hasRows && runs[i - 1].hasRows) {
+            ASSERT_GE(runs[i - 1].startAt, runs[i].startAt) << i;
+        }
+
+    const auto longRun = std::find_if(runs.begin(), runs.end(), [&](const RunSummary& r) {
+        return r.fileName == journal::fileName(longStart, phMode, 1);
+    });
+    ASSERT_NE(longRun, runs.end());
+    EXPECT_EQ(longRun->readings, 50000);
+    EXPECT_EQ(longRun->endAt - longRun->startAt, 49999);
+    const auto notes = std::find_if(runs.begin(), runs.end(),
+                                    [](const RunSummary& r) { return r.fileName == u"notes.csv"_qs; });
+    ASSERT_NE(notes, runs.end());
+    EXPECT_FALSE(notes->readable);
+    EXPECT_TRUE(notes->problem.contains(u"heading"_qs));
+
+    // A journal that grew is read again; the others are kept.
+    const QString grown = runs.front().path;
+    writeFile(grown, journalBytes(modeOf(999), drifting(base.addSecs(999 * 3600), 40, 5)));
+    EXPECT_EQ(index.refresh(folder).front().readings, 40);
+}
+
+TEST(RunListModel, PutsTheLiveRunOnTopAsRunningWithItsDevice)
+{
+    DataHome home;
+    const QString folder = RunJournal::folder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString older = folder + u'/' + journal::fileName(base, phMode, 1);
+    const QString newer = folder + u'/' + journal::fileName(base.addSecs(60), mvMode, 1);
+    writeFile(older, journalBytes(phMode, drifting(base, 4, 5)));
+    writeFile(newer, journalBytes(mvMode, drifting(base.addSecs(60), 2, 5)));
+
+    RunListModel model;
+    model.setLive(older, u"/dev/ttyUSB0"_qs);
+    model.refresh(folder);
+    ASSERT_EQ(model.rowCount(), 2);
+    const auto cell = [&](int row, int col) {
+        return model.data(model.index(row, col), Qt::DisplayRole).toString();
+    };
+    EXPECT_EQ(cell(0, RunListModel::File), QFileInfo(older).fileName());
+    EXPECT_EQ(cell(0, RunListModel::End), u"running"_qs);
+    EXPECT_EQ(cell(0, RunListModel::Device), u"/dev/ttyUSB0"_qs);
+    EXPECT_EQ(cell(0, RunListModel::Readings), u"4"_qs);
+    EXPECT_EQ(cell(0, RunListModel::Start), u"2026-01-01 08:00:00"_qs);
+    EXPECT_EQ(cell(0, RunListModel::Duration), u"15 s"_qs);
+    EXPECT_EQ(cell(1, RunListModel::Mode), u"mV"_qs);
+    EXPECT_EQ(cell(1, RunListModel::End), u"2026-01-01 08:01:05"_qs);
+    EXPECT_EQ(cell(1, RunListModel::Device), u"not recorded"_qs);
+    EXPECT_EQ(model.headerData(RunListModel::Readings, Qt::Horizontal, Qt::DisplayRole).toString(),
+              u"Readings"_qs);
+
+    writeFile(older, journalBytes(phMode, drifting(base, 9, 5)));
+    EXPECT_TRUE(model.updateLive());
+    EXPECT_EQ(cell(0, RunListModel::Readings), u"9"_qs);
+}
+}  // namespace

@@ -1,0 +1,254 @@
+// The Runs window offscreen: the list, a run opened, its figures, the chart's keys,
+// the live run growing, a file that is not a journal, an export; and the main
+// window opening it.
+
+#include "JournalFiles.h"
+#include "acquisition/DataHome.h"
+#include "acquisition/RunJournal.h"
+#include "export/ScopedHome.h"
+#include "export/XlsxReadBack.h"
+#include "meter/MeasureMode.h"
+#include "support/MeterWindow.h"
+#include "support/RecordingDialogs.h"
+#include "viewer/RunChart.h"
+#include "viewer/RunListModel.h"
+#include "viewer/RunStatistics.h"
+#include "viewer/RunsWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QThread>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QDateTime start(QDate(2026, 12, 24), QTime(9, 0, 0), QTimeZone(3600));
+
+// Runs the event loop until `done` holds, at most `withinMs`.
+template <typename Done>
+bool waitUntil(Done done, int withinMs)
+{
+    QDeadlineTimer deadline(withinMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+class RunsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(RunJournal::folder()));
+        older = RunJournal::folder() + u'/' + journal::fileName(start, phMode, 1);
+        newer = RunJournal::folder() + u'/' + journal::fileName(start.addSecs(3600), mvMode, 1);
+        writeFile(older, journalBytes(phMode, drifting(start, 720, 5)));
+        writeFile(newer, journalBytes(mvMode, drifting(start.addSecs(3600), 10, 5)));
+    }
+    // Shows the window and waits for the run it opens first.
+    void showAndWait()
+    {
+        QSignalSpy loaded(&window, &RunsWindow::runLoaded);
+        window.show();
+        ASSERT_TRUE(loaded.wait(10000));
+    }
+    void openAndWait(const QString& path)
+    {
+        QSignalSpy loaded(&window, &RunsWindow::runLoaded);
+        window.openJournal(path);
+        ASSERT_TRUE(loaded.wait(10000));
+    }
+
+    ScopedHome home;  // the Documents folder the export offers
+    DataHome data;
+    QString older, newer;
+    RecordingDialogs dialogs;
+    RecordingViewer viewer;
+    RunsWindow window{dialogs, viewer};
+};
+
+TEST_F(RunsWindowTest, EveryControlIsNamedForScreenReaders)
+{
+    showAndWait();
+    int named = 0;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        const bool control = w->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton*>(w);
+        const bool figure = qobject_cast<QLabel*>(w) && !w->objectName().isEmpty();
+        if (!control && !figure) continue;
+        if (w->parent() != nullptr && qobject_cast<QTableView*>(w->parentWidget())) continue;  // its viewport
+        if (qobject_cast<QAbstractScrollArea*>(w->parentWidget())) continue;
+        EXPECT_FALSE(w->accessibleName().isEmpty())
+            << w->metaObject()->className() << " " << w->objectName().toStdString();
+        ++named;
+    }
+    EXPECT_GT(named, 20);
+}
+
+TEST_F(RunsWindowTest, ListsTheRunsNewestFirstAndOpensTheNewest)
+{
+    showAndWait();
+    ASSERT_EQ(window.model->rowCount(), 2);
+    EXPECT_EQ(window.model->run(0).path, QFileInfo(newer).absoluteFilePath());
+    ASSERT_NE(window.shownRun(), nullptr);
+    EXPECT_EQ(window.shownRun()->rows.size(), 10u);
+    EXPECT_EQ(window.figure(0, 0), u"10"_qs);
+    EXPECT_TRUE(window.folderLabel->text().contains(QDir::toNativeSeparators(RunJournal::folder())));
+
+    QSignalSpy loaded(&window, &RunsWindow::runLoaded);
+    window.list->selectRow(1);
+    ASSERT_TRUE(loaded.wait(10000));
+    const JournalRun* run = window.shownRun();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->rows.size(), 720u);
+    const RunStatistics s = runStatistics(run->rows);
+    EXPECT_EQ(window.figure(0, 0), u"720"_qs);
+    EXPECT_EQ(window.figure(0, 1), QString::number(s.min, 'f', 2) + u" pH"_qs);
+    EXPECT_EQ(window.figure(0, 3), QString::number(s.mean, 'f', 4) + u" pH"_qs);
+    EXPECT_TRUE(window.figure(0, 6).endsWith(u"at 2026-12-24 09:00:00"_qs))
+        << window.figure(0, 6).toStdString();
+    EXPECT_EQ(window.figure(1, 0), u"720"_qs) << "the whole run is in view";
+}
+
+TEST_F(RunsWindowTest, TheChartZoomsAndPansWithTheKeysAndTheSpanHasItsFigures)
+{
+    openAndWait(older);
+    RunChart* chart = window.chart;
+    const double whole = chart->viewTo() - chart->viewFrom();
+    EXPECT_DOUBLE_EQ(whole, 719 * 5);
+    chart->setFocus();
+    QTest::keyClick(chart, Qt::Key_Plus);
+    EXPECT_DOUBLE_EQ(chart->viewTo() - chart->viewFrom(), whole / 2);
+    const double from = chart->viewFrom();
+    QTest::keyClick(chart, Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(chart->viewFrom(), from + whole / 8);
+    QTest::keyClick(chart, Qt::Key_Minus);
+    EXPECT_DOUBLE_EQ(chart->viewTo() - chart->viewFrom(), whole);
+    QTest::keyClick(chart, Qt::Key_Plus);
+    QTest::keyClick(chart, Qt::Key_Home);
+    EXPECT_DOUBLE_EQ(chart->viewTo() - chart->viewFrom(), whole);
+
+    QTest::keyClick(chart, Qt::Key_Plus);
+    QTest::keyClick(chart, Qt::Key_Plus);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return window.figure(1, 0) ==
+                   QString::number(
+                       spanStatistics(window.shownRun()->rows, chart->viewFrom(), chart->viewTo()).count);
+        },
+        3000));
+    EXPECT_LT(window.figure(1, 0).toInt(), 200);
+    window.fullRangeButton->click();
+    EXPECT_TRUE(chart->fullRange());
+    EXPECT_FALSE(chart->grab().isNull());
+}
+
+TEST_F(RunsWindowTest, TheLiveRunGrowsInView)
+{
+    const QString live = RunJournal::folder() + u'/' + journal::fileName(start.addSecs(7200), phMode, 1);
+    std::vector<TestReading> readings = drifting(start.addSecs(7200), 3, 5);
+    writeFile(live, journalBytes(phMode, readings));
+    window.setLiveSource([live] { return live; }, [] { return u"/dev/pts/9"_qs; });
+    showAndWait();
+    ASSERT_EQ(window.model->rowCount(), 3);
+    EXPECT_EQ(window.model->data(window.model->index(0, RunListModel::End), Qt::DisplayRole), u"running"_qs);
+    EXPECT_EQ(window.model->data(window.model->index(0, RunListModel::Device), Qt::DisplayRole),
+              u"/dev/pts/9"_qs);
+    ASSERT_NE(window.shownRun(), nullptr);
+    EXPECT_EQ(window.shownRun()->path, QFileInfo(live).absoluteFilePath());
+
+    readings = drifting(start.addSecs(7200), 5, 5);
+    writeFile(live, journalBytes(phMode, readings));
+    ASSERT_TRUE(waitUntil([&] { return window.shownRun()->rows.size() == 5u; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return window.figure(0, 0) == u"5"_qs; }, 3000));
+    EXPECT_EQ(window.model->data(window.model->index(0, RunListModel::Readings), Qt::DisplayRole), u"5"_qs);
+    EXPECT_DOUBLE_EQ(window.chart->viewTo(), static_cast<double>(window.shownRun()->rows.back().at));
+}
+
+TEST_F(RunsWindowTest, AFileThatIsNotAJournalIsRefusedWithAMessage)
+{
+    const QString picture = QDir(data.path()).filePath(u"photo.csv"_qs);
+    writeFile(picture, "\x89PNG\r\n");
+    openAndWait(picture);
+    EXPECT_EQ(window.shownRun(), nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.front().contains(u"cannot be opened as a run journal"_qs));
+    EXPECT_TRUE(window.noteLabel->text().contains(u"photo.csv"_qs));
+    EXPECT_FALSE(window.exportButton->isEnabled());
+
+    const QString damaged = QDir(data.path()).filePath(u"damaged.csv"_qs);
+    writeFile(damaged, journalBytes(phMode, drifting(start, 4, 5)) + "5,garbage\r\n");
+    openAndWait(damaged);
+    ASSERT_NE(window.shownRun(), nullptr);
+    EXPECT_EQ(window.shownRun()->rows.size(), 4u);
+    EXPECT_TRUE(window.noteLabel->text().startsWith(u"1 line could not be read and was skipped: line 6"_qs))
+        << window.noteLabel->text().toStdString();
+}
+
+TEST_F(RunsWindowTest, ExportsTheRunAndShowsWhereOrCancels)
+{
+    home.makeDocuments();
+    openAndWait(older);
+    window.exportRun();
+    ASSERT_EQ(dialogs.saves.size(), 1u);
+    EXPECT_EQ(dialogs.saves[0].presetPath,
+              QDir(home.documents()).filePath(QFileInfo(older).completeBaseName() + u".xlsx"_qs));
+    EXPECT_TRUE(window.statusLabel->text().contains(u"cancelled"_qs));
+
+    const QString path = QDir(home.documents()).filePath(u"run.xlsx"_qs);
+    dialogs.answer = path;
+    QSignalSpy done(&window, &RunsWindow::exportDone);
+    window.exportRun();
+    ASSERT_TRUE(done.wait(30000));
+    EXPECT_EQ(window.statusLabel->text(), u"Saved: "_qs + QDir::toNativeSeparators(path));
+    const XlsxReadBack book(path);
+    ASSERT_TRUE(book.error().isEmpty()) << book.error().toStdString();
+    EXPECT_EQ(book.rowCount(0), 721);
+
+    dialogs.answer = QDir(home.documents()).filePath(u"gone/run.xlsx"_qs);
+    window.exportRun();
+    ASSERT_TRUE(done.wait(30000));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.front().startsWith(u"The run could not be exported: "_qs));
+    EXPECT_TRUE(window.statusLabel->text().startsWith(u"Not saved: "_qs));
+}
+
+TEST(MainWindowRuns, CtrlROpensTheRunsWindowAndLoggingGoesOn)
+{
+    DataHome data;
+    const QDateTime t0(QDate(2026, 12, 24), QTime(10, 0, 0));
+    MeterWindow w(t0);
+    w.form.show();
+    const Reading reading{phMode, 700, 1, 250, 0, 1};
+    w.tickAt(t0.addSecs(1), reading);
+    w.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
+    QTest::keyClick(&w.form, Qt::Key_R, Qt::ControlModifier);
+    RunsWindow* runs = w.form.runsWindow();
+    ASSERT_NE(runs, nullptr);
+    EXPECT_TRUE(runs->isVisible());
+    EXPECT_EQ(runs->windowTitle(), u"Runs"_qs);
+    // The first readings come with the window open: the live run comes into view.
+    for (int s = 2; s <= 30; ++s) w.tickAt(t0.addSecs(s), reading);
+    ASSERT_TRUE(waitUntil([&] { return runs->shownRun() != nullptr; }, 10000));
+    EXPECT_EQ(runs->model->data(runs->model->index(0, RunListModel::End), Qt::DisplayRole), u"running"_qs);
+    ASSERT_EQ(data.journals().size(), 1);
+    QFile journal(data.journals().front());
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const auto logged = static_cast<std::size_t>(journal.readAll().count('\n') - 1);
+    EXPECT_GE(logged, 5u) << "the tick went on logging with the Runs window open";
+    ASSERT_TRUE(waitUntil([&] { return runs->shownRun()->rows.size() == logged; }, 5000));
+    EXPECT_EQ(w.form.geometry().size(), QSize(895, 847)) << "the main window keeps its size";
+}
+}  // namespace

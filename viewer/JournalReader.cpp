@@ -1,0 +1,419 @@
+#include "viewer/JournalReader.h"
+
+#include "meter/MeasureMode.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+// A heading longer than this without a line end is not a journal's.
+constexpr std::size_t maxHeading = 64 * 1024;
+constexpr qint64 chunkBytes = 1 << 20;
+
+bool number(std::string_view text, double& value)
+{
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+bool integer(std::string_view text, std::int64_t& value)
+{
+    if (text.empty()) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+int digits(std::string_view text, std::size_t at, std::size_t count)
+{
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// "7.00 pH" or "-150 mV": the number before the unit.
+bool measureValue(std::string_view text, std::string_view unit, double& value)
+{
+    text = trimmed(text);
+    if (text.size() <= unit.size() || text.substr(text.size() - unit.size()) != unit) return false;
+    return number(trimmed(text.substr(0, text.size() - unit.size())), value);
+}
+}  // namespace
+
+namespace journalread {
+std::int64_t daysFromCivil(int year, int month, int day)
+{
+    // Howard Hinnant's algorithm: exact for every proleptic Gregorian date.
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(year - era * 400);
+    const unsigned doy =
+        (153 * static_cast<unsigned>(month + (month > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(day) - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+bool parseStamp(std::string_view text, std::int64_t& at, std::int32_t& offset)
+{
+    text = trimmed(text);
+    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') ||
+        text[13] != ':' || text[16] != ':')
+        return false;
+    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
+    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
+    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 60)
+        return false;
+    if (!QDate::isValid(year, month, day)) return false;
+    const std::string_view zone = text.substr(19);
+    std::int64_t local = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    if (zone == "Z") {
+        offset = 0;
+    } else if (zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && zone[3] == ':') {
+        const int h = digits(zone, 1, 2), m = digits(zone, 4, 2);
+        if (h < 0 || h > 18 || m < 0 || m > 59) return false;
+        offset = (zone[0] == '-' ? -1 : 1) * (h * 3600 + m * 60);
+    } else if (zone.empty()) {
+        // A stamp a spreadsheet program wrote back without its offset: the local time here.
+        const QDateTime here(QDate(year, month, day), QTime(hour, minute, second));
+        if (!here.isValid()) return false;
+        offset = here.offsetFromUtc();
+    } else {
+        return false;
+    }
+    at = local - offset;
+    return true;
+}
+
+std::string stampText(std::int64_t at, std::int32_t offset)
+{
+    const std::int64_t local = at + offset;
+    std::int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
+    const std::int64_t secs = local - days * 86400;
+    // Howard Hinnant's civil_from_days.
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(days - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned day = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned month = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t year = static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2);
+    const int minutes = (offset < 0 ? -offset : offset) / 60;
+    char text[48];
+    const int n = std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d:%02d:%02d%c%02d:%02d",
+                                static_cast<long long>(year), month, day, static_cast<int>(secs / 3600),
+                                static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60),
+                                offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return std::string(text, static_cast<std::size_t>(n));
+}
+
+QString offsetText(std::int32_t offset)
+{
+    const int minutes = (offset < 0 ? -offset : offset) / 60;
+    return (offset < 0 ? u"-"_qs : u"+"_qs) + QStringLiteral("%1:%2")
+                                                  .arg(minutes / 60, 2, 10, QChar(u'0'))
+                                                  .arg(minutes % 60, 2, 10, QChar(u'0'));
+}
+}  // namespace journalread
+
+JournalParser::JournalParser(QString path)
+{
+    run_.path = std::move(path);
+    // "2026-12-24_14-05-09_pH.csv": the year for rows that carry only month and day.
+    const QString name = QFileInfo(run_.path).fileName();
+    fallbackYear_ = name.size() >= 4 ? name.left(4).toInt() : 0;
+    if (fallbackYear_ == 0) fallbackYear_ = QDate::currentDate().year();
+    scratch_.reserve(256);
+}
+
+void JournalParser::feed(std::string_view bytes)
+{
+    if (refused()) return;
+    std::size_t from = 0;
+    if (!pending_.empty()) {
+        const std::size_t end = bytes.find('\n');
+        if (end == std::string_view::npos) {
+            pending_.append(bytes);
+            if (!headed_ && pending_.size() > maxHeading)
+                refusal_ = u"its first line is not the heading of a run journal"_qs;
+            return;
+        }
+        pending_.append(bytes.substr(0, end + 1));
+        const std::string whole = std::move(pending_);
+        pending_.clear();
+        consumed_ += static_cast<std::int64_t>(whole.size());
+        line(std::string_view(whole).substr(0, whole.size() - 1));
+        from = end + 1;
+    }
+    while (from < bytes.size() && !refused()) {
+        const std::size_t end = bytes.find('\n', from);
+        if (end == std::string_view::npos) {
+            pending_.assign(bytes.substr(from));
+            if (!headed_ && pending_.size() > maxHeading)
+                refusal_ = u"its first line is not the heading of a run journal"_qs;
+            return;
+        }
+        consumed_ += static_cast<std::int64_t>(end + 1 - from);
+        line(bytes.substr(from, end - from));
+        from = end + 1;
+    }
+}
+
+void JournalParser::finish()
+{
+    if (refused()) return;
+    if (!pending_.empty()) {
+        const std::string rest = std::move(pending_);
+        pending_.clear();
+        consumed_ += static_cast<std::int64_t>(rest.size());
+        line(rest);
+    }
+    if (!headed_ && !refused()) refusal_ = u"it is empty"_qs;
+}
+
+void JournalParser::restartRows()
+{
+    run_.rows.clear();
+    pending_.clear();
+}
+
+bool JournalParser::split(std::string_view text)
+{
+    fields_.clear();
+    scratch_.clear();
+    // Quoted fields are unquoted into scratch_, which must not move meanwhile.
+    if (scratch_.capacity() < text.size()) scratch_.reserve(text.size());
+    std::size_t i = 0;
+    while (true) {
+        if (i < text.size() && text[i] == '"') {
+            const std::size_t start = scratch_.size();
+            ++i;
+            while (true) {
+                if (i >= text.size()) return false;  // the closing quote is missing
+                if (text[i] == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"') {
+                        scratch_ += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                scratch_ += text[i++];
+            }
+            fields_.emplace_back(scratch_.data() + start, scratch_.size() - start);
+            if (i == text.size()) return true;
+            if (text[i] != ',') return false;
+            ++i;
+            continue;
+        }
+        const std::size_t comma = text.find(',', i);
+        if (comma == std::string_view::npos) {
+            fields_.push_back(text.substr(i));
+            return true;
+        }
+        fields_.push_back(text.substr(i, comma - i));
+        i = comma + 1;
+    }
+}
+
+void JournalParser::line(std::string_view text)
+{
+    ++lineNo_;
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    if (!headed_) {
+        if (text.substr(0, byteOrderMark.size()) == byteOrderMark) text.remove_prefix(byteOrderMark.size());
+        if (text.find('\0') != std::string_view::npos || !split(text) || !heading(fields_))
+            refusal_ =
+                u"its first line is not the heading of a run journal "
+                u"(SN, Date, Time, Measure, ..., Logged at, Reading)"_qs;
+        return;
+    }
+    if (trimmed(text).empty()) return;  // an empty line, as editors leave at the end
+    if (text.find('\0') != std::string_view::npos) return skip(u"it holds NUL bytes"_qs);
+    if (!split(text)) return skip(u"a quote is not closed"_qs);
+    row(fields_);
+}
+
+bool JournalParser::heading(const std::vector<std::string_view>& fields)
+{
+    fieldCount_ = static_cast<int>(fields.size());
+    for (int i = 0; i < fieldCount_; ++i) {
+        const std::string_view f = trimmed(fields[static_cast<std::size_t>(i)]);
+        if (f == "SN")
+            sn_ = i;
+        else if (f == "Date")
+            date_ = i;
+        else if (f == "Time")
+            time_ = i;
+        else if (f == "Measure")
+            measure_ = i;
+        else if (f == "Temp")
+            temp_ = i;
+        else if (f == "Logged at")
+            loggedAt_ = i;
+        else if (f == "Reading (pH)" || f == "Reading (mV)") {
+            reading_ = i;
+            run_.mode = f == "Reading (pH)" ? phMode : mvMode;
+            modeKnown_ = true;
+        } else if (f ==
+                   "Temperature (\xC2\xB0"
+                   "C)")
+            celsius_ = i;
+        else if (f == "Compensation")
+            compensation_ = i;
+    }
+    const bool instant = loggedAt_ >= 0 || (date_ >= 0 && time_ >= 0);
+    const bool reading = reading_ >= 0 || measure_ >= 0;
+    if (sn_ < 0 || !instant || !reading) return false;
+    headed_ = true;
+    run_.temperatures = celsius_ >= 0;
+    QStringList missing;
+    if (loggedAt_ < 0) missing << u"no \"Logged at\" column: the instants come from Date and Time"_qs;
+    if (reading_ < 0) missing << u"no \"Reading\" column: the readings come from Measure"_qs;
+    run_.columnsNote = missing.join(u"; "_qs);
+    if (!modeKnown_) {
+        // The name the program gives its files says the mode; the first reading may say otherwise.
+        const QString name = QFileInfo(run_.path).completeBaseName();
+        run_.mode = name.contains(u"_mV"_qs) ? mvMode : phMode;
+    }
+    return true;
+}
+
+void JournalParser::row(const std::vector<std::string_view>& f)
+{
+    if (static_cast<int>(f.size()) != fieldCount_)
+        return skip(QStringLiteral("it has %1 fields, the heading %2").arg(f.size()).arg(fieldCount_));
+    JournalRow r;
+    if (!integer(trimmed(f[static_cast<std::size_t>(sn_)]), r.sn)) return skip(u"SN is not a number"_qs);
+
+    bool stamped =
+        loggedAt_ >= 0 && journalread::parseStamp(f[static_cast<std::size_t>(loggedAt_)], r.at, r.offset);
+    if (!stamped && loggedAt_ >= 0) return skip(u"\"Logged at\" is not a date and time"_qs);
+    if (!stamped) {
+        const std::string_view d = trimmed(f[static_cast<std::size_t>(date_)]);
+        const std::string_view t = trimmed(f[static_cast<std::size_t>(time_)]);
+        const int month = digits(d, 0, 2), day = digits(d, 3, 2);
+        const int hour = digits(t, 0, 2), minute = digits(t, 3, 2), second = digits(t, 6, 2);
+        const QDate date(fallbackYear_, month, day);
+        const QTime time(hour, minute, second);
+        if (d.size() != 5 || t.size() != 8 || !date.isValid() || !time.isValid())
+            return skip(u"Date and Time are not a date and time"_qs);
+        const QDateTime local(date, time);
+        r.offset = local.offsetFromUtc();
+        r.at = local.toSecsSinceEpoch();
+    }
+
+    const std::string_view unit = run_.mode == phMode ? "pH" : "mV";
+    bool read = reading_ >= 0 && number(trimmed(f[static_cast<std::size_t>(reading_)]), r.reading);
+    if (!read && measure_ >= 0) {
+        const std::string_view m = f[static_cast<std::size_t>(measure_)];
+        read = measureValue(m, unit, r.reading);
+        if (!read && !modeKnown_ && run_.rows.empty()) {
+            // The first reading of a journal without a Reading column says the mode.
+            const std::string_view other = run_.mode == phMode ? "mV" : "pH";
+            if (measureValue(m, other, r.reading)) {
+                run_.mode = run_.mode == phMode ? mvMode : phMode;
+                read = true;
+            }
+        }
+        if (read) modeKnown_ = true;
+    }
+    if (!read) return skip(u"the reading is not a number"_qs);
+
+    if (celsius_ >= 0) {
+        double t = 0;
+        if (number(trimmed(f[static_cast<std::size_t>(celsius_)]), t)) r.temperature = t;
+    }
+    if (compensation_ >= 0) {
+        const std::string_view c = trimmed(f[static_cast<std::size_t>(compensation_)]);
+        r.compensation = c == "ATC" ? 'A' : c == "MTC" ? 'M' : 0;
+    }
+    run_.rows.push_back(r);
+}
+
+void JournalParser::skip(const QString& reason)
+{
+    ++run_.skippedCount;
+    if (run_.skipped.size() < keptSkips) run_.skipped.push_back({lineNo_, reason});
+}
+
+JournalReader::JournalReader(QString path) : path_(path), parser_(std::move(path)) {}
+
+bool JournalReader::readMore(const std::atomic<bool>* cancel)
+{
+    grew_ = false;
+    if (parser_.refused()) {
+        error_ = parser_.refusal();
+        return false;
+    }
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error_ = file.errorString();
+        return false;
+    }
+    const qint64 size = file.size();
+    if (size < offset_) {
+        // Shorter than what was read: another file took the name. Read it afresh.
+        parser_ = JournalParser(path_);
+        offset_ = 0;
+        grew_ = true;
+    }
+    const std::size_t before = parser_.run().rows.size();
+    if (offset_ > 0 && !file.seek(offset_)) {
+        error_ = file.errorString();
+        return false;
+    }
+    std::string buffer(static_cast<std::size_t>(chunkBytes), '\0');
+    while (!(cancel && cancel->load(std::memory_order_relaxed))) {
+        const qint64 n = file.read(buffer.data(), chunkBytes);
+        if (n < 0) {
+            error_ = file.errorString();
+            return false;
+        }
+        if (n == 0) break;
+        offset_ += n;
+        parser_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+        if (parser_.refused()) break;
+    }
+    if (parser_.refused()) {
+        error_ = parser_.refusal();
+        return false;
+    }
+    if (size == 0 && offset_ == 0) {
+        error_ = u"it is empty"_qs;
+        return false;
+    }
+    grew_ = grew_ || parser_.run().rows.size() != before;
+    error_.clear();
+    return true;
+}
+
+bool JournalReader::finish()
+{
+    parser_.finish();
+    if (!parser_.refused()) return true;
+    error_ = parser_.refusal();
+    return false;
+}

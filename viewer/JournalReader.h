@@ -1,0 +1,127 @@
+#pragma once
+// Reads a run journal back as numbers, whoever wrote it: the program's own files,
+// files cut short by a crash, edited in a spreadsheet program or written with other
+// columns. Lines that do not read are skipped and counted with the reason; a file
+// that is not a journal at all is refused. The file is only ever read.
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One reading of a run.
+struct JournalRow {
+    std::int64_t sn = 0;
+    std::int64_t at = 0;      // seconds since 1970-01-01 UTC
+    std::int32_t offset = 0;  // the UTC offset the row was logged with, in seconds
+    double reading = 0;       // pH or mV, as the run's mode says
+    double temperature = std::numeric_limits<double>::quiet_NaN();  // degrees C; NaN where none
+    char compensation = 0;                                          // 'A' (ATC), 'M' (MTC), 0: none
+};
+
+struct SkippedLine {
+    std::int64_t line = 0;  // counted from 1, the heading being line 1
+    QString reason;
+};
+
+// What a journal holds, as far as it reads.
+struct JournalRun {
+    QString path;
+    int mode = 0;  // phMode or mvMode
+    bool temperatures = false;
+    std::vector<JournalRow> rows;
+    std::vector<SkippedLine> skipped;  // the first ones, for the operator to look at
+    std::int64_t skippedCount = 0;     // all of them
+    QString columnsNote;  // columns the reader had to do without, in words; empty for the program's own
+};
+
+// Turns a journal's bytes into a JournalRun, line by line as they come.
+class JournalParser {
+public:
+    static constexpr std::size_t keptSkips = 100;
+
+    explicit JournalParser(QString path = {});
+
+    // Parses every complete line of `bytes` (after what came before); a piece of a
+    // line waits for the rest.
+    void feed(std::string_view bytes);
+    // No more bytes come: a last line without its line end is read as well.
+    void finish();
+    // Forgets the rows and the piece of a line held, keeping the heading: the next
+    // bytes start at a line of the same file elsewhere (its tail).
+    void restartRows();
+
+    bool refused() const { return !refusal_.isEmpty(); }
+    // Why the file is not a journal, for the operator.
+    const QString& refusal() const { return refusal_; }
+    bool headed() const { return headed_; }
+    const JournalRun& run() const { return run_; }
+    JournalRun& run() { return run_; }
+    // Bytes of complete lines taken so far (the BOM and heading included).
+    std::int64_t consumed() const { return consumed_; }
+
+private:
+    void line(std::string_view text);
+    bool heading(const std::vector<std::string_view>& fields);
+    void row(const std::vector<std::string_view>& fields);
+    void skip(const QString& reason);
+    bool split(std::string_view text);
+
+    JournalRun run_;
+    QString refusal_;
+    bool headed_ = false;
+    bool modeKnown_ = false;
+    std::int64_t lineNo_ = 0;
+    std::int64_t consumed_ = 0;
+    std::string pending_;
+    std::vector<std::string_view> fields_;
+    std::string scratch_;  // unquoted text of quoted fields
+    int fieldCount_ = 0;
+    // Column indexes, -1 when absent.
+    int sn_ = -1, date_ = -1, time_ = -1, measure_ = -1, loggedAt_ = -1, reading_ = -1, temp_ = -1,
+        celsius_ = -1, compensation_ = -1;
+    int fallbackYear_ = 0;  // for journals with Date and Time only: from the file name
+};
+
+// A journal file read from the start and then followed as it grows.
+class JournalReader {
+public:
+    explicit JournalReader(QString path);
+
+    // Reads what the file holds beyond what was read so far, in chunks, so the
+    // live run costs only its new rows. When the file got shorter (replaced) it is
+    // read again from the start. `cancel` set stops early. False when the file
+    // cannot be read or is not a journal (error()).
+    bool readMore(const std::atomic<bool>* cancel = nullptr);
+    // The end of the file counts as the end of the last line (a run that is over).
+    // False when the file turns out not to be a journal (error()).
+    bool finish();
+
+    const JournalRun& run() const { return parser_.run(); }
+    const QString& error() const { return error_; }
+    // True when the last readMore() found new rows.
+    bool grew() const { return grew_; }
+
+private:
+    QString path_;
+    JournalParser parser_;
+    std::int64_t offset_ = 0;
+    QString error_;
+    bool grew_ = false;
+};
+
+namespace journalread {
+// "2026-12-24T14:05:09+01:00" (or "Z", or a space for the "T") as seconds since the
+// epoch in UTC and the offset; false when it does not read so.
+bool parseStamp(std::string_view text, std::int64_t& at, std::int32_t& offset);
+// Days from 1970-01-01 to the civil date.
+std::int64_t daysFromCivil(int year, int month, int day);
+// "2026-12-24T14:05:09+01:00": the instant on the clock of its offset.
+std::string stampText(std::int64_t at, std::int32_t offset);
+// "+01:00" for 3600.
+QString offsetText(std::int32_t offset);
+}  // namespace journalread

@@ -1,0 +1,422 @@
+#include "viewer/RunChart.h"
+
+#include "chart/ChartColours.h"
+#include "meter/MeasureMode.h"
+#include "viewer/RunStatistics.h"
+
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+constexpr double leftMargin = 64;
+constexpr double rightMargin = 64;
+constexpr double topMargin = 12;
+constexpr double bottomMargin = 44;
+// The smallest view: a few seconds, so a zoom never divides by nothing.
+constexpr double minSpan = 10;
+
+struct Range {
+    double low = 0;
+    double high = 0;
+    bool any = false;
+    void take(double v)
+    {
+        if (!any) low = high = v;
+        low = std::min(low, v);
+        high = std::max(high, v);
+        any = true;
+    }
+};
+
+// A range that holds `r` with a little room, at least `least` tall.
+Range padded(Range r, double least)
+{
+    if (!r.any) return {0, 1, true};
+    double span = r.high - r.low;
+    if (span < least) {
+        const double mid = (r.high + r.low) / 2;
+        r.low = mid - least / 2;
+        r.high = mid + least / 2;
+        span = least;
+    }
+    return {r.low - span * 0.05, r.high + span * 0.05, true};
+}
+
+// A step of 1, 2 or 5 times a power of ten giving about `count` ticks over `span`.
+double niceStep(double span, int count)
+{
+    const double raw = span / std::max(count, 1);
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double m : {1.0, 2.0, 5.0, 10.0})
+        if (raw <= m * power) return m * power;
+    return 10 * power;
+}
+
+int stepDecimals(double step)
+{
+    return step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+}
+
+// Time steps that fall on the clock's round numbers, in seconds.
+constexpr std::array<double, 21> timeSteps{1,     2,     5,     10,    15,     30,     60,
+                                           120,   300,   600,   900,   1800,   3600,   7200,
+                                           10800, 21600, 43200, 86400, 172800, 604800, 2419200};
+
+struct Plot {
+    QRectF area;
+    double from, to;
+    Range y;
+    double x(double at) const { return area.left() + (at - from) / (to - from) * area.width(); }
+    double yOf(double v, const Range& r) const
+    {
+        return area.bottom() - (v - r.low) / (r.high - r.low) * area.height();
+    }
+};
+
+// The trace of one value: readings on the same pixel column shrink to their
+// first, lowest, highest and last; a gap ends the line, and a reading alone is a
+// dot. The readings either side of the view are drawn too, so lines leave its edges.
+template <typename Value>
+void drawTrace(QPainter& p, const Plot& plot, const JournalRun& run, double gap, const Range& range,
+               Value value)
+{
+    std::vector<QPointF> line;
+    line.reserve(4096);
+    std::size_t segmentRows = 0;
+    long column = 0;
+    double lo = 0, hi = 0, last = 0;
+    bool open = false;  // a pixel column is being gathered
+    const auto endColumn = [&] {
+        if (!open) return;
+        const double cx = static_cast<double>(column) + 0.5;
+        if (lo != hi) {
+            line.emplace_back(cx, lo);
+            line.emplace_back(cx, hi);
+        }
+        line.emplace_back(cx, last);
+        open = false;
+    };
+    const auto flush = [&] {
+        endColumn();
+        if (segmentRows == 1)
+            p.drawEllipse(line.front(), 1.5, 1.5);
+        else if (segmentRows > 1)
+            p.drawPolyline(line.data(), static_cast<int>(line.size()));
+        line.clear();
+        segmentRows = 0;
+    };
+    const std::vector<JournalRow>& rows = run.rows;
+    const auto inView = [&plot](const JournalRow& r) {
+        const double at = static_cast<double>(r.at);
+        return at >= plot.from && at <= plot.to;
+    };
+    bool previousDrawn = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const JournalRow& r = rows[i];
+        const bool wanted =
+            inView(r) || (i + 1 < rows.size() && inView(rows[i + 1])) || (i > 0 && inView(rows[i - 1]));
+        const double v = value(r);
+        if (!wanted || std::isnan(v)) {
+            flush();
+            previousDrawn = false;
+            continue;
+        }
+        if (!previousDrawn || static_cast<double>(r.at - rows[i - 1].at) > gap) flush();
+        const double px = plot.x(static_cast<double>(r.at)), py = plot.yOf(v, range);
+        const long c = static_cast<long>(std::floor(px));
+        if (open && c == column) {
+            lo = std::min(lo, py);
+            hi = std::max(hi, py);
+            last = py;
+        } else {
+            endColumn();
+            line.emplace_back(px, py);
+            column = c;
+            lo = hi = last = py;
+            open = true;
+        }
+        ++segmentRows;
+        previousDrawn = true;
+    }
+    flush();
+}
+}  // namespace
+
+RunChart::RunChart(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(320, 200);
+    setAccessibleName(u"Run chart"_qs);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    describe();
+}
+
+void RunChart::setRun(const JournalRun* run, double gapSeconds)
+{
+    run_ = run;
+    gap_ = gapSeconds;
+    showAll();
+}
+
+void RunChart::runGrew(double gapSeconds)
+{
+    gap_ = gapSeconds;
+    if (!run_ || run_->rows.size() <= 2) return showAll();
+    const double end = static_cast<double>(run_->rows.back().at);
+    // A view that showed the newest reading keeps showing it.
+    if (to_ >= shownEnd_ && end > to_) setView(end - (to_ - from_), end);
+    shownEnd_ = end;
+    update();
+}
+
+void RunChart::setFullRange(bool full)
+{
+    fullRange_ = full;
+    update();
+    describe();
+}
+
+void RunChart::showAll()
+{
+    if (!run_ || run_->rows.empty()) {
+        setView(0, 1);
+        return;
+    }
+    double low = static_cast<double>(run_->rows.front().at), high = low;
+    for (const JournalRow& r : run_->rows) {
+        low = std::min(low, static_cast<double>(r.at));
+        high = std::max(high, static_cast<double>(r.at));
+    }
+    shownEnd_ = static_cast<double>(run_->rows.back().at);
+    if (high - low < minSpan) high = low + minSpan;
+    setView(low, high);
+}
+
+void RunChart::zoom(double factor, double about)
+{
+    const double span = std::max((to_ - from_) * factor, minSpan);
+    const double pivot = from_ + (to_ - from_) * std::clamp(about, 0.0, 1.0);
+    setView(pivot - span * about, pivot - span * about + span);
+}
+
+void RunChart::pan(double fraction)
+{
+    const double shift = (to_ - from_) * fraction;
+    setView(from_ + shift, to_ + shift);
+}
+
+void RunChart::setView(double from, double to)
+{
+    if (to - from < minSpan) to = from + minSpan;
+    if (from == from_ && to == to_) return;
+    from_ = from;
+    to_ = to;
+    update();
+    describe();
+    Q_EMIT viewChanged();
+}
+
+void RunChart::describe()
+{
+    if (!run_ || run_->rows.empty()) {
+        setAccessibleDescription(u"No run in view"_qs);
+        return;
+    }
+    const auto at = [](double t) {
+        return runtext::instantText(static_cast<std::int64_t>(std::llround(t)),
+                                    QDateTime::fromSecsSinceEpoch(static_cast<qint64>(t)).offsetFromUtc());
+    };
+    setAccessibleDescription(
+        u"From "_qs + at(from_) + u" to "_qs + at(to_) +
+        (fullRange_ ? u", the meter's full range"_qs : u", the axis fitted to the readings"_qs));
+}
+
+QRectF RunChart::plotArea() const
+{
+    return QRectF(leftMargin, topMargin, std::max(10.0, width() - leftMargin - rightMargin),
+                  std::max(10.0, height() - topMargin - bottomMargin));
+}
+
+void RunChart::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRectF area = plotArea();
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(area);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
+    if (!run_ || run_->rows.empty()) {
+        p.setPen(palette().color(QPalette::Text));
+        p.drawText(area, Qt::AlignCenter, run_ ? u"This run has no readings."_qs : u"No run open."_qs);
+        return;
+    }
+    const bool ph = run_->mode == phMode;
+    Range reading, temperature;
+    for (const JournalRow& r : run_->rows) {
+        const double at = static_cast<double>(r.at);
+        if (at < from_ || at > to_) continue;
+        reading.take(r.reading);
+        if (!std::isnan(r.temperature)) temperature.take(r.temperature);
+    }
+    reading =
+        fullRange_ ? (ph ? Range{-1, 15, true} : Range{-2000, 2000, true}) : padded(reading, ph ? 0.02 : 2.0);
+    temperature = padded(temperature, 0.2);
+    const Plot plot{area, from_, to_, reading};
+    const QColor text = palette().color(QPalette::Text);
+    const QFontMetricsF metrics(font());
+
+    // The reading's axis on the left.
+    const double yStep =
+        niceStep(reading.high - reading.low, std::max(2, static_cast<int>(area.height() / 40)));
+    const int yDecimals = stepDecimals(yStep);
+    for (double v = std::ceil(reading.low / yStep) * yStep; v <= reading.high + yStep * 1e-9; v += yStep) {
+        const double y = plot.yOf(v, reading);
+        p.setPen(QPen(palette().color(QPalette::Midlight), 0, Qt::DotLine));
+        p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+        p.setPen(readingColour);
+        p.drawText(QRectF(0, y - 10, leftMargin - 6, 20), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(std::abs(v) < yStep * 1e-6 ? 0.0 : v, 'f', yDecimals));
+    }
+    p.save();
+    p.translate(12, area.center().y());
+    p.rotate(-90);
+    p.drawText(QRectF(-60, -10, 120, 20), Qt::AlignCenter, runtext::unit(run_->mode));
+    p.restore();
+
+    // The temperature's axis on the right.
+    const bool showTemperature = ph && run_->temperatures && temperature.any;
+    if (showTemperature) {
+        const double tStep =
+            niceStep(temperature.high - temperature.low, std::max(2, static_cast<int>(area.height() / 40)));
+        const int tDecimals = stepDecimals(tStep);
+        p.setPen(temperatureColour);
+        for (double v = std::ceil(temperature.low / tStep) * tStep; v <= temperature.high + tStep * 1e-9;
+             v += tStep) {
+            const double y = plot.yOf(v, temperature);
+            p.drawText(QRectF(area.right() + 6, y - 10, rightMargin - 8, 20),
+                       Qt::AlignLeft | Qt::AlignVCenter, QString::number(v, 'f', tDecimals));
+        }
+        p.save();
+        p.translate(width() - 10, area.center().y());
+        p.rotate(90);
+        p.drawText(QRectF(-60, -10, 120, 20), Qt::AlignCenter, u"\u00B0C"_qs);
+        p.restore();
+    }
+
+    // The clock axis: steps on round times of the local clock, the date where it changes.
+    const double span = to_ - from_;
+    const double labelWidth = metrics.horizontalAdvance(u"00:00:00"_qs) + 24;
+    const double wanted = span / std::max(1.0, area.width() / labelWidth);
+    double tStep = timeSteps.back();
+    for (const double s : timeSteps)
+        if (s >= wanted) {
+            tStep = s;
+            break;
+        }
+    const qint64 offset = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(from_)).offsetFromUtc();
+    double t = std::ceil((from_ + static_cast<double>(offset)) / tStep) * tStep - static_cast<double>(offset);
+    QDate lastDate;
+    for (; t <= to_; t += tStep) {
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(t));
+        const double x = plot.x(t);
+        p.setPen(QPen(palette().color(QPalette::Midlight), 0, Qt::DotLine));
+        p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+        p.setPen(text);
+        const QString time = at.toString(tStep < 60 ? u"HH:mm:ss"_qs : u"HH:mm"_qs);
+        p.drawText(QRectF(x - labelWidth / 2, area.bottom() + 2, labelWidth, 18), Qt::AlignCenter, time);
+        if (at.date() != lastDate) {
+            p.drawText(QRectF(x - labelWidth / 2 - 10, area.bottom() + 20, labelWidth + 20, 18),
+                       Qt::AlignCenter, at.toString(u"yyyy-MM-dd"_qs));
+            lastDate = at.date();
+        }
+    }
+
+    p.setClipRect(area.adjusted(-2, -2, 2, 2));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (showTemperature) {
+        p.setPen(QPen(temperatureColour, 1));
+        p.setBrush(temperatureColour);
+        drawTrace(p, plot, *run_, gap_, temperature, [](const JournalRow& r) { return r.temperature; });
+    }
+    p.setPen(QPen(readingColour, 1.5));
+    p.setBrush(readingColour);
+    drawTrace(p, plot, *run_, gap_, reading, [](const JournalRow& r) { return r.reading; });
+}
+
+void RunChart::wheelEvent(QWheelEvent* event)
+{
+    const double notches = event->angleDelta().y() / 120.0;
+    if (notches == 0) return;
+    const QRectF area = plotArea();
+    zoom(std::pow(0.8, notches), (event->position().x() - area.left()) / area.width());
+    event->accept();
+}
+
+void RunChart::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    dragging_ = true;
+    dragX_ = event->position().x();
+    dragFrom_ = from_;
+    setCursor(Qt::ClosedHandCursor);
+}
+
+void RunChart::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!dragging_) return;
+    const double span = to_ - from_;
+    const double shift = (dragX_ - event->position().x()) / plotArea().width() * span;
+    setView(dragFrom_ + shift, dragFrom_ + shift + span);
+}
+
+void RunChart::mouseReleaseEvent(QMouseEvent*)
+{
+    dragging_ = false;
+    unsetCursor();
+}
+
+void RunChart::mouseDoubleClickEvent(QMouseEvent*)
+{
+    showAll();
+}
+
+void RunChart::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            zoom(0.5);
+            break;
+        case Qt::Key_Minus:
+            zoom(2);
+            break;
+        case Qt::Key_Left:
+            pan(-0.25);
+            break;
+        case Qt::Key_Right:
+            pan(0.25);
+            break;
+        case Qt::Key_Home:
+        case Qt::Key_0:
+            showAll();
+            break;
+        default:
+            return QWidget::keyPressEvent(event);
+    }
+    event->accept();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// One run's chart in the Runs window: the reading in red against a Y axis fitted
+// to what is in view (or the meter's full range), the temperature in blue on its
+// own axis, time on a clock axis across days. A step longer than a gap is drawn
+// as a break. Zoom and pan with the wheel, a drag, and the keys + - Left Right Home.
+
+#include "viewer/JournalReader.h"
+
+#include <QWidget>
+
+class RunChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit RunChart(QWidget* parent = nullptr);
+
+    // The run to draw (null: none) and the step beyond which readings are apart.
+    // The view goes to the whole run.
+    void setRun(const JournalRun* run, double gapSeconds);
+    // The run has new rows: a view that showed its end follows it.
+    void runGrew(double gapSeconds);
+    // The meter's full range (pH -1 to 15, mV -2000 to 2000) instead of the fitted axis.
+    void setFullRange(bool full);
+    bool fullRange() const { return fullRange_; }
+
+    double viewFrom() const { return from_; }
+    double viewTo() const { return to_; }
+    // Narrows (factor < 1) or widens the view about a point given as a fraction of its width.
+    void zoom(double factor, double about = 0.5);
+    // Moves the view by a fraction of its width, right for positive.
+    void pan(double fraction);
+    // The whole run in view.
+    void showAll();
+
+Q_SIGNALS:
+    void viewChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QRectF plotArea() const;
+    void setView(double from, double to);
+    void describe();
+
+    const JournalRun* run_ = nullptr;
+    double gap_ = 0;
+    double from_ = 0;  // the view, seconds since the epoch
+    double to_ = 1;
+    double shownEnd_ = 0;  // the newest reading's instant when the run last grew
+    bool fullRange_ = false;
+    bool dragging_ = false;
+    double dragX_ = 0;
+    double dragFrom_ = 0;
+};

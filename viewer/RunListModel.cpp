@@ -1,0 +1,113 @@
+#include "viewer/RunListModel.h"
+
+#include "meter/MeasureMode.h"
+#include "viewer/RunStatistics.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+RunListModel::RunListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void RunListModel::refresh(const QString& folder)
+{
+    std::vector<RunSummary> runs = index_.refresh(folder);
+    // The live run on top, whatever its start says.
+    const QString live = QFileInfo(livePath_).absoluteFilePath();
+    const auto at = std::find_if(runs.begin(), runs.end(),
+                                 [&live](const RunSummary& r) { return !live.isEmpty() && r.path == live; });
+    if (at != runs.end()) std::rotate(runs.begin(), at, at + 1);
+    beginResetModel();
+    rows_ = std::move(runs);
+    endResetModel();
+}
+
+void RunListModel::setLive(const QString& path, const QString& device)
+{
+    livePath_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    liveDevice_ = device;
+    if (!livePath_.isEmpty() && !device.isEmpty()) devices_.insert(livePath_, device);
+}
+
+void RunListModel::setDevices(QHash<QString, QString> devices)
+{
+    devices_ = std::move(devices);
+}
+
+bool RunListModel::updateLive()
+{
+    const int row = rowOf(livePath_);
+    if (livePath_.isEmpty() || row < 0) return false;
+    rows_[static_cast<std::size_t>(row)] = summarizeJournal(livePath_);
+    Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    return true;
+}
+
+int RunListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int RunListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+int RunListModel::rowOf(const QString& path) const
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].path == absolute) return static_cast<int>(i);
+    return -1;
+}
+
+bool RunListModel::isLive(int row) const
+{
+    return row >= 0 && row < rowCount() && !livePath_.isEmpty() && run(row).path == livePath_;
+}
+
+QString RunListModel::text(const RunSummary& r, int column, bool live) const
+{
+    switch (column) {
+        case Start:
+            return r.hasRows ? runtext::instantText(r.startAt, r.startOffset) : u"no readings"_qs;
+        case End:
+            if (live) return u"running"_qs;
+            return r.hasRows ? runtext::instantText(r.endAt, r.endOffset) : QString();
+        case Mode:
+            return r.readable ? runtext::unit(r.mode) : u"not a journal"_qs;
+        case Readings:
+            return r.readable ? QString::number(r.readings) : QString();
+        case Duration:
+            return r.hasRows ? runtext::durationText(r.endAt - r.startAt) : QString();
+        case Device: {
+            const QString device = devices_.value(r.path);
+            return device.isEmpty() ? u"not recorded"_qs : device;
+        }
+        case File:
+            return r.fileName;
+        default:
+            return {};
+    }
+}
+
+QVariant RunListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const RunSummary& r = run(index.row());
+    const bool live = isLive(index.row());
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return text(r, index.column(), live);
+    if (role == Qt::ToolTipRole) return r.readable ? r.path : r.path + u": "_qs + r.problem;
+    if (role == Qt::TextAlignmentRole && (index.column() == Readings || index.column() == Duration))
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant RunListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const char16_t* const names[ColumnCount] = {u"Start",    u"End",    u"Mode", u"Readings",
+                                                       u"Duration", u"Device", u"File"};
+    return section >= 0 && section < ColumnCount ? QString::fromUtf16(names[section]) : QString();
+}

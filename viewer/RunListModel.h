@@ -1,0 +1,47 @@
+#pragma once
+// The list of runs for a table view: one row per journal, newest first, the run
+// being logged on top and marked "running". Columns: Start, End, Mode, Readings,
+// Duration, Device, File.
+
+#include "viewer/RunIndex.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QString>
+
+class RunListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Start, End, Mode, Readings, Duration, Device, File, ColumnCount };
+
+    explicit RunListModel(QObject* parent = nullptr);
+
+    // Reads the folder again (only journals that changed are read).
+    void refresh(const QString& folder);
+    // The journal the program is writing now and the device its readings come from;
+    // empty when none.
+    void setLive(const QString& path, const QString& device);
+    // Devices of earlier runs, by journal path.
+    void setDevices(QHash<QString, QString> devices);
+    // Reads the live run's row again from its journal; false when it is not in the list.
+    bool updateLive();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    const RunSummary& run(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+    // The row of a journal, or -1.
+    int rowOf(const QString& path) const;
+    bool isLive(int row) const;
+
+private:
+    QString text(const RunSummary& run, int column, bool live) const;
+
+    RunIndex index_;
+    std::vector<RunSummary> rows_;
+    QString livePath_;
+    QString liveDevice_;
+    QHash<QString, QString> devices_;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The figures of a run or of a stretch of it: count, extremes, mean, spread,
+// drift, first and last reading, longest gap; and the texts the window shows.
+
+#include "viewer/JournalReader.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+struct RunStatistics {
+    std::int64_t count = 0;
+    double min = 0;
+    double max = 0;
+    double mean = 0;
+    double deviation = 0;                // sample standard deviation (n - 1); 0 for one reading
+    std::optional<double> driftPerHour;  // least-squares slope; none before two distinct instants
+    JournalRow first;
+    JournalRow last;
+    std::int64_t longestGap = 0;  // seconds between two readings in a row, the longest
+    std::int64_t temperatureCount = 0;
+    double temperatureMin = 0;
+    double temperatureMax = 0;
+    double temperatureMean = 0;
+};
+
+// The figures of `rows`, in their order.
+RunStatistics runStatistics(std::span<const JournalRow> rows);
+// Of the rows whose instant lies in [from, to].
+RunStatistics spanStatistics(std::span<const JournalRow> rows, double from, double to);
+
+// The usual step between readings (the median), for telling a gap from the sampling interval.
+std::int64_t typicalStep(std::span<const JournalRow> rows);
+// A step longer than this is a gap: no reading came for a while.
+double gapThreshold(std::int64_t typical);
+
+namespace runtext {
+// The decimals the readings of a mode are shown with: 2 for pH, 0 for mV.
+int decimals(int mode);
+// "pH" or "mV".
+QString unit(int mode);
+// "2026-12-24 14:05:09" in the offset the row was logged with.
+QString instantText(std::int64_t at, std::int32_t offset);
+// "1 d 2 h 03 min", "5 min 10 s", "40 s".
+QString durationText(std::int64_t seconds);
+}  // namespace runtext
