@@ -111,6 +111,12 @@ bool SerialPort::waitsOnList() const
     return fromList_ && !lost_ && (retrying_ || (line_.isOpen() && !heard_));
 }
 
+std::uint64_t SerialPort::framesReceived()
+{
+    if (line_.isOpen()) line_.drain();
+    return frames_;
+}
+
 void SerialPort::retry()
 {
     if (waitsOnList()) catalog_.tick();

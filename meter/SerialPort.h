@@ -54,8 +54,9 @@ public:
     // True while the port should be open but is not.
     bool retrying() const { return retrying_; }
     // How many well-formed frames have arrived since the program started, on
-    // whatever device: it grows while the meter sends.
-    std::uint64_t framesReceived() const { return frames_; }
+    // whatever device, counting what the system holds for it now: it grows
+    // while the meter sends.
+    std::uint64_t framesReceived();
 
     // Everything received since the last call, including what the system has
     // received but not yet handed over, one character per byte; empty when

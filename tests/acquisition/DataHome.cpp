@@ -11,12 +11,17 @@
 #include <gtest/gtest.h>
 
 #ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+#ifdef Q_OS_WIN
 // Windows keeps no variable for the data folder: the tests' main puts it in the
 // test mode's own (QStandardPaths), which each test empties before and after.
 DataHome::DataHome() : dataHome_("XDG_DATA_HOME", std::nullopt)
 {
     if (!QStandardPaths::isTestModeEnabled()) throw std::runtime_error("the test mode's data folder is not in use");
     QDir(path()).removeRecursively();
+    if (!QDir().mkpath(path())) throw std::runtime_error("no data folder");
 }
 
 DataHome::~DataHome()
@@ -78,6 +83,20 @@ QByteArray readAll(const QString& path)
     return f.readAll();
 }
 
+#ifdef Q_OS_WIN
+bool heldOpen(const QString& path)
+{
+    // The journal is held sharing everything; a handle that shares nothing is
+    // refused exactly while someone holds the file.
+    const HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                                    GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+#else
 bool heldOpen(const QString& path)
 {
     const QString target = QFileInfo(path).canonicalFilePath();
@@ -87,3 +106,4 @@ bool heldOpen(const QString& path)
     }
     return false;
 }
+#endif

@@ -1,3 +1,4 @@
+#include "support/Typefaces.h"
 #include "ChartRun.h"
 #include "base/Twips.h"
 #include "chart/ChartMapping.h"
@@ -60,7 +61,7 @@ TEST(ChartViewDesign, EveryLabelIsBuiltAlike)
             const bool title = e == ChartElement::lblUT || (e == ChartElement::lblNTC && i == 5);
             EXPECT_EQ(label->font().pointSizeF(), title ? 15.75 : 10.5);
             EXPECT_EQ(label->font().family(), u"Arial");
-            EXPECT_EQ(QFontInfo(label->font()).family(), u"Liberation Sans");  // Arial's metric twin
+            EXPECT_EQ(QFontInfo(label->font()).family(), arialFamily);
             // The value axis's labels are white boxes over the trace.
             const bool white = e == ChartElement::lblSY || e == ChartElement::lblUT;
             EXPECT_EQ(label->autoFillBackground(), white);

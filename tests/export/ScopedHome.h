@@ -8,18 +8,24 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 class ScopedHome {
 public:
     ScopedHome();
+#ifdef Q_OS_WIN
+    ~ScopedHome();
+#endif
 
-    QString path() const { return dir_.path(); }
-    // $HOME/Documents; made by makeDocuments().
-    QString documents() const { return dir_.filePath(u"Documents"_qs); }
+    QString path() const;
+    // $HOME/Documents (on Windows the user's Documents); made by makeDocuments().
+    QString documents() const;
     void makeDocuments() const;
 
 private:
+#ifndef Q_OS_WIN
     QTemporaryDir dir_;
     ScopedEnv home_;
     ScopedEnv config_;
+#endif
 };

@@ -72,6 +72,21 @@ TEST_F(ComPort, AMissingPortIsToldAndRetried)
     EXPECT_EQ(port.device(), u"COM2"_qs);
 }
 
+TEST_F(ComPort, AMeterPluggedInLaterIsReadOnTheNextTry)
+{
+    SerialPort port;
+    ASSERT_FALSE(port.setPortOpen(true));
+    port.retry();
+    EXPECT_FALSE(port.PortOpen());
+    startMeter({u"--count"_qs, u"60"_qs, u"--ph"_qs, u"6.86"_qs});
+    QSignalSpy revived(&port, &SerialPort::deviceRevived);
+    port.retry();
+    ASSERT_EQ(revived.size(), 1) << port.lastError().toStdString();
+    const auto reading = nextReading(port);
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->value, 686);
+}
+
 TEST_F(ComPort, APortHeldByAnotherProgramIsTold)
 {
     startMeter({u"--count"_qs, u"60"_qs});

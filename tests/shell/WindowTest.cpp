@@ -10,6 +10,7 @@
 #include "support/ComDevices.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
+#include "support/Typefaces.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingDialogs.h"
 
@@ -45,6 +46,13 @@
 
 namespace {
 
+// Part of what the system says of a device that is not there.
+#ifdef Q_OS_WIN
+constexpr char16_t missingDevice[] = u"no device";
+#else
+constexpr char16_t missingDevice[] = u"No such file or directory";
+#endif
+
 // pH 7.00, 25.0 C, ATC; pH 4.1, 77.0 F, MTC; -150 mV.
 constexpr const char* ph700 = "<6A8C08FA>";
 constexpr const char* ph41 = "<47F940FA>";
@@ -59,6 +67,18 @@ protected:
         devices.set(3, com3.slavePath());
     }
     void setPort(int n, const QString& path) { devices.set(n, path); }
+    // The device the window names for COMn when it leads to path: the path on
+    // Linux, the system's COMn on Windows.
+    static QString device(int n, const QString& path)
+    {
+#ifdef Q_OS_WIN
+        Q_UNUSED(path);
+        return u"COM"_qs + QString::number(n);
+#else
+        Q_UNUSED(n);
+        return path;
+#endif
+    }
     // A device name of the test's own that does not exist yet. Serial lock
     // files are named after the device's base name: keep it unique.
     QString linkPath() const { return links.filePath(u"meter-"_qs + QFileInfo(links.path()).fileName()); }
@@ -120,7 +140,7 @@ TEST_F(Window, LooksAsDesigned)
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(QFontInfo(form->font()).family(), u"Liberation Sans");
+    EXPECT_EQ(QFontInfo(form->font()).family(), arialFamily);
 
     struct Control {
         const QWidget* widget;
@@ -202,12 +222,12 @@ TEST_F(Window, StartWithoutComOneIsToldWithoutAModalBox)
     EXPECT_TRUE(dialogs.portNoticeShown);
     const QString notice = dialogs.portNotices[0];
     EXPECT_TRUE(notice.contains(u"COM1"_qs)) << notice.toStdString();
-    EXPECT_TRUE(notice.contains(u"/nonexistent/tty1"_qs)) << notice.toStdString();
-    EXPECT_TRUE(notice.contains(u"No such file or directory"_qs)) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(u"COM1 ("_qs + device(1, u"/nonexistent/tty1"_qs) + u')')) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QString::fromUtf16(missingDevice))) << notice.toStdString();
     EXPECT_TRUE(notice.contains(u"cable"_qs) && notice.contains(u"dialout"_qs) &&
                 notice.contains(u"another port"_qs))
         << notice.toStdString();
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: /nonexistent/tty1, closed");
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, u"/nonexistent/tty1"_qs) + u", closed"_qs);
     EXPECT_EQ(form->Combo1->currentText(), u"COM1");
     EXPECT_EQ(form->grid.TextMatrix(0, 4), u"Temp");
     tick(12);  // sampling moments on a closed port find no frame
@@ -379,6 +399,7 @@ TEST_F(Window, AMissingPortFallsBackToComOne)
     EXPECT_EQ(form->state.sampleNo, 2);
 }
 
+#ifndef Q_OS_WIN  // a device name of the test's own, VARNEL_COM1 leading to it
 TEST_F(Window, WhenComOneFailsTooItIsToldAndTriedEveryTick)
 {
     const QString link = linkPath();
@@ -397,6 +418,8 @@ TEST_F(Window, WhenComOneFailsTooItIsToldAndTriedEveryTick)
     EXPECT_EQ(row(1).value(3), u"7.00 pH");
 }
 
+#endif
+
 // The operator picks a port that works while a notice is up: readings can flow.
 TEST_F(Window, AWorkingPortChosenClosesTheNotice)
 {
@@ -406,7 +429,7 @@ TEST_F(Window, AWorkingPortChosenClosesTheNotice)
     form->Combo1->setCurrentIndex(2);
     Q_EMIT form->Combo1->activated(2);
     EXPECT_FALSE(dialogs.portNoticeShown);
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM3: "_qs + com3.slavePath() + u", open"_qs);
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM3: "_qs + device(3, com3.slavePath()) + u", open"_qs);
     EXPECT_EQ(form->Combo1->accessibleDescription(), form->Combo1->toolTip());
 }
 
@@ -464,17 +487,18 @@ TEST_F(Window, ThePortListNamesTheDeviceAndWhetherItIsOpen)
 {
     start();
     EXPECT_EQ(form->Combo1->accessibleName(), u"Serial port");
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + com1.slavePath() + u", open"_qs);
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
     EXPECT_EQ(form->Combo1->accessibleDescription(), form->Combo1->toolTip());
     form->Combo1->setCurrentIndex(6);
     Q_EMIT form->Combo1->activated(6);  // COM7 does not exist: back to COM1
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + com1.slavePath() + u", open"_qs);
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
     com1.closeMaster();  // the line goes
     tick();
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + com1.slavePath() + u", closed"_qs);
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", closed"_qs);
     EXPECT_EQ(form->Combo1->accessibleDescription(), form->Combo1->toolTip());
 }
 
+#ifndef Q_OS_WIN  // a device name of the test's own; Windows: ComPort in tests/meter
 TEST_F(Window, APulledCableCostsNoCrashAndReadingsResume)
 {
     const QString link = linkPath();
@@ -533,6 +557,8 @@ TEST_F(Window, AMeterPluggedInAfterStartIsRead)
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+#endif
+
 #ifndef Q_OS_WIN  // the lock of Linux serial programs
 // Another program holds the meter's device (with the lock serial programs take)
 // at start and lets it go later; meanwhile the trouble changes from a missing
@@ -567,6 +593,7 @@ TEST_F(Window, ADeviceHeldAtStartIsReadOnceReleased)
 
 #endif
 
+#ifndef Q_OS_WIN  // the Linux device list
 // No variable names COM1: it is the first serial device the system lists (here
 // a made-up list), and an adapter that appears after start becomes COM1.
 TEST_F(Window, AnAdapterAppearingAfterStartBecomesComOne)
@@ -584,10 +611,12 @@ TEST_F(Window, AnAdapterAppearingAfterStartBecomesComOne)
     tick();
     EXPECT_TRUE(form->MSComm1.PortOpen());
     EXPECT_FALSE(dialogs.portNoticeShown);
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + com1.slavePath() + u", open"_qs);
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
     reading(ph700, com1);
     EXPECT_EQ(row(1).value(3), u"7.00 pH");
 }
+
+#endif
 
 // An open port from which no frame arrives (a meter switched off, the wrong
 // device or cable) is told once it has been quiet for 30 s, or for three
@@ -628,16 +657,16 @@ TEST_P(QuietPort, IsToldAfterItsLimitAndTheNoticeGoesWithTheNextFrame)
     ASSERT_EQ(dialogs.portNotices.size(), 1);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << "no modal box";
     const QString notice = dialogs.portNotices[0];
-    EXPECT_TRUE(notice.contains(u"COM1 ("_qs + com1.slavePath() + u')')) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(u"COM1 ("_qs + device(1, com1.slavePath()) + u')')) << notice.toStdString();
     EXPECT_TRUE(notice.contains(u"nothing arrives"_qs)) << notice.toStdString();
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + com1.slavePath() + u", open, nothing arrives"_qs);
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open, nothing arrives"_qs);
     tick(3);
     EXPECT_EQ(dialogs.portNotices.size(), 1) << "told once";
 
     ASSERT_TRUE(com1.write(ph700));
     tick();
     EXPECT_FALSE(dialogs.portNoticeShown) << "a frame arrived";
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + com1.slavePath() + u", open"_qs);
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, QuietPort,
@@ -649,6 +678,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, QuietPort,
                                            Quiet{"AFrameEvery25s", u"1", ph700, 25, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef Q_OS_WIN  // a device name of the test's own, and the Linux device list
 // A quiet port's notice gives way to the trouble of a pulled cable, and the
 // device back under its name counts its quiet afresh.
 TEST_F(Window, AQuietPortThatIsPulledAndPluggedBackCountsAfresh)
@@ -693,11 +723,12 @@ TEST_F(Window, AnAdapterPluggedInLaterReplacesTheMachinesSilentPort)
     form->MSComm1.devicesChanged();
     tick();
     EXPECT_FALSE(dialogs.portNoticeShown);
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + com1.slavePath() + u", open"_qs);
+    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
     reading(ph700, com1);
     EXPECT_EQ(row(1).value(3), u"7.00 pH");
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
+#endif
 
 // What a noisy line does to frames, between good frames. Each case arrives on
 // its own in one interval, then after a good frame in the next: only

@@ -2,7 +2,7 @@
 
 #include "support/UnixHost.h"
 
-#include <QFile>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -18,21 +18,31 @@ QString link(int n)
     return ports + u"/com"_qs + QString::number(n);
 }
 
-void removeLink(int n)
+// Through the host: Wine does not delete a link that leads to a device.
+void removeLinks(const QStringList& links)
 {
-    QFile::remove(unixhost::windowsPath(link(n)));
+    const auto removed = unixhost::run(QStringList{u"/bin/rm"_qs, u"-f"_qs} + links);
+    if (!removed.finished || removed.status != 0)
+        throw std::runtime_error("the COMn links cannot be removed: " + removed.err.toStdString());
+}
+
+QStringList allLinks()
+{
+    QStringList links;
+    for (int n = 1; n <= ComDevices::count; ++n) links.append(link(n));
+    return links;
 }
 
 }  // namespace
 
 ComDevices::ComDevices()
 {
-    for (int n = 1; n <= count; ++n) removeLink(n);
+    removeLinks(allLinks());
 }
 
 ComDevices::~ComDevices()
 {
-    for (int n = 1; n <= count; ++n) removeLink(n);
+    removeLinks(allLinks());
 }
 
 void ComDevices::set(int n, const QString& path)
@@ -44,7 +54,7 @@ void ComDevices::set(int n, const QString& path)
 
 void ComDevices::unset(int n)
 {
-    removeLink(n);
+    removeLinks({link(n)});
 }
 
 QString ComDevices::absentPath(int n)

@@ -53,9 +53,16 @@ bool underWine()
 
 QString unixPath(const QString& windowsPath)
 {
-    QString path = QDir::fromNativeSeparators(windowsPath);
-    if (path.startsWith(u"Z:/"_qs, Qt::CaseInsensitive)) return path.mid(2);
-    return path;
+    // Wine's own answer, for every drive it maps.
+    using ToUnix = char* (*)(const wchar_t*);
+    const auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    const std::wstring native = QDir::toNativeSeparators(windowsPath).toStdWString();
+    char* path = toUnix ? toUnix(native.c_str()) : nullptr;
+    if (!path) return {};
+    const QString unix = QString::fromLocal8Bit(path);
+    HeapFree(GetProcessHeap(), 0, path);
+    return unix;
 }
 
 QString windowsPath(const QString& unixPath)
