@@ -9,9 +9,9 @@ namespace {
 QString systemError(DWORD code)
 {
     wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     QString message = n ? QString::fromWCharArray(text, static_cast<qsizetype>(n)).trimmed()
                         : u"system error %1"_qs.arg(code);
     LocalFree(text);
@@ -35,7 +35,9 @@ bool identity(HANDLE file, std::uint64_t& volume, std::uint64_t& index, qint64* 
     if (!GetFileInformationByHandle(file, &info)) return false;
     volume = info.dwVolumeSerialNumber;
     index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    if (size) *size = static_cast<qint64>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    if (size)
+        *size =
+            static_cast<qint64>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     return true;
 }
 }  // namespace
@@ -55,8 +57,8 @@ bool RunJournalFile::create(const QString& path)
     // left it. Others may read the journal, and rename or delete it (which is
     // noticed), while it is open.
     const HANDLE file = CreateFileW(nativePath(path).c_str(), FILE_APPEND_DATA | GENERIC_READ | SYNCHRONIZE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error_ = systemError(GetLastError());
         return false;
@@ -93,9 +95,9 @@ bool RunJournalFile::append(const QByteArray& bytes)
     if (done > 0) {
         // Cut a partly written line off again; an appending handle cannot, so
         // the path is opened once more for that.
-        const HANDLE cut =
-            CreateFileW(nativePath(path_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE cut = CreateFileW(nativePath(path_).c_str(), GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         LARGE_INTEGER at{};
         at.QuadPart = goodSize_;
         const bool cutOff = cut != INVALID_HANDLE_VALUE && SetFilePointerEx(cut, at, nullptr, FILE_BEGIN) &&
@@ -114,8 +116,9 @@ bool RunJournalFile::changed() const
     qint64 size = 0;
     if (!identity(handleOf(handle_), volume, index, &size) || size != goodSize_) return true;
     // What the name leads to now, opened without taking anything from anyone.
-    const HANDLE named = CreateFileW(nativePath(path_).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE named =
+        CreateFileW(nativePath(path_).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (named == INVALID_HANDLE_VALUE) return true;
     const bool same = identity(named, volume, index) && volume == device_ && index == fileId_;
     CloseHandle(named);
@@ -131,7 +134,9 @@ std::optional<QByteArray> RunJournalFile::readBack() const
         at.Offset = static_cast<DWORD>(done & 0xffffffff);
         at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(done) >> 32);
         DWORD n = 0;
-        if (!ReadFile(handleOf(handle_), bytes.data() + done, static_cast<DWORD>(goodSize_ - done), &n, &at) || n == 0)
+        if (!ReadFile(handleOf(handle_), bytes.data() + done, static_cast<DWORD>(goodSize_ - done), &n,
+                      &at) ||
+            n == 0)
             return std::nullopt;
         done += n;
     }

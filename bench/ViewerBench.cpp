@@ -29,17 +29,21 @@ void writeJournal(const QString& path, const QDateTime& start, std::int64_t rows
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the journal");
-    QByteArray bytes = "\xEF\xBB\xBF" + journal::csvLine(QStringList{u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs,
-                                                          QString::fromUtf16(journal::loggedAtHeading)} +
-                                                         journal::numberHeadings(phMode));
+    QByteArray bytes =
+        "\xEF\xBB\xBF" +
+        journal::csvLine(QStringList{u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs,
+                                     QString::fromUtf16(journal::loggedAtHeading)} +
+                         journal::numberHeadings(phMode));
     for (std::int64_t i = 1; i <= rows; ++i) {
         const QDateTime at = start.addSecs(i * 5);
         const QString value = QString::number(7 + static_cast<double>(i % 50) / 100, 'f', 2);
         const QString measure = value + u" pH"_qs;
-        const QString temp = QString::number(25 + static_cast<double>(i % 10) / 10, 'f', 1) + u"\u00B0C(ATC)"_qs;
-        bytes += journal::csvLine(QStringList{QString::number(i), at.toString(u"MM-dd"_qs), at.toString(u"HH:mm:ss"_qs),
-                                   measure, temp, journal::isoStamp(at)} +
-                                  journal::numbers(measure, temp, phMode));
+        const QString temp =
+            QString::number(25 + static_cast<double>(i % 10) / 10, 'f', 1) + u"\u00B0C(ATC)"_qs;
+        bytes +=
+            journal::csvLine(QStringList{QString::number(i), at.toString(u"MM-dd"_qs),
+                                         at.toString(u"HH:mm:ss"_qs), measure, temp, journal::isoStamp(at)} +
+                             journal::numbers(measure, temp, phMode));
         if (bytes.size() > (1 << 22)) {
             file.write(bytes);
             bytes.clear();
@@ -117,6 +121,7 @@ int main(int argc, char** argv)
         listed += static_cast<std::size_t>(QDir(folder).entryInfoList({u"*.csv"_qs}, QDir::Files).size()) * 0;
     });
     if (listed != 1000) throw std::runtime_error("the list lost journals");
-    bench::figure("the list of 1000 journals, first read", list * 1e3, "ms", "listing their folder", dirOnly * 1e3);
+    bench::figure("the list of 1000 journals, first read", list * 1e3, "ms", "listing their folder",
+                  dirOnly * 1e3);
     return 0;
 }

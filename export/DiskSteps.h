@@ -17,4 +17,7 @@ std::optional<ExportError> syncToDisk(const QString& path);
 // moment without one.
 std::optional<ExportError> moveIntoPlace(const QString& from, const QString& to);
 // The path as the operator reads it in a message, in quotes.
-inline QString quoted(const QString& path) { return u"\""_qs + QDir::toNativeSeparators(path) + u"\""_qs; }
+inline QString quoted(const QString& path)
+{
+    return u"\""_qs + QDir::toNativeSeparators(path) + u"\""_qs;
+}

@@ -27,7 +27,7 @@ std::optional<ExportError> moveIntoPlace(const QString& from, const QString& to)
     std::error_code code;
     std::filesystem::rename(QFileInfo(from).filesystemFilePath(), QFileInfo(to).filesystemFilePath(), code);
     if (code)
-        return ExportError{ExportError::Kind::Target,
-                           quoted(to) + u" could not be replaced: "_qs + QString::fromStdString(code.message())};
+        return ExportError{ExportError::Kind::Target, quoted(to) + u" could not be replaced: "_qs +
+                                                          QString::fromStdString(code.message())};
     return std::nullopt;
 }

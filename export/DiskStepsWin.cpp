@@ -8,9 +8,9 @@ namespace {
 QString systemError(DWORD code)
 {
     wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     QString message = n ? QString::fromWCharArray(text, static_cast<qsizetype>(n)).trimmed()
                         : u"system error %1"_qs.arg(code);
     LocalFree(text);
@@ -27,8 +27,8 @@ std::wstring nativePath(const QString& path)
 
 std::optional<ExportError> syncToDisk(const QString& path)
 {
-    const HANDLE file = CreateFileW(nativePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(nativePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return ExportError{ExportError::Kind::Disk,
                            u"the written file could not be opened again: "_qs + systemError(GetLastError())};
@@ -49,7 +49,9 @@ std::optional<ExportError> moveIntoPlace(const QString& from, const QString& to)
     const DWORD error = GetLastError();
     // A spreadsheet program holds the files it has open against any change.
     if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED)
-        return ExportError{ExportError::Kind::Target,
-                           quoted(to) + u" is open in another program, which keeps it from being replaced"_qs};
-    return ExportError{ExportError::Kind::Target, quoted(to) + u" could not be replaced: "_qs + systemError(error)};
+        return ExportError{
+            ExportError::Kind::Target,
+            quoted(to) + u" is open in another program, which keeps it from being replaced"_qs};
+    return ExportError{ExportError::Kind::Target,
+                       quoted(to) + u" could not be replaced: "_qs + systemError(error)};
 }

@@ -25,6 +25,9 @@ public:
     QString errorString() const { return error_; }
     // Whether the device is there now, asked without opening it.
     static bool present(const QString& device);
+    // The device as the operator knows it: Windows' name of a COM port when it
+    // has one ("USB Serial Port (COM3)"), else the device itself.
+    static QString describe(const QString& device);
 
     // Hands over what the system has received by now through readyRead(),
     // waiting for nothing; a device found gone on the way emits lost().

@@ -112,3 +112,8 @@ bool SerialLine::present(const QString& device)
 {
     return QFileInfo::exists(device);
 }
+
+QString SerialLine::describe(const QString& device)
+{
+    return device;
+}

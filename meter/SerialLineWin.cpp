@@ -5,6 +5,9 @@
 #include <QTimer>
 
 #include <windows.h>
+// After windows.h:
+#include <devguid.h>
+#include <setupapi.h>
 
 namespace {
 
@@ -167,4 +170,32 @@ bool SerialLine::present(const QString& device)
     // The system's name table knows the ports there are, without opening one.
     wchar_t target[1024];
     return QueryDosDeviceW(device.toStdWString().c_str(), target, 1024) != 0;
+}
+
+QString SerialLine::describe(const QString& device)
+{
+    // The ports the system knows, each with its COMn under PortName.
+    const HDEVINFO ports = SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
+    if (ports == INVALID_HANDLE_VALUE) return device;
+    QString name = device;
+    SP_DEVINFO_DATA info{};
+    info.cbSize = sizeof info;
+    for (DWORD i = 0; SetupDiEnumDeviceInfo(ports, i, &info); ++i) {
+        const HKEY key = SetupDiOpenDevRegKey(ports, &info, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
+        if (key == INVALID_HANDLE_VALUE) continue;
+        wchar_t portName[64]{};
+        DWORD size = sizeof portName - sizeof(wchar_t);
+        const bool named = RegQueryValueExW(key, L"PortName", nullptr, nullptr,
+                                            reinterpret_cast<BYTE*>(portName), &size) == ERROR_SUCCESS;
+        RegCloseKey(key);
+        if (!named || QString::fromWCharArray(portName).compare(device, Qt::CaseInsensitive) != 0) continue;
+        wchar_t friendly[256]{};
+        if (SetupDiGetDeviceRegistryPropertyW(ports, &info, SPDRP_FRIENDLYNAME, nullptr,
+                                              reinterpret_cast<BYTE*>(friendly),
+                                              sizeof friendly - sizeof(wchar_t), nullptr))
+            name = QString::fromWCharArray(friendly);
+        break;
+    }
+    SetupDiDestroyDeviceInfoList(ports);
+    return name;
 }

@@ -69,6 +69,9 @@ bool SerialPort::openDevice(const QString& path)
     }
     lastError_.clear();
     heard_ = false;
+    // Asked once an open, not on every tick that shows it.
+    describedDevice_ = path;
+    description_ = SerialLine::describe(path);
     return true;
 }
 

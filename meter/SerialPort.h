@@ -51,6 +51,9 @@ public:
     QString lastError() const { return lastError_; }
     // The device that is open, or that was tried last; empty when COMn has none.
     QString device() const { return device_; }
+    // The device as the operator knows it (on Windows a port's friendly name,
+    // "USB Serial Port (COM3)", where the system has one).
+    QString description() const { return describedDevice_ == device_ ? description_ : device_; }
     // True while the port should be open but is not.
     bool retrying() const { return retrying_; }
     // How many well-formed frames have arrived since the program started, on
@@ -105,6 +108,8 @@ private:
     QByteArray newest_;  // the newest well-formed frame since the last Input()
     QString lastError_;
     QString device_;
+    QString describedDevice_;  // the device description_ tells of
+    QString description_;
     int commPort_ = 1;
     bool retrying_ = false;
     bool lost_ = false;                 // the device vanished while open: it is retried under its own name

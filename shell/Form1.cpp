@@ -349,7 +349,7 @@ void Form1::watchSilence()
 
 QString Form1::portDevice() const
 {
-    return MSComm1.device().isEmpty() ? u"no device"_qs : MSComm1.device();
+    return MSComm1.device().isEmpty() ? u"no device"_qs : MSComm1.description();
 }
 
 void Form1::showPortState()

@@ -19,7 +19,8 @@
 // test mode's own (QStandardPaths), which each test empties before and after.
 DataHome::DataHome() : dataHome_("XDG_DATA_HOME", std::nullopt)
 {
-    if (!QStandardPaths::isTestModeEnabled()) throw std::runtime_error("the test mode's data folder is not in use");
+    if (!QStandardPaths::isTestModeEnabled())
+        throw std::runtime_error("the test mode's data folder is not in use");
     QDir(path()).removeRecursively();
     if (!QDir().mkpath(path())) throw std::runtime_error("no data folder");
 }

@@ -1,4 +1,3 @@
-#include "support/Typefaces.h"
 #include "ChartRun.h"
 #include "base/Twips.h"
 #include "chart/ChartMapping.h"
@@ -6,6 +5,7 @@
 #include "chart/ClockText.h"
 #include "chart/TraceThinner.h"
 #include "support/QtPrinters.h"
+#include "support/Typefaces.h"
 
 #include <QFontInfo>
 #include <QLabel>

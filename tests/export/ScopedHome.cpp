@@ -17,7 +17,8 @@
 namespace {
 void empty(const QString& folder)
 {
-    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& entry :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
         if (entry.isDir() && !entry.isSymLink())
             QDir(entry.filePath()).removeRecursively();
         else
@@ -28,7 +29,8 @@ void empty(const QString& folder)
 
 ScopedHome::ScopedHome()
 {
-    if (!unixhost::underWine()) throw std::runtime_error("the export's tests empty the Documents folder: Wine only");
+    if (!unixhost::underWine())
+        throw std::runtime_error("the export's tests empty the Documents folder: Wine only");
     empty(documents());
 }
 

@@ -1,17 +1,10 @@
 #include "XlsxReadBack.h"
 
+#include "support/HostPython.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-
-#ifdef Q_OS_WIN
-#include "support/UnixHost.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#endif
 
 namespace {
 // Every cell as [data_type, value], a blank one as null; JSON with \u escapes,
@@ -29,55 +22,17 @@ print(json.dumps(sheets))
 )";
 constexpr int readerTimeoutMs = 120'000;
 
-// The reader's output, or why there is none.
-struct ReaderOutput {
-    QByteArray json;
-    QString error;
-};
-
-#ifdef Q_OS_WIN
-// Under Wine the reader is the Linux machine's Python, given the script as a file.
-ReaderOutput readWorkbook(const QString& path)
-{
-    const QString folder = unixhost::newFolder();
-    QFile file(folder + u"/read.py"_qs);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QString::fromUtf16(script).toUtf8()) < 0)
-        return {{}, u"the reader's script cannot be written"_qs};
-    file.close();
-    const auto done = unixhost::run({u"/usr/bin/python3"_qs, unixhost::unixPath(file.fileName()),
-                                     unixhost::unixPath(QFileInfo(path).absoluteFilePath())},
-                                    readerTimeoutMs);
-    QDir(folder).removeRecursively();
-    if (!done.finished) return {{}, u"the reader did not finish"_qs};
-    if (done.status != 0) return {{}, u"the reader failed: "_qs + QString::fromUtf8(done.err)};
-    return {done.out, {}};
-}
-#else
-ReaderOutput readWorkbook(const QString& path)
-{
-    QProcess reader;
-    reader.start(u"/usr/bin/python3"_qs, {u"-c"_qs, QString::fromUtf16(script), path});
-    if (!reader.waitForFinished(readerTimeoutMs)) {
-        reader.kill();
-        reader.waitForFinished(5000);
-        return {{}, u"the reader did not finish: "_qs + reader.errorString()};
-    }
-    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
-        return {{}, u"the reader failed: "_qs + QString::fromUtf8(reader.readAllStandardError())};
-    return {reader.readAllStandardOutput(), {}};
-}
-#endif
 }  // namespace
 
 XlsxReadBack::XlsxReadBack(const QString& path)
 {
-    const ReaderOutput output = readWorkbook(path);
+    const PythonRun output = runPython(QString::fromUtf16(script), {pythonPath(path)}, readerTimeoutMs);
     if (!output.error.isEmpty()) {
-        error_ = output.error;
+        error_ = u"the reader: "_qs + output.error;
         return;
     }
     QJsonParseError parse{};
-    const QJsonDocument doc = QJsonDocument::fromJson(output.json, &parse);
+    const QJsonDocument doc = QJsonDocument::fromJson(output.out, &parse);
     if (parse.error != QJsonParseError::NoError || !doc.isArray()) {
         error_ = u"unreadable reader output: "_qs + parse.errorString();
         return;

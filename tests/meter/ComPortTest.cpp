@@ -20,8 +20,8 @@ constexpr int waitMs = 15'000;
 void startMeter(const QStringList& options)
 {
     const QString link = qEnvironmentVariable("VARNEL_WINE_PORTS") + u"/com1"_qs;
-    ASSERT_TRUE(unixhost::start(QStringList{QString::fromUtf8(VARNEL_METER), u"--quiet"_qs, u"--link"_qs, link,
-                                            u"--rate"_qs, u"10"_qs, u"--noise"_qs, u"0"_qs} +
+    ASSERT_TRUE(unixhost::start(QStringList{QString::fromUtf8(VARNEL_METER), u"--quiet"_qs, u"--link"_qs,
+                                            link, u"--rate"_qs, u"10"_qs, u"--noise"_qs, u"0"_qs} +
                                 options));
     // Wine shows no device files: the host is asked whether the line is there.
     const auto lineIsThere = [&] { return unixhost::run({u"/usr/bin/test"_qs, u"-e"_qs, link}).status == 0; };
@@ -35,8 +35,7 @@ std::optional<Reading> nextReading(SerialPort& port)
 {
     const QDeadlineTimer deadline(waitMs);
     while (!deadline.hasExpired()) {
-        if (const auto body = extractFrameBody(port.Input()))
-            return decodeBody(*body);
+        if (const auto body = extractFrameBody(port.Input())) return decodeBody(*body);
         QTest::qWait(50);
     }
     return std::nullopt;

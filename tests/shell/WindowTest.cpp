@@ -10,9 +10,9 @@
 #include "support/ComDevices.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
-#include "support/Typefaces.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingDialogs.h"
+#include "support/Typefaces.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -81,7 +81,10 @@ protected:
     }
     // A device name of the test's own that does not exist yet. Serial lock
     // files are named after the device's base name: keep it unique.
-    QString linkPath() const { return links.filePath(u"meter-"_qs + QFileInfo(links.path()).fileName()); }
+    QString linkPath() const
+    {
+        return links.filePath(u"meter-"_qs + QFileInfo(links.path()).fileName());
+    }
     void start(const std::function<void(Form1&)>& beforeLoad = {})
     {
         form = std::make_unique<Form1>(clock, dialogs, viewer);
@@ -222,7 +225,8 @@ TEST_F(Window, StartWithoutComOneIsToldWithoutAModalBox)
     EXPECT_TRUE(dialogs.portNoticeShown);
     const QString notice = dialogs.portNotices[0];
     EXPECT_TRUE(notice.contains(u"COM1"_qs)) << notice.toStdString();
-    EXPECT_TRUE(notice.contains(u"COM1 ("_qs + device(1, u"/nonexistent/tty1"_qs) + u')')) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(u"COM1 ("_qs + device(1, u"/nonexistent/tty1"_qs) + u')'))
+        << notice.toStdString();
     EXPECT_TRUE(notice.contains(QString::fromUtf16(missingDevice))) << notice.toStdString();
     EXPECT_TRUE(notice.contains(u"cable"_qs) && notice.contains(u"dialout"_qs) &&
                 notice.contains(u"another port"_qs))
@@ -659,7 +663,8 @@ TEST_P(QuietPort, IsToldAfterItsLimitAndTheNoticeGoesWithTheNextFrame)
     const QString notice = dialogs.portNotices[0];
     EXPECT_TRUE(notice.contains(u"COM1 ("_qs + device(1, com1.slavePath()) + u')')) << notice.toStdString();
     EXPECT_TRUE(notice.contains(u"nothing arrives"_qs)) << notice.toStdString();
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open, nothing arrives"_qs);
+    EXPECT_EQ(form->Combo1->toolTip(),
+              u"COM1: "_qs + device(1, com1.slavePath()) + u", open, nothing arrives"_qs);
     tick(3);
     EXPECT_EQ(dialogs.portNotices.size(), 1) << "told once";
 

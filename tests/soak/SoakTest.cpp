@@ -14,9 +14,9 @@
 #include "support/Pty.h"
 #include "support/RecordingDialogs.h"
 
-#include <QDir>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>

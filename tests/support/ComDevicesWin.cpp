@@ -1,5 +1,4 @@
 #include "support/ComDevices.h"
-
 #include "support/UnixHost.h"
 
 #include <QStringList>

@@ -1,5 +1,4 @@
 #include "support/Pty.h"
-
 #include "support/UnixHost.h"
 
 #include <QDeadlineTimer>
@@ -16,8 +15,8 @@ constexpr int startMs = 20'000;
 
 HANDLE openFifo(const QString& path, DWORD access)
 {
-    return CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()), access, 0, nullptr,
-                       OPEN_EXISTING, 0, nullptr);
+    return CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()), access, 0,
+                       nullptr, OPEN_EXISTING, 0, nullptr);
 }
 }  // namespace
 

@@ -4,13 +4,13 @@
 #include "JournalFiles.h"
 #include "acquisition/DataHome.h"
 #include "meter/MeasureMode.h"
+#include "support/HostPython.h"
 #include "viewer/JournalReader.h"
 #include "viewer/RunStatistics.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTimeZone>
 
 #include <cmath>
@@ -37,14 +37,14 @@ print(json.dumps({"count": len(y), "min": min(y), "max": max(y), "mean": statist
 
 QJsonObject independent(const QString& path, double from, double to)
 {
-    QProcess python;
-    python.start(u"/usr/bin/python3"_qs, {u"-c"_qs, QString::fromUtf16(script), path,
-                                          QString::number(from, 'f', 0), QString::number(to, 'f', 0)});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        ADD_FAILURE() << python.readAllStandardError().toStdString();
+    const PythonRun python =
+        runPython(QString::fromUtf16(script),
+                  {pythonPath(path), QString::number(from, 'f', 0), QString::number(to, 'f', 0)});
+    if (!python.error.isEmpty()) {
+        ADD_FAILURE() << python.error.toStdString();
         return {};
     }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    return QJsonDocument::fromJson(python.out).object();
 }
 
 void expectSame(const RunStatistics& s, const QJsonObject& py)
