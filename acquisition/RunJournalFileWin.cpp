@@ -8,14 +8,7 @@
 namespace {
 QString systemError(DWORD code)
 {
-    wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    QString message = n ? QString::fromWCharArray(text, static_cast<qsizetype>(n)).trimmed()
-                        : u"system error %1"_qs.arg(code);
-    LocalFree(text);
-    return message;
+    return qt_error_string(static_cast<int>(code));
 }
 
 HANDLE handleOf(std::intptr_t handle)

@@ -5,16 +5,10 @@
 #include <windows.h>
 
 namespace {
+// The system's sentences end in a full stop; the message goes on after them.
 QString systemError(DWORD code)
 {
-    wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    QString message = n ? QString::fromWCharArray(text, static_cast<qsizetype>(n)).trimmed()
-                        : u"system error %1"_qs.arg(code);
-    LocalFree(text);
-    // The system's sentences end in a full stop; the message goes on after them.
+    QString message = qt_error_string(static_cast<int>(code));
     while (message.endsWith(u'.')) message.chop(1);
     return message;
 }

@@ -13,10 +13,11 @@ PythonRun runPython(const QString& script, const QStringList& args, int timeoutM
     // The script goes as a file: a command line through Wine keeps no line breaks.
     const QString folder = unixhost::newFolder();
     QFile file(folder + u"/script.py"_qs);
-    if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0) return {{}, u"the script cannot be written"_qs};
+    if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0)
+        return {{}, u"the script cannot be written"_qs};
     file.close();
-    const auto done =
-        unixhost::run(QStringList{u"/usr/bin/python3"_qs, unixhost::unixPath(file.fileName())} + args, timeoutMs);
+    const auto done = unixhost::run(
+        QStringList{u"/usr/bin/python3"_qs, unixhost::unixPath(file.fileName())} + args, timeoutMs);
     QDir(folder).removeRecursively();
     if (!done.finished) return {{}, u"Python did not finish"_qs};
     if (done.status != 0) return {{}, u"Python failed: "_qs + QString::fromUtf8(done.err)};
