@@ -7,12 +7,20 @@
 #include "acquisition/RunJournal.h"
 #include "base/WindowState.h"
 #include "meter/Frame.h"
-#include "support/BerlinTime.h"
 #include "support/ExpectedFailures.h"
 #include "support/FakeClock.h"
-#include "support/FileSizeLimit.h"
+#include "support/HostPython.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingDialogs.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include "support/BerlinTime.h"
+#include "support/FileSizeLimit.h"
+
+#include <sys/mount.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +28,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -31,7 +38,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <sys/mount.h>
 #include <tuple>
 #include <vector>
 
@@ -183,6 +189,7 @@ QByteArray mvJournal(const QDateTime& runStart, int rows)
     return bytes;
 }
 
+#ifndef Q_OS_WIN  // disks that refuse bytes: a tmpfs, a file size limit
 // A disk that fills up while the run goes on, and gets room again.
 class FullDisk {
 public:
@@ -326,6 +333,8 @@ TEST_F(JournalRun, RunEndingOnAFullDiskGetsItsRowsWrittenBeforeTheNextRunsOnes)
     EXPECT_TRUE(dialogs.showing().isEmpty());
 }
 
+#endif
+
 TEST_F(JournalRun, BlockedFolderIsToldOnceAndTheWholeRunIsWrittenWhenItClears)
 {
     const ExpectedFailures expected(u"Run journal: "_qs);
@@ -380,6 +389,18 @@ QString samePath(const QString& p)
     return p;
 }
 
+// As an editor saves over a file: the new one takes the name in one step.
+void replaceByRename(const QString& from, const QString& to)
+{
+#ifdef Q_OS_WIN
+    ASSERT_TRUE(MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                            reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                            MOVEFILE_REPLACE_EXISTING));
+#else
+    ASSERT_EQ(std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+#endif
+}
+
 void appendTo(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -388,7 +409,17 @@ void appendTo(const QString& path, const QByteArray& bytes)
 }
 
 // Each way, while the run goes on (false) and after the run ended with rows the
-// disk refused, which are still to be written (true).
+// disk refused, which are still to be written (true; Linux's file size limit
+// refuses them).
+auto runEndedCases()
+{
+#ifdef Q_OS_WIN
+    return ::testing::Values(false);
+#else
+    return ::testing::Bool();
+#endif
+}
+
 class JournalReplaced : public JournalRun,
                         public ::testing::WithParamInterface<std::tuple<ReplaceCase, bool>> {};
 
@@ -403,6 +434,7 @@ TEST_P(JournalReplaced, NextRowGoesOnInANewFileHoldingTheWholeRun)
     const QString oldPath = journal.path();
     const QByteArray twoRows = readAll(oldPath);
     if (runEnded) {
+#ifndef Q_OS_WIN
         {
             const FileSizeLimit limit(static_cast<rlim_t>(twoRows.size() + 10));
             logMv(3);
@@ -410,6 +442,7 @@ TEST_P(JournalReplaced, NextRowGoesOnInANewFileHoldingTheWholeRun)
         }
         c.act(oldPath);
         logReading({0, 700, 1, 250, 0, 1});
+#endif
     } else {
         c.act(oldPath);
         logMv(3);
@@ -460,9 +493,7 @@ INSTANTIATE_TEST_SUITE_P(
                             ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
                             saved.write(editorsText);
                             saved.close();
-                            ASSERT_EQ(std::rename(QFile::encodeName(saved.fileName()).constData(),
-                                                  QFile::encodeName(p).constData()),
-                                      0);
+                            replaceByRename(saved.fileName(), p);
                         },
                         false, 2, samePath, [](const QByteArray&) { return editorsText; }},
             // ": > file", or a log rotation that copies the file and empties it.
@@ -476,12 +507,13 @@ INSTANTIATE_TEST_SUITE_P(
                         false, 2, samePath, [](const QByteArray&) { return foreignLine; }},
             ReplaceCase{"AppendedTo", [](const QString& p) { appendTo(p, foreignLine); }, false, 2, samePath,
                         [](const QByteArray& twoRows) -> QByteArray { return twoRows + foreignLine; }}),
-        ::testing::Bool()),
+        runEndedCases()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) ? "AfterTheRunEnded" : "");
     });
 
+#ifndef Q_OS_WIN  // local time in Europe/Berlin through TZ
 // Rows the disk refused are written later, when the clock may read something
 // else entirely; each keeps the instant it was logged at. The clock of each
 // row is given in UTC; the journal's folder is blocked until the last row.
@@ -556,6 +588,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LateCase{"ClockSetBackADay", setBack, setBackStamps, false},
                       LateCase{"ClockSetBackADayRunEnded", setBack, setBackStamps, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#endif
 
 struct CsvCase {
     QStringList fields;
@@ -636,16 +670,15 @@ with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:
 cols = [int(c) for c in sys.argv[2:]]
 print(json.dumps({'rows': rows, 'numbers': [[float(r[c]) for c in cols] for r in rows[1:]]}))
 )"_qs;
-    QStringList args{u"-c"_qs, script, path};
+    QStringList args{pythonPath(path)};
     for (const int c : numeric) args.append(QString::number(c));
-    QProcess python;
-    python.start(u"/usr/bin/python3"_qs, args);
-    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+    const PythonRun python = runPython(script, args);
+    if (!python.error.isEmpty()) {
         ADD_FAILURE() << "python3 could not read " << path.toStdString() << ": "
-                      << python.readAllStandardError().toStdString();
+                      << python.error.toStdString();
         return {};
     }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    return QJsonDocument::fromJson(python.out).object();
 }
 
 QStringList texts(const QJsonValue& row)
