@@ -169,7 +169,20 @@ void ChartView::drawSegments(std::span<const QLineF> segments, const QColor& col
         const auto batch = segments.subspan(at, std::min(batchSize, segments.size() - at));
         painter.drawLines(batch.data(), static_cast<int>(batch.size()));
     }
-    update();
+    // Only what the segments cover is painted again: a new reading costs its
+    // own few pixels, not the whole canvas.
+    if (segments.empty()) return;
+    double left = segments.front().x1(), right = left, top = segments.front().y1(), bottom = top;
+    for (const QLineF& s : segments) {
+        left = std::min({left, s.x1(), s.x2()});
+        right = std::max({right, s.x1(), s.x2()});
+        top = std::min({top, s.y1(), s.y2()});
+        bottom = std::max({bottom, s.y1(), s.y2()});
+    }
+    const double pen = traceWidthPixels + 1;  // the square caps reach past the ends
+    update(QRectF(QPointF(left / twipsPerPixel - pen, top / twipsPerPixel - pen),
+                  QPointF(right / twipsPerPixel + pen, bottom / twipsPerPixel + pen))
+               .toAlignedRect());
 }
 
 void ChartView::setLabelText(ChartElement element, int index, const QString& text)
