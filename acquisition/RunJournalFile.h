@@ -13,7 +13,7 @@
 class RunJournalFile {
 public:
     RunJournalFile() = default;
-    ~RunJournalFile();
+    ~RunJournalFile() { close(); }
     RunJournalFile(const RunJournalFile&) = delete;
     RunJournalFile& operator=(const RunJournalFile&) = delete;
 

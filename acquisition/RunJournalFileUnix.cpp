@@ -36,11 +36,6 @@ bool syncFolder(const QString& path, QString& error)
 }
 }  // namespace
 
-RunJournalFile::~RunJournalFile()
-{
-    close();
-}
-
 bool RunJournalFile::create(const QString& path)
 {
     close();

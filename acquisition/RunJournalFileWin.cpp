@@ -35,11 +35,6 @@ bool identity(HANDLE file, std::uint64_t& volume, std::uint64_t& index, qint64* 
 }
 }  // namespace
 
-RunJournalFile::~RunJournalFile()
-{
-    close();
-}
-
 bool RunJournalFile::create(const QString& path)
 {
     close();
