@@ -42,11 +42,13 @@ bool RunJournalFile::create(const QString& path)
     goodSize_ = 0;
     damaged_ = false;
     // Appending: every write lands at the file's end, wherever another program
-    // left it. Others may read the journal, and rename or delete it (which is
-    // noticed), while it is open.
-    const HANDLE file = CreateFileW(nativePath(path).c_str(), FILE_APPEND_DATA | GENERIC_READ | SYNCHRONIZE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // left it. Others may read the journal, and write it (which is noticed),
+    // but not delete, rename or replace it while it is open: Windows would keep
+    // a deleted file's name until the handle closes, and the rows written
+    // meanwhile would go with it.
+    const HANDLE file =
+        CreateFileW(nativePath(path).c_str(), FILE_APPEND_DATA | GENERIC_READ | SYNCHRONIZE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error_ = systemError(GetLastError());
         return false;

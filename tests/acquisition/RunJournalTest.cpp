@@ -389,17 +389,13 @@ QString samePath(const QString& p)
     return p;
 }
 
+#ifndef Q_OS_WIN
 // As an editor saves over a file: the new one takes the name in one step.
 void replaceByRename(const QString& from, const QString& to)
 {
-#ifdef Q_OS_WIN
-    ASSERT_TRUE(MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
-                            reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-                            MOVEFILE_REPLACE_EXISTING));
-#else
     ASSERT_EQ(std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
-#endif
 }
+#endif
 
 void appendTo(const QString& path, const QByteArray& bytes)
 {
@@ -476,27 +472,34 @@ TEST_P(JournalReplaced, NextRowGoesOnInANewFileHoldingTheWholeRun)
     EXPECT_TRUE(journal.whole());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, JournalReplaced,
-    ::testing::Combine(
-        ::testing::Values(
-            ReplaceCase{"Deleted", [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); }, true, 1,
-                        [](const QString&) { return QString(); }, nullptr},
-            ReplaceCase{"RenamedAway",
-                        [](const QString& p) { ASSERT_TRUE(QFile::rename(p, p + u".moved.csv")); }, true, 2,
-                        [](const QString& p) -> QString { return p + u".moved.csv"; },
-                        [](const QByteArray& twoRows) { return twoRows; }},
-            // As an editor saves: the new text goes to a file of its own, which then takes the name.
-            ReplaceCase{"ReplacedByRename",
-                        [](const QString& p) {
-                            QFile saved(p + u".tmp"_qs);
-                            ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
-                            saved.write(editorsText);
-                            saved.close();
-                            replaceByRename(saved.fileName(), p);
-                        },
-                        false, 2, samePath, [](const QByteArray&) { return editorsText; }},
-            // ": > file", or a log rotation that copies the file and empties it.
+// How another program changes the journal under Varnel: the ways that move or
+// delete the file, and the ways that change what it holds.
+#ifndef Q_OS_WIN
+std::vector<ReplaceCase> movingCases()
+{
+    return {
+        ReplaceCase{"Deleted", [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); }, true, 1,
+                    [](const QString&) { return QString(); }, nullptr},
+        ReplaceCase{"RenamedAway", [](const QString& p) { ASSERT_TRUE(QFile::rename(p, p + u".moved.csv")); },
+                    true, 2, [](const QString& p) -> QString { return p + u".moved.csv"; },
+                    [](const QByteArray& twoRows) { return twoRows; }},
+        // As an editor saves: the new text goes to a file of its own, which then takes the name.
+        ReplaceCase{"ReplacedByRename",
+                    [](const QString& p) {
+                        QFile saved(p + u".tmp"_qs);
+                        ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+                        saved.write(editorsText);
+                        saved.close();
+                        replaceByRename(saved.fileName(), p);
+                    },
+                    false, 2, samePath, [](const QByteArray&) { return editorsText; }}};
+}
+
+#endif
+
+std::vector<ReplaceCase> changingCases()
+{
+    return {// ": > file", or a log rotation that copies the file and empties it.
             ReplaceCase{"Truncated", [](const QString& p) { ASSERT_TRUE(QFile::resize(p, 0)); }, false, 2,
                         samePath, [](const QByteArray&) { return QByteArray(); }},
             ReplaceCase{"TruncatedAndWritten",
@@ -506,12 +509,53 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         false, 2, samePath, [](const QByteArray&) { return foreignLine; }},
             ReplaceCase{"AppendedTo", [](const QString& p) { appendTo(p, foreignLine); }, false, 2, samePath,
-                        [](const QByteArray& twoRows) -> QByteArray { return twoRows + foreignLine; }}),
-        runEndedCases()),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) ? "AfterTheRunEnded" : "");
-    });
+                        [](const QByteArray& twoRows) -> QByteArray { return twoRows + foreignLine; }}};
+}
+
+// Windows keeps an open file from being deleted, renamed or replaced unless its
+// opener allows it, and the journal does not: there the file only changes.
+std::vector<ReplaceCase> replaceCases()
+{
+    std::vector<ReplaceCase> cases = changingCases();
+#ifndef Q_OS_WIN
+    const std::vector<ReplaceCase> moving = movingCases();
+    cases.insert(cases.begin(), moving.begin(), moving.end());
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, JournalReplaced,
+                         ::testing::Combine(::testing::ValuesIn(replaceCases()), runEndedCases()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "AfterTheRunEnded" : "");
+                         });
+
+#ifdef Q_OS_WIN
+// Other programs may read the running journal, not delete, rename or replace it:
+// each of those is refused, and the run goes on whole in its file.
+TEST_F(JournalRun, OtherProgramsCannotMoveTheOpenJournal)
+{
+    const QDateTime runStart = clock.now();
+    startRun(1);
+    logMv(1);
+    const QString path = journal.path();
+    EXPECT_EQ(readAll(path), mvJournal(runStart, 1)) << "others may read it";
+    EXPECT_FALSE(QFile::remove(path));
+    EXPECT_FALSE(QFile::rename(path, path + u".moved.csv"_qs));
+    QFile saved(path + u".tmp"_qs);
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.write(editorsText);
+    saved.close();
+    EXPECT_FALSE(MoveFileExW(
+        reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(saved.fileName()).utf16()),
+        reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()), MOVEFILE_REPLACE_EXISTING));
+    logMv(2);
+    EXPECT_EQ(readAll(path), mvJournal(runStart, 2));
+    EXPECT_TRUE(dialogs.notices.isEmpty());
+    EXPECT_TRUE(journal.whole());
+}
+#endif
 
 #ifndef Q_OS_WIN  // local time in Europe/Berlin through TZ
 // Rows the disk refused are written later, when the clock may read something
