@@ -299,13 +299,12 @@ void Form1::runsMenu(const QPoint& at)
 
 void Form1::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls() && event->mimeData()->urls().value(0).isLocalFile())
-        event->acceptProposedAction();
+    if (!RunsWindow::droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void Form1::dropEvent(QDropEvent* event)
 {
-    const QString path = event->mimeData()->urls().value(0).toLocalFile();
+    const QString path = RunsWindow::droppedFile(event->mimeData());
     if (path.isEmpty()) return;
     event->acceptProposedAction();
     openRuns(path);

@@ -522,15 +522,19 @@ void RunsWindow::showEvent(QShowEvent* event)
     poll_.start();
 }
 
+QString RunsWindow::droppedFile(const QMimeData* data)
+{
+    return data && data->hasUrls() ? data->urls().value(0).toLocalFile() : QString();
+}
+
 void RunsWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls() && event->mimeData()->urls().value(0).isLocalFile())
-        event->acceptProposedAction();
+    if (!droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void RunsWindow::dropEvent(QDropEvent* event)
 {
-    const QString path = event->mimeData()->urls().value(0).toLocalFile();
+    const QString path = droppedFile(event->mimeData());
     if (path.isEmpty()) return;
     event->acceptProposedAction();
     guarded("Runs window", [&] { openJournal(path); });

@@ -19,6 +19,7 @@
 
 class Dialogs;
 class QLabel;
+class QMimeData;
 class QPushButton;
 class QTableView;
 class QThread;
@@ -42,6 +43,8 @@ public:
     // Shows a journal: selected in the list when it is one of the folder's. A file
     // that is not a journal is refused with a message.
     void openJournal(const QString& path);
+    // The local file a drag carries, or nothing: what either window opens when dropped.
+    static QString droppedFile(const QMimeData* data);
     // The folder's journal in the list's row `row`.
     void openRow(int row);
     // Saves the run in view: .xlsx or CSV by the name chosen.
