@@ -1,41 +1,48 @@
 #include "acquisition/Acquisition.h"
 
-#include "acquisition/ChartHooks.h"
 #include "acquisition/ReadingLog.h"
-#include "acquisition/RunListener.h"
+#include "acquisition/RunObserver.h"
 #include "base/Guarded.h"
 #include "base/WindowState.h"
 #include "meter/Frame.h"
 #include "meter/SerialPort.h"
 
-Acquisition::Acquisition(WindowState& state, SerialPort& port, ReadingLog& log, ChartHooks& chart)
-    : state_(state), port_(port), log_(log), chart_(chart)
+Acquisition::Acquisition(WindowState& state, SerialPort& port, ReadingLog& log)
+    : state_(state), port_(port), log_(log)
 {
+}
+
+template <typename Event>
+void Acquisition::tell(const char* what, Event event)
+{
+    // The chart only shows what the log holds, and the journal keeps its own
+    // account of what it still owes: a failure of either may cost its own
+    // work, never a reading or the rest of the tick.
+    for (RunObserver* o : observers_) guarded(what, [&] { event(*o); });
 }
 
 void Acquisition::announceRun()
 {
-    for (RunListener* l : listeners_) l->runStarted();
+    tell("runStarted", [](RunObserver& o) { o.runStarted(); });
 }
 
 void Acquisition::tick()
 {
     state_.tickCount += 1;
     port_.retry();
-    // The chart only shows what the log holds: a failure of its own may cost
-    // the picture, never a reading or the rest of the tick.
-    guarded("Check_Span", [this] { chart_.Check_Span(); });
+    tell("tickStarted", [](RunObserver& o) { o.tickStarted(); });
     if (static_cast<double>(state_.tickCount) < state_.intervalSeconds) return;
 
     state_.tickCount = 0;
-    const auto body = extractFrameBody(port_.Input());
+    const auto body = port_.takeFrame();
     if (!body) return;
-    applyReading(state_, decodeBody(*body));
+    const Reading decoded = decodeBody(*body);
+    applyReading(state_, decoded);
     if (state_.measureMode != state_.lastMode) resetRun();
 
-    log_.writeRow();
-    for (RunListener* l : listeners_) l->rowLogged(state_.sampleNo);
-    guarded("Plot_Reading", [this] { chart_.Plot_Reading(); });
+    const std::int64_t row = state_.sampleNo;
+    const Reading logged = log_.writeRow(decoded);
+    tell("readingLogged", [&](RunObserver& o) { o.readingLogged(row, logged); });
     log_.advance();
 }
 
@@ -43,8 +50,7 @@ void Acquisition::resetRun()
 {
     state_.tickCount = 0;
     state_.sampleNo = 1;
-    guarded("Reset_Chart", [this] { chart_.Reset_Chart(); });
-    for (RunListener* l : listeners_) l->runEnding();
+    tell("runEnding", [](RunObserver& o) { o.runEnding(); });
     log_.reset();
     state_.lastMode = state_.measureMode;
     announceRun();

@@ -1,23 +1,24 @@
 #pragma once
 // The once-a-second acquisition cycle: counts ticks against the sampling
-// interval and, on a sampling moment, takes the port's text, decodes a frame,
-// restarts the run on a change of measuring mode, logs and plots the reading.
+// interval and, on a sampling moment, takes the port's newest frame, decodes
+// it, restarts the run on a change of measuring mode, logs the reading and
+// tells the observers (the chart, then the journal) in that order.
 
 #include <vector>
 
-class ChartHooks;
 class ReadingLog;
-class RunListener;
+class RunObserver;
 class SerialPort;
 struct Reading;
 struct WindowState;
 
 class Acquisition {
 public:
-    Acquisition(WindowState& state, SerialPort& port, ReadingLog& log, ChartHooks& chart);
+    Acquisition(WindowState& state, SerialPort& port, ReadingLog& log);
 
-    void addListener(RunListener& listener) { listeners_.push_back(&listener); }
-    // Tells the listeners that a run has begun (start-up's run).
+    // Observers are told in the order they were added.
+    void addObserver(RunObserver& observer) { observers_.push_back(&observer); }
+    // Tells the observers that a run has begun (start-up's run).
     void announceRun();
 
     // One tick of the timer.
@@ -25,12 +26,13 @@ public:
 
 private:
     void resetRun();
+    template <typename Event>
+    void tell(const char* what, Event event);
 
     WindowState& state_;
     SerialPort& port_;
     ReadingLog& log_;
-    ChartHooks& chart_;
-    std::vector<RunListener*> listeners_;
+    std::vector<RunObserver*> observers_;
 };
 
 // Overwrites the decoded fields of the window state; a pH frame leaves mvValue

@@ -1,63 +1,38 @@
 #include "acquisition/LogGrid.h"
 
+#include "acquisition/LogColumns.h"
+#include "acquisition/ReadingText.h"
+
 #include <QBrush>
 #include <QGuiApplication>
 #include <QPalette>
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
-constexpr int sizeBits = 16;
-constexpr std::uint64_t maxRowBytes = (std::uint64_t{1} << sizeBits) - 1;
 constexpr int defaultWidthTwips = 960;
-
-QList<QByteArrayView> splitCells(QByteArrayView bytes)
-{
-    QList<QByteArrayView> cells;
-    if (bytes.isEmpty()) return cells;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = bytes.indexOf('\x1f', from);
-        if (at < 0) {
-            cells.append(bytes.sliced(from));
-            return cells;
-        }
-        cells.append(bytes.sliced(from, at - from));
-        from = at + 1;
-    }
-}
+constexpr std::int64_t countsLimit = std::int64_t{1} << 27;
 }  // namespace
 
 LogGrid::LogGrid(QObject* parent)
     : QAbstractTableModel(parent),
-      rows_(designRows, 0),
+      headings_(designCols),
       align_(designCols, Qt::AlignLeft),
       widths_(designCols, defaultWidthTwips)
 {
 }
 
-void LogGrid::setFormatString(QStringView format)
+void LogGrid::setFormat(QStringView format)
 {
     beginResetModel();
     const auto fields = format.split(u'|');
+    headings_.assign(fields.size(), QString());
     align_.assign(fields.size(), Qt::AlignLeft);
     widths_.resize(fields.size(), defaultWidthTwips);
-    // Texts of columns that no longer exist go with them.
-    for (std::int64_t r = 1; r < Rows(); ++r) {
-        const QList<QByteArrayView> cells = splitCells(rowBytes(r));
-        if (cells.size() <= Cols()) continue;
-        QByteArray kept;
-        for (int c = 0; c < Cols(); ++c) {
-            if (c) kept += cellSeparator;
-            kept += cells[c];
-        }
-        storeRow(r, kept);
-    }
-    QByteArray heading;
-    for (int c = 0; c < Cols(); ++c) {
+    for (qsizetype c = 0; c < fields.size(); ++c) {
         QStringView field = fields[c];
         if (field.startsWith(u'>')) {
             align_[c] = Qt::AlignRight;
@@ -68,42 +43,38 @@ void LogGrid::setFormatString(QStringView format)
         } else if (field.startsWith(u'<')) {
             field = field.sliced(1);
         }
-        if (c) heading += cellSeparator;
-        heading += field.toUtf8();
+        headings_[c] = field.toString();
     }
-    storeRow(0, heading);
     endResetModel();
 }
 
-void LogGrid::setColWidth(int col, int twips)
+void LogGrid::setColumnWidth(int col, int twips)
 {
     checkCell(0, col);
     widths_[col] = twips;
-    Q_EMIT colWidthChanged(col, twips);
+    Q_EMIT columnWidthChanged(col, twips);
 }
 
-int LogGrid::ColWidth(int col) const
+int LogGrid::columnWidth(int col) const
 {
     checkCell(0, col);
     return widths_[col];
 }
 
-void LogGrid::Clear()
+void LogGrid::clear()
 {
     beginResetModel();
-    std::fill(rows_.begin(), rows_.end(), 0);
-    arena_.clear();
-    arena_.squeeze();
-    garbage_ = 0;
-    instants_ = {};
-    readings_ = {};
-    temperatures_ = {};
+    std::fill(headings_.begin(), headings_.end(), QString());
+    dropReadingsFrom(0);
+    moments_.shrink_to_fit();
+    codes_.shrink_to_fit();
+    temperatures_.shrink_to_fit();
     endResetModel();
 }
 
 void LogGrid::setTopRow(std::int64_t row)
 {
-    if (row < 1 || row >= Rows()) throw std::out_of_range("TopRow outside the grid");
+    if (row < 1 || row >= rows()) throw std::out_of_range("TopRow outside the grid");
     topRow_ = row;
     Q_EMIT topRowChanged(row);
 }
@@ -112,146 +83,141 @@ void LogGrid::setRows(std::int64_t rows)
 {
     if (rows < 1) throw std::out_of_range("a grid keeps its heading row");
     if (rows > std::int64_t{INT_MAX}) throw std::length_error("grid rows beyond the view's range");
-    const std::int64_t old = Rows();
+    const std::int64_t old = rows_;
     // The views' rows are the grid's rows under the heading row, exactly.
     if (rows > old) {
         beginInsertRows({}, static_cast<int>(old - 1), static_cast<int>(rows - 2));
-        rows_.resize(rows, 0);
+        rows_ = rows;
         endInsertRows();
     } else if (rows < old) {
         beginRemoveRows({}, static_cast<int>(rows - 1), static_cast<int>(old - 2));
-        for (std::int64_t r = rows; r < old; ++r) storeRow(r, {});
-        rows_.resize(rows);
-        if (instants_.size() > static_cast<std::size_t>(rows)) {
-            instants_.resize(rows);
-            readings_.resize(rows);
-            temperatures_.resize(rows);
-        }
+        rows_ = rows;
+        if (loggedRows() >= rows) dropReadingsFrom(static_cast<std::size_t>(rows - 1));
         endRemoveRows();
     }
 }
 
-std::int32_t RowRecord::temperatureTenths() const
-{
-    if (celsius) return tempValue;
-    // 1.8 x tenths + 320 never ends in a half, so rounding gives the shown digits.
-    return static_cast<std::int32_t>(std::lround(tempValue * 1.8 + 320));
-}
-
-void LogGrid::setRecord(std::int64_t row, const RowRecord& record)
-{
-    if (row < 1 || row >= Rows()) throw std::out_of_range("record outside the grid");
-    if (record.readingDecimals > 2) throw std::invalid_argument("a reading has at most two decimals");
-    if (instants_.empty()) epoch_ = record.instant;
-    const std::int64_t instant = record.instant - epoch_;
-    constexpr std::int64_t countsLimit = std::int64_t{1} << 27;
-    if (instant <= noValue || instant > std::numeric_limits<std::int32_t>::max() ||
-        record.readingCounts <= -countsLimit || record.readingCounts >= countsLimit)
-        throw std::out_of_range("row record out of range");
-    if (instants_.size() <= static_cast<std::size_t>(row)) {
-        instants_.resize(row + 1, noValue);
-        readings_.resize(row + 1, 0);
-        temperatures_.resize(row + 1, 0);
-    }
-    instants_[row] = static_cast<std::int32_t>(instant);
-    readings_[row] = record.readingCounts * 16 + record.readingDecimals * 4 +
-                     (record.hasTemperature ? 2 : 0) + (record.celsius ? 1 : 0);
-    temperatures_[row] = record.tempValue;
-}
-
-std::optional<RowRecord> LogGrid::record(std::int64_t row) const
-{
-    if (row < 0 || row >= Rows()) throw std::out_of_range("record outside the grid");
-    RowRecord r;
-    if (readRecords(row, std::span(&r, 1)) == 0) return std::nullopt;
-    return r;
-}
-
-std::size_t LogGrid::readRecords(std::int64_t first, std::span<RowRecord> out) const
-{
-    if (first < 0) throw std::out_of_range("record outside the grid");
-    const auto begin = static_cast<std::size_t>(first);
-    const std::size_t end =
-        std::min({begin + out.size(), instants_.size(), static_cast<std::size_t>(Rows())});
-    for (std::size_t i = begin; i < end; ++i) {
-        if (instants_[i] == noValue) return i - begin;
-        RowRecord& r = out[i - begin];
-        const std::int32_t code = readings_[i];
-        r.instant = epoch_ + instants_[i];
-        r.readingCounts = code >> 4;  // an arithmetic shift: negative counts stay negative
-        r.readingDecimals = static_cast<std::uint8_t>((code >> 2) & 3);
-        r.hasTemperature = (code & 2) != 0;
-        r.celsius = (code & 1) != 0;
-        r.tempValue = temperatures_[i];
-    }
-    return end > begin ? end - begin : 0;
-}
-
-Qt::Alignment LogGrid::ColAlignment(int col) const
+Qt::Alignment LogGrid::columnAlignment(int col) const
 {
     checkCell(0, col);
     return align_[col];
 }
 
-QString LogGrid::TextMatrix(std::int64_t row, int col) const
+void LogGrid::setReading(std::int64_t row, const Reading& r)
 {
-    checkCell(row, col);
-    // Straight to the cell: the chart reads every row back when it replots.
-    QByteArrayView bytes = rowBytes(row);
-    for (int c = 0; c < col; ++c) {
-        const qsizetype at = bytes.indexOf(cellSeparator);
-        if (at < 0) return {};
-        bytes = bytes.sliced(at + 1);
-    }
-    const qsizetype end = bytes.indexOf(cellSeparator);
-    return QString::fromUtf8(end < 0 ? bytes : bytes.first(end));
+    if (row < 1 || row >= rows()) throw std::out_of_range("reading outside the grid");
+    if (row != loggedRows() + 1) throw std::out_of_range("rows are logged in order, each once");
+    const auto at = static_cast<std::size_t>(row - 1);
+    if (at == 0) epoch_ = r.loggedAt;
+    const std::int64_t moment = r.loggedAt - epoch_;
+    if (moment < std::numeric_limits<std::int32_t>::min() ||
+        moment > std::numeric_limits<std::int32_t>::max() || r.value <= -countsLimit ||
+        r.value >= countsLimit)
+        throw std::out_of_range("reading out of range");
+    moments_.push_back(static_cast<std::int32_t>(moment));
+    codes_.push_back(r.value * 16 + (r.hundredthsFlag != 0 ? 8 : 0) + (r.isPh() ? 4 : 0) +
+                     (r.celsiusFlag != 0 ? 2 : 0) + (r.manualCompFlag != 0 ? 1 : 0));
+    temperatures_.push_back(r.tempValue);
+    keepChange(offsets_, at, r.utcOffset);
+    keepChange(aheads_, at, r.instant - r.loggedAt);
+    const int viewRow = static_cast<int>(row - 1);
+    Q_EMIT dataChanged(index(viewRow, 0), index(viewRow, std::max(0, columns() - 1)));
 }
 
-void LogGrid::setTextMatrix(std::int64_t row, int col, QStringView text)
+std::optional<Reading> LogGrid::reading(std::int64_t row) const
+{
+    if (row < 0 || row >= rows()) throw std::out_of_range("reading outside the grid");
+    if (row == 0 || row > loggedRows()) return std::nullopt;
+    return readingAt(static_cast<std::size_t>(row - 1));
+}
+
+std::size_t LogGrid::readReadings(std::int64_t first, std::span<Reading> out) const
+{
+    if (first < 1) throw std::out_of_range("reading outside the grid");
+    const auto begin = static_cast<std::size_t>(first - 1);
+    const std::size_t end = std::min(begin + out.size(), moments_.size());
+    if (end <= begin) return 0;
+    // The seldom-changing values are looked up once and followed along.
+    auto offset = std::upper_bound(
+        offsets_.begin(), offsets_.end(), begin,
+        [](std::size_t i, const Change& c) { return i < static_cast<std::size_t>(c.fromIndex); });
+    auto ahead = std::upper_bound(aheads_.begin(), aheads_.end(), begin, [](std::size_t i, const Change& c) {
+        return i < static_cast<std::size_t>(c.fromIndex);
+    });
+    for (std::size_t i = begin; i < end; ++i) {
+        while (offset != offsets_.end() && static_cast<std::size_t>(offset->fromIndex) <= i) ++offset;
+        while (ahead != aheads_.end() && static_cast<std::size_t>(ahead->fromIndex) <= i) ++ahead;
+        Reading& r = out[i - begin];
+        const std::int32_t code = codes_[i];
+        r.loggedAt = epoch_ + moments_[i];
+        r.utcOffset = static_cast<std::int32_t>(std::prev(offset)->value);
+        r.instant = r.loggedAt + std::prev(ahead)->value;
+        r.value = code >> 4;  // an arithmetic shift: negative counts stay negative
+        r.hundredthsFlag = (code & 8) != 0 ? 1 : 0;
+        r.measureMode = (code & 4) != 0 ? phMode : mvMode;
+        r.celsiusFlag = (code & 2) != 0 ? 1 : 0;
+        r.manualCompFlag = code & 1;
+        r.tempValue = temperatures_[i];
+    }
+    return end - begin;
+}
+
+Reading LogGrid::readingAt(std::size_t index) const
+{
+    Reading r;
+    readReadings(static_cast<std::int64_t>(index) + 1, std::span(&r, 1));
+    return r;
+}
+
+QString LogGrid::text(std::int64_t row, int col) const
 {
     checkCell(row, col);
-    QList<QByteArrayView> cells = splitCells(rowBytes(row));
-    QByteArray value = text.toUtf8();
-    value.replace(cellSeparator, ' ');
-    while (cells.size() <= col) cells.append(QByteArrayView());
-    cells[col] = value;
-    while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
-    QByteArray bytes;
-    for (qsizetype c = 0; c < cells.size(); ++c) {
-        if (c) bytes += cellSeparator;
-        bytes += cells[c];
+    if (row == 0) return headings_[col];
+    if (row > loggedRows()) return {};
+    const Reading r = readingAt(static_cast<std::size_t>(row - 1));
+    switch (col) {
+        case logcol::sn:
+            return QString::number(row);
+        case logcol::date:
+            return logtext::dateText(r);
+        case logcol::time:
+            return logtext::timeText(r);
+        case logcol::measure:
+            return logtext::measureText(r);
+        case logcol::temp:
+            return r.isPh() ? logtext::tempText(r) : QString();
+        default:
+            return {};
     }
-    storeRow(row, bytes);
-    if (row == 0)
-        Q_EMIT headerDataChanged(Qt::Horizontal, col, col);
-    else
-        Q_EMIT dataChanged(index(static_cast<int>(row - 1), col), index(static_cast<int>(row - 1), col));
 }
 
 std::size_t LogGrid::storageBytes() const
 {
-    return rows_.capacity() * sizeof(RowRef) + static_cast<std::size_t>(arena_.capacity()) +
-           instants_.capacity() * sizeof(std::int32_t) + readings_.capacity() * sizeof(std::int32_t) +
-           temperatures_.capacity() * sizeof(std::int16_t);
+    std::size_t bytes = moments_.capacity() * sizeof(std::int32_t) +
+                        codes_.capacity() * sizeof(std::int32_t) +
+                        temperatures_.capacity() * sizeof(std::int16_t) +
+                        (offsets_.capacity() + aheads_.capacity()) * sizeof(Change);
+    for (const QString& h : headings_) bytes += static_cast<std::size_t>(h.capacity()) * sizeof(QChar);
+    return bytes;
 }
 
 int LogGrid::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(Rows() - 1);
+    return parent.isValid() ? 0 : static_cast<int>(rows() - 1);
 }
 
 int LogGrid::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : Cols();
+    return parent.isValid() ? 0 : columns();
 }
 
 QVariant LogGrid::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() + 1 >= Rows()) return {};
+    if (!index.isValid() || index.row() + 1 >= rows() || index.column() >= columns()) return {};
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            return TextMatrix(index.row() + 1, index.column());
+            return text(index.row() + 1, index.column());
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(align_[index.column()] | Qt::AlignVCenter);
         case Qt::BackgroundRole:
@@ -265,64 +231,31 @@ QVariant LogGrid::data(const QModelIndex& index, int role) const
 
 QVariant LogGrid::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= Cols()) return {};
-    if (role == Qt::DisplayRole) return TextMatrix(0, section);
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns()) return {};
+    if (role == Qt::DisplayRole) return headings_[section];
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(align_[section] | Qt::AlignVCenter);
     return {};
 }
 
-QByteArrayView LogGrid::rowBytes(std::int64_t row) const
+void LogGrid::keepChange(std::vector<Change>& changes, std::size_t index, std::int64_t value)
 {
-    const RowRef ref = rows_[row];
-    const auto size = static_cast<qsizetype>(ref & maxRowBytes);
-    if (size == 0) return {};
-    return QByteArrayView(arena_.constData() + (ref >> sizeBits), size);
+    if (changes.empty() || changes.back().value != value)
+        changes.push_back({static_cast<std::int64_t>(index), value});
+}
+
+void LogGrid::dropReadingsFrom(std::size_t index)
+{
+    moments_.resize(std::min(index, moments_.size()));
+    codes_.resize(moments_.size());
+    temperatures_.resize(moments_.size());
+    while (!offsets_.empty() && static_cast<std::size_t>(offsets_.back().fromIndex) >= index)
+        offsets_.pop_back();
+    while (!aheads_.empty() && static_cast<std::size_t>(aheads_.back().fromIndex) >= index)
+        aheads_.pop_back();
 }
 
 void LogGrid::checkCell(std::int64_t row, int col) const
 {
-    if (row < 0 || row >= Rows() || col < 0 || col >= Cols())
+    if (row < 0 || row >= rows() || col < 0 || col >= columns())
         throw std::out_of_range("cell outside the grid");
-}
-
-void LogGrid::storeRow(std::int64_t row, const QByteArray& bytes)
-{
-    if (static_cast<std::uint64_t>(bytes.size()) > maxRowBytes) throw std::length_error("row text too long");
-    const RowRef old = rows_[row];
-    const std::uint64_t oldOffset = old >> sizeBits;
-    const std::uint64_t oldSize = old & maxRowBytes;
-    if (oldSize != 0 && oldOffset + oldSize == static_cast<std::uint64_t>(arena_.size())) {
-        // The row is the arena's last: rewrite it in place (the log's usual case).
-        arena_.truncate(static_cast<qsizetype>(oldOffset));
-    } else {
-        garbage_ += oldSize;
-    }
-    if (bytes.isEmpty()) {
-        rows_[row] = 0;
-    } else {
-        rows_[row] = (static_cast<std::uint64_t>(arena_.size()) << sizeBits) |
-                     static_cast<std::uint64_t>(bytes.size());
-        // Grown by a quarter at a time rather than doubled: a million rows
-        // leave less unused room behind.
-        const qsizetype needed = arena_.size() + bytes.size();
-        if (needed > arena_.capacity())
-            arena_.reserve(std::max(needed, arena_.size() + arena_.size() / 4 + 4096));
-        arena_ += bytes;
-    }
-    if (garbage_ > 64 * 1024 && garbage_ * 2 > static_cast<std::size_t>(arena_.size())) compact();
-}
-
-void LogGrid::compact()
-{
-    QByteArray packed;
-    packed.reserve(arena_.size() - static_cast<qsizetype>(garbage_));
-    for (RowRef& ref : rows_) {
-        const std::uint64_t size = ref & maxRowBytes;
-        if (size == 0) continue;
-        const auto offset = static_cast<qsizetype>(ref >> sizeBits);
-        ref = (static_cast<std::uint64_t>(packed.size()) << sizeBits) | size;
-        packed.append(arena_.constData() + offset, static_cast<qsizetype>(size));
-    }
-    arena_ = std::move(packed);
-    garbage_ = 0;
 }

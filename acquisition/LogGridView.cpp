@@ -43,7 +43,7 @@ LogGridView::LogGridView(LogGrid& grid, QWidget* parent) : QTableView(parent), g
     // The table's own layout once, with the vertical header hidden: it hides
     // the corner button, which updateGeometries below never shows.
     QTableView::updateGeometries();
-    connect(&grid, &LogGrid::colWidthChanged, this,
+    connect(&grid, &LogGrid::columnWidthChanged, this,
             [this](int col, int twips) { setColumnWidth(col, twipsToPixels(twips)); });
     connect(&grid, &LogGrid::modelReset, this, &LogGridView::applyWidths);
     connect(&grid, &LogGrid::topRowChanged, this, &LogGridView::scrollToTopRow);
@@ -67,7 +67,7 @@ void LogGridView::fitRowsToFont()
 
 void LogGridView::applyWidths()
 {
-    for (int c = 0; c < grid_.Cols(); ++c) setColumnWidth(c, twipsToPixels(grid_.ColWidth(c)));
+    for (int c = 0; c < grid_.columns(); ++c) setColumnWidth(c, twipsToPixels(grid_.columnWidth(c)));
 }
 
 void LogGridView::scrollToTopRow(std::int64_t row)

@@ -1,24 +1,13 @@
 #pragma once
-// The reading log: the column layouts of the two measuring modes, the text of
-// every cell of a logged row, and how rows are added and kept in view.
-
-#include <QDateTime>
-#include <QString>
+// The reading log: the column layouts of the two measuring modes, and how
+// readings are stamped, added and kept in view.
 
 #include <cstdint>
 
 class Clock;
 class LogGrid;
+struct Reading;
 struct WindowState;
-
-namespace logtext {
-// "7.00 pH", "4.1 pH", "-150 mV".
-QString measureText(const WindowState& state);
-// "25.0°C(ATC)", "77.0°F(MTC)".
-QString tempText(const WindowState& state);
-QString dateText(const QDateTime& at);  // "mm-dd"
-QString timeText(const QDateTime& at);  // "hh:mm:ss"
-}  // namespace logtext
 
 class ReadingLog {
 public:
@@ -28,13 +17,12 @@ public:
     void layOut();
     // A new run: every text cleared, TopRow 1, the layout of the new mode.
     void reset();
-    // Row sampleNo: SN, date, time and the Measure cell; in pH mode the Temp
-    // cell; then the row's record for the chart. The Date and Time cells show
-    // the local clock; the record's instant is on the run's time line, which
-    // never runs back: after the system clock steps back, the time line goes on
-    // from the row before at the clock's pace (a step forward is taken as time
-    // that went by).
-    void writeRow();
+    // Row sampleNo gets the reading, stamped with one reading of the clock
+    // (its Date and Time cells show that local time) and with its instant on
+    // the run's time line, which never runs back: after the system clock steps
+    // back, the time line goes on from the row before at the clock's pace (a
+    // step forward is taken as time that went by). The reading as logged.
+    Reading writeRow(const Reading& decoded);
     // sampleNo + 1; from the tenth reading on the grid grows by a row and
     // scrolls so the newest rows stay in view.
     void advance();

@@ -1,19 +1,16 @@
 #include "acquisition/RunJournal.h"
 
-#include "acquisition/LogColumns.h"
 #include "acquisition/LogGrid.h"
+#include "acquisition/ReadingText.h"
 #include "base/Clock.h"
 #include "base/Dialogs.h"
 #include "base/Guarded.h"
 #include "base/WindowState.h"
-#include "meter/MeasureMode.h"
+#include "meter/Reading.h"
 
 #include <QStandardPaths>
-#include <QTimeZone>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -24,13 +21,6 @@ namespace {
 constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
 // Enough for every run started within one second, without looping for ever.
 constexpr int maxCopies = 1000;
-
-int twoDigits(QStringView text, qsizetype at)
-{
-    const int tens = text[at].digitValue();
-    const int ones = text[at + 1].digitValue();
-    return tens < 0 || ones < 0 ? -1 : tens * 10 + ones;
-}
 
 // Rows per write while catching up: a whole run at once would need its bytes twice.
 constexpr std::int64_t rowsPerWrite = 4096;
@@ -50,60 +40,6 @@ QString replacedText(const QString& lost, const QString& now)
            u" is left as it is."_qs;
 }
 
-// A row's instant in one number: whole seconds and the UTC offset, all the stamp shows.
-constexpr int offsetBits = 18;
-constexpr std::int64_t offsetBias = std::int64_t{1} << (offsetBits - 1);
-
-std::int64_t packInstant(const QDateTime& at)
-{
-    return at.toSecsSinceEpoch() * (std::int64_t{1} << offsetBits) + at.offsetFromUtc() + offsetBias;
-}
-
-// "2026-12-24T14:05:09+01:00" for a local date and time at an offset in seconds.
-QString stampText(const QDate& d, int hour, int minute, int second, int offset)
-{
-    // Formatted by hand: QDateTime's pattern formatting goes through the locale
-    // and costs several times the rest of the row.
-    const int minutes = (offset < 0 ? -offset : offset) / 60;
-    char text[40];
-    const int n =
-        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", d.year(), d.month(),
-                      d.day(), hour, minute, second, offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
-    return QString::fromLatin1(text, n);
-}
-
-QString packedStamp(std::int64_t packed)
-{
-    const auto offset = static_cast<int>((packed & ((std::int64_t{1} << offsetBits) - 1)) - offsetBias);
-    const std::int64_t local = (packed >> offsetBits) + offset;
-    constexpr std::int64_t day = 24 * 60 * 60;
-    const std::int64_t days = local >= 0 ? local / day : -((-local + day - 1) / day);
-    const auto second = static_cast<int>(local - days * day);
-    constexpr qint64 unixEpochJulianDay = 2440588;
-    return stampText(QDate::fromJulianDay(unixEpochJulianDay + days), second / 3600, second / 60 % 60,
-                     second % 60, offset);
-}
-
-// Tenths as "#0.0": -47 is "-4.7", -5 is "-0.5".
-QString tenthsText(int tenths)
-{
-    const int whole = (tenths < 0 ? -tenths : tenths);
-    return (tenths < 0 ? u"-"_qs : QString()) + QString::number(whole / 10) + u'.' +
-           QString::number(whole % 10);
-}
-
-// "-12", "7.00": an optional minus, digits, and at most one point with digits after it.
-bool isDecimal(QStringView text)
-{
-    qsizetype i = text.startsWith(u'-') ? 1 : 0;
-    const qsizetype digitsFrom = i;
-    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) ++i;
-    if (i == digitsFrom) return false;
-    if (i == text.size()) return true;
-    if (text[i] != u'.' || ++i == text.size()) return false;
-    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) ++i;
-    return i == text.size();
-}
 }  // namespace
 
 namespace journal {
@@ -129,56 +65,11 @@ QByteArray csvLine(const QStringList& fields)
     return line.toUtf8();
 }
 
-QString isoStamp(const QDateTime& at)
+QStringList numbers(const Reading& r)
 {
-    const QTime t = at.time();
-    return stampText(at.date(), t.hour(), t.minute(), t.second(), at.offsetFromUtc());
-}
-
-QDateTime rowInstant(QStringView dateCell, QStringView timeCell, const QDateTime& now)
-{
-    if (dateCell.size() != 5 || dateCell[2] != u'-' || timeCell.size() != 8 || timeCell[2] != u':' ||
-        timeCell[5] != u':')
-        return now;
-    const int month = twoDigits(dateCell, 0);
-    const int day = twoDigits(dateCell, 3);
-    const QTime time(twoDigits(timeCell, 0), twoDigits(timeCell, 3), twoDigits(timeCell, 6));
-    int year = now.date().year();
-    if (month > now.date().month() || (month == now.date().month() && day > now.date().day())) year -= 1;
-    const QDate date(year, month, day);
-    if (!date.isValid() || !time.isValid()) return now;
-    // In the hour that is repeated when clocks go back, the local time alone does
-    // not say which of the two it was; the clock's own reading does.
-    const QTime nowTime = now.time();
-    if (date == now.date() && time == QTime(nowTime.hour(), nowTime.minute(), nowTime.second())) return now;
-    return QDateTime(date, time, now.timeZone());
-}
-
-QStringList numbers(QStringView measure, QStringView temp, int measureMode)
-{
-    const QStringView unit = measureMode == phMode ? u" pH" : u" mV";
-    const QStringView value = measure.chopped(measure.endsWith(unit) ? unit.size() : 0);
-    QStringList fields{measure.endsWith(unit) && isDecimal(value) ? value.toString() : QString()};
-    if (measureMode != phMode) return fields;
-
-    // "25.0°C(ATC)", "77.0°F(MTC)": the number, the unit, the compensation.
-    QString celsius;
-    QString compensation;
-    const qsizetype unitAt = temp.size() - 7;
-    if (unitAt > 0 && temp[unitAt] == u'\u00B0' && temp[unitAt + 2] == u'(' && temp.endsWith(u')')) {
-        const QStringView number = temp.first(unitAt);
-        const QStringView mark = temp.sliced(unitAt + 3, 3);
-        const QChar scale = temp[unitAt + 1];
-        if (isDecimal(number) && (mark == u"ATC" || mark == u"MTC") && (scale == u'C' || scale == u'F')) {
-            const double shown = number.toDouble();
-            // The log shows whole tenths of a degree C, or 0.18 x tenths + 32 in F with
-            // one decimal; the steps of 0.18 F lie far enough apart to round back exactly.
-            const double tenths = scale == u'C' ? shown * 10 : (shown - 32) / 0.18;
-            celsius = tenthsText(static_cast<int>(std::lround(tenths)));
-            compensation = mark.toString();
-        }
-    }
-    return fields << celsius << compensation;
+    QStringList fields{logtext::measureNumber(r)};
+    if (!r.isPh()) return fields;
+    return fields << logtext::tenthsText(r.tempValue) << logtext::compensationText(r);
 }
 
 QStringList numberHeadings(int measureMode)
@@ -263,22 +154,20 @@ void RunJournal::runStarted()
         runMode_ = state_.lastMode;
         logged_ = 0;
         written_ = 0;
-        instants_.clear();
+        devices_.clear();
         lostPath_.clear();
     } catch (const std::exception& e) {
         trouble(QString::fromLocal8Bit(e.what()), folder());
     }
 }
 
-void RunJournal::rowLogged(std::int64_t row)
+void RunJournal::readingLogged(std::int64_t row, const Reading&)
 {
     try {
-        // The instant is kept now: a row written late, after a full disk, keeps
-        // its own even when the clock was set or went back an hour meanwhile.
-        const QDateTime now = clock_.now();
-        for (auto r = static_cast<std::int64_t>(instants_.size()) + 1; r <= row; ++r)
-            instants_.push_back(packInstant(journal::rowInstant(grid_.TextMatrix(r, logcol::date),
-                                                                grid_.TextMatrix(r, logcol::time), now)));
+        // The device is kept now: a row written late, after a full disk, names
+        // the one it came from even when the port was changed meanwhile.
+        const QString device = device_ ? device_() : QString();
+        if (devices_.empty() || devices_.back().device != device) devices_.push_back({row, device});
         logged_ = row;
         catchUp();
     } catch (const std::exception& e) {
@@ -376,19 +265,25 @@ bool RunJournal::create(RunJournalFile& file, const QDateTime& start, int mode)
 QByteArray RunJournal::headingLine() const
 {
     QStringList headings;
-    for (int c = 0; c < grid_.Cols(); ++c) headings.append(grid_.TextMatrix(0, c));
+    for (int c = 0; c < grid_.columns(); ++c) headings.append(grid_.text(0, c));
     headings.append(QString::fromUtf16(journal::loggedAtHeading));
-    return journal::csvLine(headings + journal::numberHeadings(runMode_));
+    headings += journal::numberHeadings(runMode_);
+    headings.append(QString::fromUtf16(journal::deviceHeading));
+    return journal::csvLine(headings);
 }
 
 QByteArray RunJournal::rowLine(std::int64_t row) const
 {
+    const std::optional<Reading> reading = grid_.reading(row);
+    if (!reading) throw std::logic_error("the log has no reading in a row the journal owes");
     QStringList fields;
-    const int cols = grid_.Cols();
-    for (int c = 0; c < cols; ++c) fields.append(grid_.TextMatrix(row, c));
-    fields.append(packedStamp(instants_.at(static_cast<std::size_t>(row - 1))));
-    fields += journal::numbers(fields.value(logcol::measure),
-                               runMode_ == phMode ? fields.value(logcol::temp) : QString(), runMode_);
+    const int cols = grid_.columns();
+    for (int c = 0; c < cols; ++c) fields.append(grid_.text(row, c));
+    fields.append(logtext::stampText(*reading));
+    fields += journal::numbers(*reading);
+    const auto from = std::upper_bound(devices_.begin(), devices_.end(), row,
+                                       [](std::int64_t r, const DeviceFrom& d) { return r < d.row; });
+    fields.append(from == devices_.begin() ? QString() : std::prev(from)->device);
     return journal::csvLine(fields);
 }
 

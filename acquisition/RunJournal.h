@@ -4,11 +4,11 @@
 // log loses nothing the window has shown. Rows the disk refused are written as
 // soon as it takes them again; a file deleted, replaced, truncated or written to
 // by another program is left alone and the run goes on in a new file that holds
-// it whole. Each row keeps the instant it was logged at, however late it is
-// written. The journal is written, never read back.
+// it whole. Each row keeps the moment it was logged at and the device it came
+// from, however late it is written. The journal is written, never read back.
 
 #include "acquisition/RunJournalFile.h"
-#include "acquisition/RunListener.h"
+#include "acquisition/RunObserver.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -17,12 +17,14 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class Clock;
 class Dialogs;
 class LogGrid;
+struct Reading;
 struct WindowState;
 
 namespace journal {
@@ -32,28 +34,25 @@ inline constexpr char16_t loggedAtHeading[] = u"Logged at";
 // One CSV record in UTF-8 ending in CR LF; a field holding a comma, a quote, CR
 // or LF is quoted, its quotes doubled.
 QByteArray csvLine(const QStringList& fields);
-// "2026-12-24T14:05:09+01:00": to the second; the offset is always written, "+00:00" for UTC.
-QString isoStamp(const QDateTime& at);
-// The instant of a row from its "mm-dd" and "hh:mm:ss" cells, taking the year and
-// the offset from `now`, read just after the row was written; a row stamped on
-// 31 December and journalled on 1 January belongs to the year before. When the
-// cells do not read as a date and time, `now`.
-QDateTime rowInstant(QStringView dateCell, QStringView timeCell, const QDateTime& now);
+// The heading of the column that names the device each row came from.
+inline constexpr char16_t deviceHeading[] = u"Device";
 // "2026-12-24_14-05-09_pH.csv"; from the second file of the same name on "_2", "_3"...
 QString fileName(const QDateTime& start, int measureMode, int copy);
-// The columns a spreadsheet or a script reads without splitting text, from a
-// row's Measure and Temp texts: the reading as a number, and in pH mode the
-// temperature as a number in degrees C and the compensation ("ATC", "MTC").
-// Empty where a text does not read as the log writes it.
-QStringList numbers(QStringView measure, QStringView temp, int measureMode);
+// The columns a spreadsheet or a script reads without splitting text: the
+// reading as a number, and in pH mode the temperature as a number in degrees C
+// and the compensation ("ATC", "MTC").
+QStringList numbers(const Reading& reading);
 // Their headings, the units in them.
 QStringList numberHeadings(int measureMode);
 }  // namespace journal
 
-class RunJournal final : public RunListener {
+class RunJournal final : public RunObserver {
 public:
     RunJournal(const LogGrid& grid, const WindowState& state, const Clock& clock, Dialogs& dialogs);
     ~RunJournal() override;
+
+    // Names the device the readings come from now, asked as each is logged.
+    void setDeviceSource(std::function<QString()> device) { device_ = std::move(device); }
 
     // The folder the journals go to: the user's data folder for the program, then "runs".
     static QString folder();
@@ -62,9 +61,9 @@ public:
     void runEnding() override;
     // Readies a file for the new run, made at its first row.
     void runStarted() override;
-    // Keeps the row's instant, then writes every row of the run not yet on
+    // Keeps the row's device, then writes every row of the run not yet on
     // disk, this one last, and puts them on the disk before returning.
-    void rowLogged(std::int64_t row) override;
+    void readingLogged(std::int64_t row, const Reading& reading) override;
     // The program is closing: one last try at the rows the disk refused so far
     // (the disk may have room again with no row logged since). Tells no one on
     // screen; what still cannot be written is reported as a failure.
@@ -106,9 +105,13 @@ private:
     int runMode_ = 0;
     std::int64_t logged_ = 0;   // rows of the current run in the log
     std::int64_t written_ = 0;  // of them, rows 1 to written_ are in file_
-    // The instant each row of the current run was logged at, row r at r - 1:
-    // its seconds since the epoch times 2^18, plus its UTC offset in seconds + 2^17.
-    std::vector<std::int64_t> instants_;
+    // The device of the current run's rows: each from its first row on.
+    struct DeviceFrom {
+        std::int64_t row;
+        QString device;
+    };
+    std::vector<DeviceFrom> devices_;
+    std::function<QString()> device_;
     std::vector<Leftover> leftovers_;
     QString lostPath_;      // a file of this run that changed under it, until the operator is told
     QString notice_;        // the trouble notice on screen; empty when the journal is whole

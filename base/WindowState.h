@@ -1,8 +1,7 @@
 #pragma once
-// The memory every handler and procedure of the window shares between events.
-// Fields keep the names of the window's design; procedures talk through them.
-
-#include <QString>
+// The memory every handler and procedure of the window shares between events,
+// under the names of the window's design. Procedures that work something out
+// return it: nothing here is scratch between two calls.
 
 #include <cstdint>
 
@@ -19,10 +18,5 @@ struct WindowState {
     int celsiusFlag = 0;              // 1: show deg C, 0: deg F
     int manualCompFlag = 0;           // 1: manual compensation (MTC), 0: automatic (ATC)
     std::uint8_t hundredthsFlag = 0;  // pH resolution: 1 hundredths, 0 tenths
-    double clockSeconds = 0;          // seconds side of the clock conversions
     std::int32_t startSeconds = 0;    // seconds of the day at the chart's left edge
-    QString timeText;                 // text side of the clock conversions
-    double hourPart = 0;
-    double minutePart = 0;
-    std::uint8_t secondPart = 0;
 };

@@ -1,9 +1,8 @@
 // What the chart's redraw costs as a run grows: Replot_Log on the real widget
 // at 1e4, 1e5 and 1e6 logged rows, against two baselines measured in the same
-// run: the plain way without records (every row's cells read and their numbers
-// taken, as the chart once did, then one drawLine per segment with a pen of
-// width 2), and the floor (a vector of number structs turned into points,
-// nothing drawn). Plot_Reading at each size shows one reading's cost.
+// run: the plain way (the numbers of every row from a vector of structs, then
+// one drawLine per segment with a pen of width 2), and the floor (a vector of number structs turned into
+// points, nothing drawn). Plot_Reading at each size shows one reading's cost.
 //
 //   tools/bench chart
 
@@ -13,10 +12,9 @@
 #include "bench/Figures.h"
 #include "chart/ChartMapping.h"
 #include "chart/ChartView.h"
-#include "chart/ClockText.h"
-#include "chart/RunDays.h"
 #include "chart/TrendChart.h"
 #include "support/FakeClock.h"
+#include "support/StateReading.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -48,7 +46,7 @@ struct Run {
             state.phValue = 700 + static_cast<int>(300 * std::sin(static_cast<double>(r) / 5000.0)) +
                             static_cast<int>(r * 7919 % 41) - 20;
             state.tempValue = static_cast<std::int16_t>(250 + r % 17);
-            log.writeRow();
+            log.writeRow(stateReading(state));
             numbers.push_back(
                 {runStart.toSecsSinceEpoch() + r, state.phValue / 100.0, state.tempValue / 10.0});
             log.advance();
@@ -68,27 +66,17 @@ struct Run {
     std::vector<Numbers> numbers;
 };
 
-// The plain way: the points read from the cells (day from the Date cell, time,
-// reading and temperature from their texts), then a drawLine per segment.
-void cellsAndNaiveDrawing(const Run& r, QImage& canvas)
+// The plain way: the points from the numbers, then a drawLine per segment.
+void naiveDrawing(const Run& r, QImage& canvas)
 {
     std::vector<QPointF> reading, temperature;
-    reading.reserve(static_cast<std::size_t>(r.state.sampleNo));
-    temperature.reserve(static_cast<std::size_t>(r.state.sampleNo));
-    rundays::MonthDay lastDate;
-    std::int64_t days = 0;
-    for (std::int64_t row = 1; row < r.state.sampleNo; ++row) {
-        const auto date = rundays::parseDateCell(r.grid.TextMatrix(row, 1));
-        if (!(*date == lastDate)) {
-            days = rundays::daysSince(*date, runStart.date());
-            lastDate = *date;
-        }
-        const double t = static_cast<double>(days) * secondsPerDay +
-                         clocktext::parseClockText(r.grid.TextMatrix(row, 2)).parts.clockSeconds;
-        const double x = chartmap::timeX(t, 0, r.state.timeScale) / 15;
-        reading.emplace_back(x, chartmap::phY(clocktext::leadingNumber(r.grid.TextMatrix(row, 3))) / 15);
-        temperature.emplace_back(x,
-                                 chartmap::tempY(clocktext::leadingNumber(r.grid.TextMatrix(row, 4))) / 15);
+    reading.reserve(r.numbers.size());
+    temperature.reserve(r.numbers.size());
+    const std::int64_t start = runStart.toSecsSinceEpoch();
+    for (const Numbers& n : r.numbers) {
+        const double x = chartmap::timeX(static_cast<double>(n.instant - start), 0, r.state.timeScale) / 15;
+        reading.emplace_back(x, chartmap::phY(n.reading) / 15);
+        temperature.emplace_back(x, chartmap::tempY(n.temperature) / 15);
     }
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
@@ -123,13 +111,13 @@ int main(int argc, char** argv)
         const int runs = n >= 1'000'000 ? 7 : 15;
         const double replot = bench::medianSeconds(runs, [&] { r.chart.Replot_Log(); }) * 1e3;
         QImage canvas(r.view.size(), QImage::Format_ARGB32_Premultiplied);
-        const double naive = bench::medianSeconds(runs, [&] { cellsAndNaiveDrawing(r, canvas); }) * 1e3;
+        const double naive = bench::medianSeconds(runs, [&] { naiveDrawing(r, canvas); }) * 1e3;
         std::vector<QPointF> reading, temperature;
         reading.reserve(r.numbers.size());
         temperature.reserve(r.numbers.size());
         const double floor =
             bench::medianSeconds(runs, [&] { pointsFromNumbers(r, reading, temperature); }) * 1e3;
-        bench::figure("Replot_Log, " + rows, replot, "ms", "cells read + drawLine per segment", naive);
+        bench::figure("Replot_Log, " + rows, replot, "ms", "numbers + drawLine per segment", naive);
         bench::figure("Replot_Log, " + rows, replot, "ms", "points from a vector of numbers", floor);
         const std::int64_t next = r.state.sampleNo;
         r.state.sampleNo = next - 1;  // row n has just been written

@@ -13,6 +13,7 @@
 #include "bench/Figures.h"
 #include "export/SpreadsheetExport.h"
 #include "support/FakeClock.h"
+#include "support/StateReading.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -60,7 +61,7 @@ struct Log {
             state.celsiusFlag = 1;
             state.manualCompFlag = static_cast<int>(i % 2);
             clock.advance(1);
-            log.writeRow();
+            log.writeRow(stateReading(state));
             log.advance();
         }
     }
@@ -77,7 +78,7 @@ std::vector<QByteArray> cellTexts(const Log& log)
     std::vector<QByteArray> texts;
     for (std::int64_t r = 0; r <= log.state.sampleNo; ++r)
         for (int c = 0; c < 5; ++c)
-            texts.push_back(c < log.grid.Cols() ? log.grid.TextMatrix(r, c).toUtf8() : QByteArray());
+            texts.push_back(c < log.grid.columns() ? log.grid.text(r, c).toUtf8() : QByteArray());
     return texts;
 }
 

@@ -8,6 +8,7 @@
 #include "acquisition/Acquisition.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
+#include "acquisition/ReadingText.h"
 #include "acquisition/RunJournal.h"
 #include "base/Dialogs.h"
 #include "base/WindowState.h"
@@ -20,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,17 +44,19 @@ struct LoggedRow {
     {
         state.sampleNo = 1;
         log.layOut();
-        applyReading(state, decodeBody(u"6A8C08FA"));
-        log.writeRow();
+        applyReading(state, decoded);
+        logged = log.writeRow(decoded);
     }
     QStringList cells() const
     {
         QStringList fields;
-        for (int c = 0; c < grid.Cols(); ++c) fields.append(grid.TextMatrix(1, c));
-        fields.append(journal::isoStamp(journal::rowInstant(fields[1], fields[2], clock.now())));
-        return fields;
+        for (int c = 0; c < grid.columns(); ++c) fields.append(grid.text(1, c));
+        fields.append(logtext::stampText(logged));
+        return fields + journal::numbers(logged);
     }
 
+    const Reading decoded = decodeBody(u"6A8C08FA");
+    Reading logged;
     FakeClock clock{QDateTime(QDate(2026, 12, 24), QTime(14, 5, 9))};
     WindowState state;
     LogGrid grid;
@@ -73,12 +77,14 @@ constexpr std::int64_t measuredRows = 2'000;
 struct Journal {
     explicit Journal(std::int64_t rows) : next(rows + 1)
     {
-        const QStringList cells = row.cells();
-        row.grid.setRows(next + measuredRows);
-        for (std::int64_t r = 2; r < row.grid.Rows(); ++r)
-            for (int c = 0; c < row.grid.Cols(); ++c) row.grid.setTextMatrix(r, c, cells[c]);
+        row.grid.setRows(next + measuredRows + 1);
+        for (std::int64_t r = 2; r < row.grid.rows(); ++r) {
+            row.clock.advance(1);
+            row.state.sampleNo = r;
+            row.log.writeRow(row.decoded);
+        }
         journal.runStarted();
-        if (rows > 0) journal.rowLogged(rows);  // the rows before, written in one go
+        if (rows > 0) journal.readingLogged(rows, row.logged);  // the rows before, written in one go
     }
     LoggedRow row;
     QuietDialogs dialogs;
@@ -89,7 +95,7 @@ struct Journal {
 void BM_JournalRow(benchmark::State& st)
 {
     Journal j(st.range(0));
-    for (auto _ : st) j.journal.rowLogged(j.next++);
+    for (auto _ : st) j.journal.readingLogged(j.next++, j.row.logged);
     if (j.journal.path().isEmpty() || !j.journal.whole()) st.SkipWithError("the journal failed");
 }
 // A fixed count of rows per size, so "rowsBefore:0" measures a journal that
@@ -140,7 +146,11 @@ BENCHMARK(BM_RowText);
 void BM_GridRow(benchmark::State& st)
 {
     LoggedRow row;
-    for (auto _ : st) row.log.writeRow();
+    row.grid.setRows(std::numeric_limits<int>::max());
+    for (auto _ : st) {
+        ++row.state.sampleNo;
+        benchmark::DoNotOptimize(row.log.writeRow(row.decoded));
+    }
 }
 BENCHMARK(BM_GridRow);
 

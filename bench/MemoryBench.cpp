@@ -1,4 +1,4 @@
-// The reading log's memory per row at a million pH rows (texts and records,
+// The reading log's memory per row at a million pH rows (its readings,
 // written by the real reading log), as the growth of the resident memory of a
 // fresh process, against the same texts in a QTableWidget and against a plain
 // vector of number structs (instant, reading, temperature), each measured in a
@@ -8,6 +8,7 @@
 
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
+#include "acquisition/ReadingText.h"
 #include "base/WindowState.h"
 #include "bench/Figures.h"
 #include "support/FakeClock.h"
@@ -23,13 +24,14 @@ namespace {
 constexpr std::int64_t rows = 1'000'000;
 
 // The readings of a pH run: a value, a temperature and a compensation mode that change.
-void reading(WindowState& state, std::int64_t i)
+Reading reading(std::int64_t i)
 {
-    state.phValue = 400 + static_cast<int>(i % 700);
-    state.hundredthsFlag = 1;
-    state.tempValue = static_cast<std::int16_t>(200 + i % 100);
-    state.celsiusFlag = 1;
-    state.manualCompFlag = static_cast<int>(i % 2);
+    return {phMode,
+            400 + static_cast<int>(i % 700),
+            1,
+            static_cast<std::int16_t>(200 + i % 100),
+            static_cast<int>(i % 2),
+            1};
 }
 
 double logPerRow()
@@ -42,9 +44,8 @@ double logPerRow()
     state.sampleNo = 1;
     log.layOut();
     for (std::int64_t i = 0; i < rows; ++i) {
-        reading(state, i);
         clock.advance(1);
-        log.writeRow();
+        log.writeRow(reading(i));
         log.advance();
     }
     return (bench::residentBytes() - before) / rows;
@@ -56,19 +57,18 @@ double tableWidgetPerRow()
     char name[] = "memory_bench";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    WindowState state;
     QDateTime at(QDate(2026, 12, 24), QTime(8, 0, 0));
     const double before = bench::residentBytes();
     QTableWidget table(static_cast<int>(rows + 3), 5);
     for (std::int64_t i = 0; i < rows; ++i) {
-        reading(state, i);
         at = at.addSecs(1);
+        const Reading logged = logtext::stamped(reading(i), at);
         const int r = static_cast<int>(i + 1);
         table.setItem(r, 0, new QTableWidgetItem(QString::number(r)));
-        table.setItem(r, 1, new QTableWidgetItem(logtext::dateText(at)));
-        table.setItem(r, 2, new QTableWidgetItem(logtext::timeText(at)));
-        table.setItem(r, 3, new QTableWidgetItem(logtext::measureText(state)));
-        table.setItem(r, 4, new QTableWidgetItem(logtext::tempText(state)));
+        table.setItem(r, 1, new QTableWidgetItem(logtext::dateText(logged)));
+        table.setItem(r, 2, new QTableWidgetItem(logtext::timeText(logged)));
+        table.setItem(r, 3, new QTableWidgetItem(logtext::measureText(logged)));
+        table.setItem(r, 4, new QTableWidgetItem(logtext::tempText(logged)));
     }
     return (bench::residentBytes() - before) / rows;
 }
@@ -81,12 +81,11 @@ struct Numbers {
 
 double structsPerRow()
 {
-    WindowState state;
     const double before = bench::residentBytes();
     std::vector<Numbers> numbers;
     for (std::int64_t i = 0; i < rows; ++i) {
-        reading(state, i);
-        numbers.push_back({1'800'000'000 + i, state.phValue / 100.0, state.tempValue / 10.0});
+        const Reading r = reading(i);
+        numbers.push_back({1'800'000'000 + i, r.measure(), r.shownTemperature()});
     }
     const double after = bench::residentBytes();
     volatile double keep = numbers.back().reading;

@@ -6,9 +6,11 @@
 //
 //   tools/bench viewer
 
+#include "acquisition/ReadingText.h"
 #include "acquisition/RunJournal.h"
 #include "bench/Figures.h"
 #include "meter/MeasureMode.h"
+#include "meter/Reading.h"
 #include "viewer/JournalReader.h"
 #include "viewer/RunIndex.h"
 
@@ -40,10 +42,12 @@ void writeJournal(const QString& path, const QDateTime& start, std::int64_t rows
         const QString measure = value + u" pH"_qs;
         const QString temp =
             QString::number(25 + static_cast<double>(i % 10) / 10, 'f', 1) + u"\u00B0C(ATC)"_qs;
-        bytes +=
-            journal::csvLine(QStringList{QString::number(i), at.toString(u"MM-dd"_qs),
-                                         at.toString(u"HH:mm:ss"_qs), measure, temp, journal::isoStamp(at)} +
-                             journal::numbers(measure, temp, phMode));
+        const Reading reading = logtext::stamped(
+            {phMode, 700 + static_cast<int>(i % 50), 1, static_cast<std::int16_t>(250 + i % 10), 0, 1}, at);
+        bytes += journal::csvLine(QStringList{QString::number(i), at.toString(u"MM-dd"_qs),
+                                              at.toString(u"HH:mm:ss"_qs), measure, temp,
+                                              logtext::stampText(reading)} +
+                                  journal::numbers(reading));
         if (bytes.size() > (1 << 22)) {
             file.write(bytes);
             bytes.clear();

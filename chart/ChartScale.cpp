@@ -14,12 +14,11 @@ constexpr std::array<const char16_t*, 5> mvLevels{u"-2000", u"-1000", u"0", u"10
 
 ChartScale::ChartScale(WindowState& state, ChartSurface& surface) : state_(state), surface_(surface) {}
 
-void ChartScale::Draw_Scale()
+void ChartScale::Draw_Scale(const QString& startText)
 {
-    const auto labels = timelabels::timeLabels(state_.timeText, start_, state_.timeScale);
+    const auto labels = timelabels::timeLabels(startText, start_, state_.timeScale);
     for (int i = 0; i < elementCount(ChartElement::lblSX); ++i)
         surface_.setLabelText(ChartElement::lblSX, i, labels[static_cast<std::size_t>(i)]);
-    state_.timeText = labels.back();
 
     const bool ph = state_.measureMode == phMode;
     const auto& levels = ph ? phLevels : mvLevels;

@@ -1,6 +1,5 @@
 #include "chart/ClockConversions.h"
 
-#include "base/WindowState.h"
 #include "chart/ClockText.h"
 
 #include <stdexcept>
@@ -12,27 +11,18 @@ void raise(clocktext::ClockError error)
         throw std::invalid_argument(clocktext::describe(error));
     throw std::overflow_error(clocktext::describe(error));
 }
-
-void keepPieces(WindowState& state, const clocktext::ClockParts& parts)
-{
-    state.hourPart = parts.hours;
-    state.minutePart = parts.minutes;
-    state.secondPart = parts.seconds;
-}
 }  // namespace
 
-void ClockConversions::Time_Long()
+double Time_Long(QStringView timeText)
 {
-    const clocktext::ClockResult result = clocktext::parseClockText(state_.timeText);
+    const clocktext::ClockResult result = clocktext::parseClockText(timeText);
     if (!result.ok()) raise(result.error);
-    keepPieces(state_, result.parts);
-    state_.clockSeconds = result.parts.clockSeconds;
+    return result.parts.clockSeconds;
 }
 
-void ClockConversions::Long_Time()
+QString Long_Time(double clockSeconds)
 {
-    const clocktext::ClockResult result = clocktext::splitSeconds(state_.clockSeconds);
+    const clocktext::ClockResult result = clocktext::splitSeconds(clockSeconds);
     if (!result.ok()) raise(result.error);
-    keepPieces(state_, result.parts);
-    state_.timeText = clocktext::formatClockText(result.parts);
+    return clocktext::formatClockText(result.parts);
 }

@@ -18,7 +18,6 @@ bool isDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
 }
-}  // namespace
 
 double leadingNumber(QStringView text)
 {
@@ -57,6 +56,7 @@ double leadingNumber(QStringView text)
     }
     return value;
 }
+}  // namespace
 
 ClockResult parseClockText(QStringView text)
 {

@@ -1,6 +1,5 @@
 #pragma once
-// Clock texts ("09:05:07", "9:05:07", "24:00:03") and seconds of the day, both
-// ways, and the leading-number read that takes values back from the log's cells.
+// Clock texts ("09:05:07", "9:05:07", "24:00:03") and seconds of the day, both ways.
 // Pure functions: errors come back as values, the callers decide.
 
 #include <QString>
@@ -11,11 +10,6 @@
 inline constexpr double secondsPerDay = 86400;
 
 namespace clocktext {
-
-// The number a text begins with: blanks skipped, an optional sign, digits and
-// an optional "." with further digits, whatever the locale; 0 when there is none.
-// "7.00 pH" gives 7, "25.0°C(ATC)" 25, "-150 mV" -150, "09" 9.
-double leadingNumber(QStringView text);
 
 enum class ClockError {
     None,
@@ -37,8 +31,10 @@ struct ClockResult {
     bool ok() const { return error == ClockError::None; }
 };
 
-// "h:m:s" to seconds: hours x 3600 + minutes x 60 + seconds, where only the two
-// characters after the second ":" count as seconds; past 86399 one day is taken
+// "h:m:s" to seconds: hours x 3600 + minutes x 60 + seconds, each piece the
+// number it begins with (blanks skipped, an optional sign, digits and an
+// optional "." with further digits, whatever the locale; 0 when there is none),
+// where only the two characters after the second ":" count as seconds; past 86399 one day is taken
 // off, so "24:00:03" gives 3. Pieces are not range-checked otherwise.
 ClockResult parseClockText(QStringView text);
 

@@ -1,12 +1,12 @@
 #include "chart/TrendChart.h"
 
 #include "acquisition/LogGrid.h"
-#include "acquisition/ReadingLog.h"
 #include "base/Clock.h"
 #include "base/WindowState.h"
 #include "chart/ChartColours.h"
 #include "chart/ChartMapping.h"
 #include "chart/ChartSurface.h"
+#include "chart/ClockConversions.h"
 #include "chart/TraceThinner.h"
 #include "meter/MeasureMode.h"
 
@@ -38,12 +38,7 @@ QPointF drawnPoint(double x, double y)
 }  // namespace
 
 TrendChart::TrendChart(WindowState& state, const LogGrid& grid, const Clock& clock, ChartSurface& surface)
-    : state_(state),
-      grid_(grid),
-      clock_(clock),
-      surface_(surface),
-      conversions_(state),
-      scale_(state, surface)
+    : state_(state), grid_(grid), clock_(clock), surface_(surface), scale_(state, surface)
 {
     setRunStart(clock.now());
 }
@@ -66,17 +61,15 @@ void TrendChart::Check_Span()
     // epoch, not from the clock's second of the day: no clock text is made or
     // read here. After the clock stepped back the rows run ahead of it.
     std::int64_t latest = clock_.now().toSecsSinceEpoch();
-    if (state_.sampleNo > 1 && state_.sampleNo < grid_.Rows()) {
-        if (const auto last = grid_.record(state_.sampleNo - 1)) latest = std::max(latest, last->instant);
+    if (state_.sampleNo > 1 && state_.sampleNo < grid_.rows()) {
+        if (const auto last = grid_.reading(state_.sampleNo - 1)) latest = std::max(latest, last->instant);
     }
     const double elapsed = static_cast<double>(latest - startInstant_);
     if (state_.timeScale < 1 || state_.timeScale >= largestTimeScale) return;
     if (!(elapsed > chartmap::spanSeconds * state_.timeScale)) return;
 
     state_.timeScale *= 2;
-    state_.clockSeconds = state_.startSeconds;
-    conversions_.Long_Time();
-    scale_.Draw_Scale();
+    scale_.Draw_Scale(Long_Time(state_.startSeconds));
     Replot_Log();
 }
 
@@ -88,12 +81,12 @@ void TrendChart::Replot_Log()
     TraceThinner reading(surface_.columnTwips());
     TraceThinner temperature(surface_.columnTwips());
     const Mapping m = mapping();
-    std::array<RowRecord, 1024> batch;  // 24 KiB of stack
+    std::array<Reading, 512> batch;  // 24 KiB of stack
     for (std::int64_t row = 1; row < state_.sampleNo;) {
         const auto wanted =
             static_cast<std::size_t>(std::min<std::int64_t>(batch.size(), state_.sampleNo - row));
-        const std::size_t got = grid_.readRecords(row, std::span(batch).first(wanted));
-        if (got == 0) rowRecord(row);  // throws for the row without a record
+        const std::size_t got = grid_.readReadings(row, std::span(batch).first(wanted));
+        if (got == 0) rowReading(row);  // throws for the row without a reading
         for (std::size_t i = 0; i < got; ++i) {
             const RowPoint point = rowPoint(batch[i], m);
             if (row == 1 && i == 0) {
@@ -119,8 +112,8 @@ void TrendChart::Plot_Reading()
     const std::int64_t row = state_.sampleNo;
     if (row <= 1) return;  // a run's first row is drawn once the second exists
     const Mapping m = mapping();
-    const RowPoint before = rowPoint(rowRecord(row - 1), m);
-    const RowPoint latest = rowPoint(rowRecord(row), m);
+    const RowPoint before = rowPoint(rowReading(row - 1), m);
+    const RowPoint latest = rowPoint(rowReading(row), m);
 
     std::array<QLineF, 2> reading;
     std::array<QLineF, 2> temperature;
@@ -142,30 +135,27 @@ void TrendChart::Reset_Chart()
 {
     state_.timeScale = 1;
     const QDateTime now = clock_.now();
-    state_.timeText = logtext::timeText(now);
-    conversions_.Time_Long();
+    const double clockSeconds = Time_Long(now.toString(u"HH:mm:ss"));
     // One interval before now, so the reading logged in this tick lands one
     // interval right of the left axis. Shortly after midnight this is negative:
     // a time on the day before, which the labels show as such.
-    const double start = std::nearbyint(state_.clockSeconds - state_.intervalSeconds);
+    const double start = std::nearbyint(clockSeconds - state_.intervalSeconds);
     state_.startSeconds = static_cast<std::int32_t>(std::clamp<double>(
         start, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     // The same step back from the instant of now, its milliseconds dropped as the Time cell drops them.
     const QDateTime whole = QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch());
-    setRunStart(whole.addSecs(static_cast<qint64>(state_.startSeconds - state_.clockSeconds)));
+    setRunStart(whole.addSecs(static_cast<qint64>(state_.startSeconds - clockSeconds)));
 
     surface_.clear();
-    state_.clockSeconds = state_.startSeconds;
-    conversions_.Long_Time();
-    scale_.Draw_Scale();
+    scale_.Draw_Scale(Long_Time(state_.startSeconds));
     scale_.Show_Temp_Axis();
 }
 
-RowRecord TrendChart::rowRecord(std::int64_t row) const
+Reading TrendChart::rowReading(std::int64_t row) const
 {
-    const std::optional<RowRecord> record = grid_.record(row);
-    if (!record) throw std::invalid_argument("no record in log row " + std::to_string(row));
-    return *record;
+    const std::optional<Reading> reading = grid_.reading(row);
+    if (!reading) throw std::invalid_argument("no reading in log row " + std::to_string(row));
+    return *reading;
 }
 
 TrendChart::Mapping TrendChart::mapping() const
@@ -181,13 +171,14 @@ TrendChart::Mapping TrendChart::mapping() const
     return m;
 }
 
-TrendChart::RowPoint TrendChart::rowPoint(const RowRecord& record, const Mapping& m)
+TrendChart::RowPoint TrendChart::rowPoint(const Reading& reading, const Mapping& m)
 {
     // A row stamped before the chart's start (the clock stepped back before the
     // run's first reading) is drawn at the start, never left of it.
-    const double t = static_cast<double>(std::max(record.instant, m.start) - m.start);
+    const double t = static_cast<double>(std::max(reading.instant, m.start) - m.start);
     const double x = m.exact ? chartmap::plotLeft + t * m.twipsPerSecond : chartmap::timeX(t, 0, m.timeScale);
-    RowPoint point{drawnPoint(x, chartmap::readingY(m.measureMode, record.reading())), {}};
-    if (m.measureMode == ::phMode) point.temperature = drawnPoint(x, chartmap::tempY(record.temperature()));
+    RowPoint point{drawnPoint(x, chartmap::readingY(m.measureMode, reading.measure())), {}};
+    if (m.measureMode == ::phMode)
+        point.temperature = drawnPoint(x, chartmap::tempY(reading.shownTemperature()));
     return point;
 }

@@ -2,14 +2,13 @@
 // The trend chart: the reading in red and, in pH mode, the temperature in blue
 // against a time axis that starts at the run's start and doubles its span
 // whenever the clock passes its right end. It keeps no points of its own:
-// every point comes from the log's row records. Its time is the rows' absolute
+// every point comes from the log's readings. Its time is the rows' absolute
 // instants, so midnights, daylight-saving changes and clock steps keep the
 // trace continuous and in order. Its state is startSeconds and timeScale in
 // the window state, and the instant at the left edge.
 
-#include "acquisition/ChartHooks.h"
+#include "acquisition/RunObserver.h"
 #include "chart/ChartScale.h"
-#include "chart/ClockConversions.h"
 
 #include <QDateTime>
 #include <QPointF>
@@ -19,17 +18,15 @@
 class Clock;
 class ChartSurface;
 class LogGrid;
-struct RowRecord;
+struct Reading;
 struct WindowState;
 
-class TrendChart final : public ChartHooks {
+class TrendChart final : public RunObserver {
 public:
     TrendChart(WindowState& state, const LogGrid& grid, const Clock& clock, ChartSurface& surface);
 
-    // The window's clock conversions and axis labels (see ClockConversions, ChartScale).
-    void Time_Long() { conversions_.Time_Long(); }
-    void Long_Time() { conversions_.Long_Time(); }
-    void Draw_Scale() { scale_.Draw_Scale(); }
+    // The window's axis labels (see ChartScale).
+    void Draw_Scale(const QString& startText) { scale_.Draw_Scale(startText); }
     void Show_Temp_Axis() { scale_.Show_Temp_Axis(); }
 
     // The instant at the chart's left edge (startSeconds is its second of the
@@ -39,23 +36,29 @@ public:
 
     // Every tick: once the run has outgrown the span, doubles timeScale,
     // relabels and replots (at most one doubling per tick).
-    void Check_Span() override;
+    void Check_Span();
     // Clears the surface and draws the whole run again from the log.
     void Replot_Log();
     // Row sampleNo has been written: draws what it adds (the lead-in with the
     // second row, then a segment per trace).
-    void Plot_Reading() override;
+    void Plot_Reading();
     // A new run: start one interval before now, timeScale 1, empty surface,
     // new labels, temperature axis shown in pH mode only.
-    void Reset_Chart() override;
+    void Reset_Chart();
+
+    // The acquisition's events: Check_Span every tick, Reset_Chart when a run
+    // ends (before the log is cleared), Plot_Reading for every reading.
+    void tickStarted() override { Check_Span(); }
+    void runEnding() override { Reset_Chart(); }
+    void readingLogged(std::int64_t, const Reading&) override { Plot_Reading(); }
 
 private:
     struct RowPoint {
         QPointF reading;
         QPointF temperature;
     };
-    // The row's record; throws std::invalid_argument for a row without one.
-    RowRecord rowRecord(std::int64_t row) const;
+    // The row's reading; throws std::invalid_argument for a row without one.
+    Reading rowReading(std::int64_t row) const;
     // What maps a record to the surface, worked out once per drawing.
     struct Mapping {
         std::int64_t start = 0;
@@ -65,14 +68,13 @@ private:
         int measureMode = 0;
     };
     Mapping mapping() const;
-    static RowPoint rowPoint(const RowRecord& record, const Mapping& m);
+    static RowPoint rowPoint(const Reading& reading, const Mapping& m);
     bool inPhMode() const;
 
     WindowState& state_;
     const LogGrid& grid_;
     const Clock& clock_;
     ChartSurface& surface_;
-    ClockConversions conversions_;
     ChartScale scale_;
     QDateTime start_;
     std::int64_t startInstant_ = 0;  // start_ in seconds since the epoch

@@ -94,11 +94,11 @@ std::optional<ExportError> SpreadsheetExport::write(const QString& path) const
     // The row data waits on the disk the workbook goes to, so a disk that
     // fills up fails the save instead of silently shortening the sheet.
     if (auto error = book.open(file.stagingPath(), file.folder())) return error;
-    const int cols = grid_.Cols();
+    const int cols = grid_.columns();
     try {
         for (std::int64_t r = 0; r <= state_.sampleNo; ++r) {
             for (int c = 0; c < cols; ++c) {
-                if (auto error = book.writeCell(r, c, grid_.TextMatrix(r, c))) return error;
+                if (auto error = book.writeCell(r, c, grid_.text(r, c))) return error;
             }
         }
     } catch (const std::exception& e) {

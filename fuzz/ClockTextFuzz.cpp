@@ -4,7 +4,6 @@
 // exceptions; a time of the day survives the way there and back.
 
 #include "FuzzCheck.h"
-#include "base/WindowState.h"
 #include "chart/ClockConversions.h"
 #include "chart/ClockText.h"
 
@@ -19,15 +18,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    FUZZ_CHECK(std::isfinite(clocktext::leadingNumber(text)) || std::isinf(clocktext::leadingNumber(text)));
-
     const clocktext::ClockResult parsed = clocktext::parseClockText(text);
     if (parsed.ok()) FUZZ_CHECK(!std::isnan(parsed.parts.clockSeconds));
 
-    WindowState state;
-    state.timeText = text;
     try {
-        ClockConversions(state).Time_Long();
+        Time_Long(text);
     } catch (const std::invalid_argument&) {
     } catch (const std::overflow_error&) {
     }
@@ -43,9 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(again.ok());
             FUZZ_CHECK(again.parts.clockSeconds == seconds);
         }
-        state.clockSeconds = seconds;
         try {
-            ClockConversions(state).Long_Time();
+            Long_Time(seconds);
         } catch (const std::overflow_error&) {
         }
     }

@@ -35,7 +35,6 @@ std::int16_t hexField(QStringView field)
 {
     std::uint16_t value = 0;
     for (const QChar c : field) {
-        if (c == u' ' || c == u'\t' || c == u'\n') continue;
         const int digit = hexDigit(c);
         if (digit < 0) break;
         value = static_cast<std::uint16_t>((value << 4) | digit);

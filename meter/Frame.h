@@ -2,24 +2,13 @@
 // The meter's frame: "<", four hex digits of the reading word, four of the
 // temperature word, ">". Picking a frame out of the received text and decoding it.
 
-#include "meter/MeasureMode.h"
+#include "meter/Reading.h"
 
 #include <QString>
 #include <QStringView>
 
 #include <cstdint>
 #include <optional>
-
-// One decoded frame. value is phValue in pH mode and mvValue in mV mode.
-struct Reading {
-    int measureMode = mvMode;
-    int value = 0;
-    std::uint8_t hundredthsFlag = 0;
-    std::int16_t tempValue = 0;
-    int manualCompFlag = 0;
-    int celsiusFlag = 0;
-    friend bool operator==(const Reading&, const Reading&) = default;
-};
 
 // A well-formed frame is exactly "<", eight hexadecimal digits (either case)
 // and ">"; anything else on the line is noise and never a reading.
@@ -32,9 +21,9 @@ inline constexpr qsizetype frameLength = 10;
 std::optional<QString> extractFrameBody(QStringView taken);
 
 // A hex field as the meter's words are read: digits up to the first character
-// that is not one (blanks, tabs and line feeds skipped), as a signed 16-bit
-// number; no digit reads as 0.
+// that is not one, as a signed 16-bit number; no digit reads as 0.
 std::int16_t hexField(QStringView field);
 
-// Body characters 1-4 are the reading word, 5-8 the temperature word.
+// Body characters 1-4 are the reading word, 5-8 the temperature word. The
+// reading is not stamped yet: the log stamps it when it logs it.
 Reading decodeBody(QStringView body);

@@ -23,7 +23,7 @@ SerialPort::~SerialPort()
     closeDevice();
 }
 
-void SerialPort::setCommPort(int n)
+void SerialPort::setPortNumber(int n)
 {
     if (line_.isOpen()) return;  // the number changes only while the port is closed
     commPort_ = n;
@@ -31,17 +31,24 @@ void SerialPort::setCommPort(int n)
     lost_ = false;
 }
 
-bool SerialPort::PortOpen() const
+bool SerialPort::isOpen() const
 {
     return line_.isOpen();
 }
 
-bool SerialPort::setPortOpen(bool open)
+bool SerialPort::open()
 {
     lost_ = false;
     closeDevice();
-    retrying_ = open && !openCommPort();
+    retrying_ = !openCommPort();
     return !retrying_;
+}
+
+void SerialPort::close()
+{
+    lost_ = false;
+    retrying_ = false;
+    closeDevice();
 }
 
 bool SerialPort::openCommPort()
@@ -80,24 +87,29 @@ void SerialPort::closeDevice()
     line_.close();
     buffer_.clear();
     tail_.clear();
-    newest_.clear();
+    newest_.reset();
 }
 
-QString SerialPort::Input()
+QByteArray SerialPort::readAll()
 {
     if (!line_.isOpen()) return {};
     // The tick may come before the event loop has handed over what the system
     // already received; that belongs to this reading too.
     line_.drain();
-    if (!line_.isOpen()) return {};
-    // One character per byte: the frames are ASCII, and any other byte still
-    // stands for itself.
-    QString text = QString::fromLatin1(buffer_);
-    // Only when the bound pushed it out can the buffer hold no frame while one came.
-    if (!newest_.isEmpty() && !extractFrameBody(text)) text.prepend(QString::fromLatin1(newest_));
+    QByteArray taken;
+    taken.swap(buffer_);
+    newest_.reset();
+    return taken;
+}
+
+std::optional<QString> SerialPort::takeFrame()
+{
+    if (!line_.isOpen()) return std::nullopt;
+    line_.drain();
+    std::optional<QString> frame;
+    frame.swap(newest_);
     buffer_.clear();
-    newest_.clear();
-    return text;
+    return frame;
 }
 
 const std::vector<SerialDevice>& SerialPort::listedDevices()
@@ -168,8 +180,8 @@ void SerialPort::takeReceived()
     // can push it out of the bounded buffer below; a frame may have begun in
     // what came before.
     const QByteArray seen = tail_ + data;
-    if (const auto body = extractFrameBody(QString::fromLatin1(seen))) {
-        newest_ = '<' + body->toLatin1() + '>';
+    if (auto body = extractFrameBody(QString::fromLatin1(seen))) {
+        newest_ = std::move(body);
         heard_ = true;
         ++frames_;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The serial link to the meter: one port of COM1..COM9 at 9600 8N1, no flow
 // control, receive only. Received characters collect in a receive buffer of
-// 1024 characters (the oldest are dropped when it is full) until Input() takes
-// them; the newest well-formed frame is kept however much noise follows it. A
+// 1024 characters (the oldest are dropped when it is full) until readAll() or
+// takeFrame() takes them; frames are spotted here as they arrive, and the
+// newest is kept however much noise follows it. A
 // port that should be open but is not (missing at start, held by another
 // program, a cable pulled) is tried again on every retry() until it opens: a
 // look for the device's name, and an open only once it is there.
@@ -16,6 +17,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class DeviceWatch;
 
@@ -37,16 +39,18 @@ public:
 
     // The port number 1..9; changed only while the port is closed. Choosing a
     // number also ends any retrying: the link now stands for the chosen port.
-    int CommPort() const { return commPort_; }
-    void setCommPort(int n);
+    int portNumber() const { return commPort_; }
+    void setPortNumber(int n);
 
     // True while a port is open (a device that vanished counts as closed).
-    bool PortOpen() const;
-    // Opens port CommPort() with the fixed line settings (an open port is
-    // closed and opened again), or closes it. Opening fails when the device is
-    // missing or held by another program, with the reason in lastError(), and
-    // the port is then retried; closing never fails and ends the retrying.
-    bool setPortOpen(bool open);
+    bool isOpen() const;
+    // Opens port portNumber() with the fixed line settings (an open port is
+    // closed and opened again). Fails when the device is missing or held by
+    // another program, with the reason in lastError(), and the port is then
+    // retried.
+    bool open();
+    // Closes the port and ends the retrying; never fails.
+    void close();
     // Why the port is not open: the device's own words, or ours.
     QString lastError() const { return lastError_; }
     // The device that is open, or that was tried last; empty when COMn has none.
@@ -61,11 +65,14 @@ public:
     // while the meter sends.
     std::uint64_t framesReceived();
 
-    // Everything received since the last call, including what the system has
-    // received but not yet handed over, one character per byte; empty when
-    // nothing came or no port is open. When the buffer's bound pushed the
-    // newest well-formed frame out, that frame comes first.
-    QString Input();
+    // Everything received since the last take, including what the system has
+    // received but not yet handed over (at most the buffer's bound, the newest);
+    // empty when nothing came or no port is open.
+    QByteArray readAll();
+    // The eight digits of the newest well-formed frame received since the last
+    // take, even one the buffer's bound pushed out; nothing when none came or
+    // no port is open. What was received goes with it.
+    std::optional<QString> takeFrame();
 
     // Called once a tick: a port that should be open but is not is tried
     // again, so readings resume by themselves. A device that vanished is tried
@@ -104,8 +111,8 @@ private:
     DeviceCatalog catalog_;
     DeviceWatch* watch_ = nullptr;  // made once a port first takes its device from the list
     QByteArray buffer_;
-    QByteArray tail_;    // the last characters seen, where a frame may have begun
-    QByteArray newest_;  // the newest well-formed frame since the last Input()
+    QByteArray tail_;                // the last characters seen, where a frame may have begun
+    std::optional<QString> newest_;  // the newest well-formed frame's digits since the last take
     QString lastError_;
     QString device_;
     QString describedDevice_;  // the device description_ tells of

@@ -9,6 +9,7 @@
 #include "base/Typeface.h"
 #include "base/Viewer.h"
 #include "chart/ChartView.h"
+#include "chart/ClockConversions.h"
 #include "meter/MeasureMode.h"
 #include "viewer/RunsWindow.h"
 
@@ -42,10 +43,12 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
       log_(state, grid, clock),
       journal_(grid, state, clock, dialogs),
       chart_(state, grid, clock, *Picture1),
-      acquisition_(state, MSComm1, log_, chart_),
+      acquisition_(state, MSComm1, log_),
       spreadsheet_(state, grid, clock, dialogs, viewer)
 {
-    acquisition_.addListener(journal_);
+    acquisition_.addObserver(chart_);
+    acquisition_.addObserver(journal_);
+    journal_.setDeviceSource([this] { return portDevice(); });
     setObjectName(u"Form1"_qs);
     setWindowTitle(u"Korvan PC-Link"_qs);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -173,15 +176,14 @@ void Form1::Form_Load()
         state.sampleNo = 1;
         state.timeScale = 1;
         const QDateTime loaded = clock_.now();
-        state.timeText = logtext::timeText(loaded);
-        chart_.Time_Long();
-        state.startSeconds = static_cast<std::int32_t>(state.clockSeconds);
+        const QString loadTime = loaded.toString(u"HH:mm:ss");
+        state.startSeconds = static_cast<std::int32_t>(Time_Long(loadTime));
         chart_.setRunStart(loaded);
-        chart_.Draw_Scale();
+        chart_.Draw_Scale(loadTime);
         log_.layOut();
-        MSComm1.setCommPort(1);
+        MSComm1.setPortNumber(1);
         // No meter yet, or another program has it: told, and tried every tick.
-        if (!MSComm1.setPortOpen(true)) tellNoReadings();
+        if (!MSComm1.open()) tellNoReadings();
         showPortState();
         grid.setTopRow(1);
         acquisition_.announceRun();
@@ -205,18 +207,18 @@ void Form1::Combo1_Click()
         // The port number is the digit after "COM" of the chosen entry.
         const QString text = Combo1->currentText();
         const int n = text.size() >= 4 ? text.at(3).digitValue() : 1;
-        if (MSComm1.PortOpen()) MSComm1.setPortOpen(false);
-        MSComm1.setCommPort(n);
+        if (MSComm1.isOpen()) MSComm1.close();
+        MSComm1.setPortNumber(n);
         silence_.restart();
-        if (MSComm1.setPortOpen(true)) {
+        if (MSComm1.open()) {
             dialogs_.closePortNotice();
         } else {
             invalid = true;
             // Back on COM1 before the message waits for the operator, so the
             // tick runs while it is up. When COM1 fails too it is tried every
             // tick, as after start-up.
-            MSComm1.setCommPort(1);
-            if (MSComm1.setPortOpen(true))
+            MSComm1.setPortNumber(1);
+            if (MSComm1.open())
                 dialogs_.closePortNotice();
             else
                 tellNoReadings();
@@ -314,7 +316,7 @@ void Form1::tellNoReadings()
 {
     const QString device = portDevice();
     dialogs_.portNotice(
-        u"No readings from COM%1 (%2): %3.\n"_qs.arg(MSComm1.CommPort()).arg(device, MSComm1.lastError()) +
+        u"No readings from COM%1 (%2): %3.\n"_qs.arg(MSComm1.portNumber()).arg(device, MSComm1.lastError()) +
         u"Check the meter's cable, that your user is in the dialout group, or choose another "
         "port. Readings resume by themselves as soon as the port can be read."_qs);
     showPortState();
@@ -324,7 +326,7 @@ void Form1::tellSilence()
 {
     dialogs_.portNotice(
         u"No readings from COM%1 (%2): the port is open, but nothing arrives from it "
-        "(no frame of the meter for %3 s).\n"_qs.arg(MSComm1.CommPort())
+        "(no frame of the meter for %3 s).\n"_qs.arg(MSComm1.portNumber())
             .arg(portDevice())
             .arg(silence_.quietTicks()) +
         u"Check that the meter is switched on and set to send, that its cable is plugged in, "
@@ -334,7 +336,7 @@ void Form1::tellSilence()
 
 void Form1::watchSilence()
 {
-    switch (silence_.tick(MSComm1.framesReceived(), MSComm1.PortOpen(), state.intervalSeconds)) {
+    switch (silence_.tick(MSComm1.framesReceived(), MSComm1.isOpen(), state.intervalSeconds)) {
         case PortSilence::Change::Began:
             tellSilence();
             break;
@@ -356,7 +358,7 @@ void Form1::showPortState()
     const QString device = portDevice();
     const QString open = silence_.silent() ? u"open, nothing arrives"_qs : u"open"_qs;
     const QString text =
-        u"COM%1: %2, %3"_qs.arg(MSComm1.CommPort()).arg(device, MSComm1.PortOpen() ? open : u"closed"_qs);
+        u"COM%1: %2, %3"_qs.arg(MSComm1.portNumber()).arg(device, MSComm1.isOpen() ? open : u"closed"_qs);
     if (Combo1->toolTip() == text) return;
     Combo1->setToolTip(text);
     Combo1->setAccessibleDescription(text);
@@ -375,7 +377,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     // Typed text that was not chosen from the list gives way to the port in use.
     if (watched == Combo1 && event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-        Combo1->setEditText(u"COM"_qs + QString::number(MSComm1.CommPort()));
+        Combo1->setEditText(u"COM"_qs + QString::number(MSComm1.portNumber()));
     if (event->type() == QEvent::KeyPress) {
         for (int i = 0; i < 3; ++i) {
             if (watched != txtSqt[i]) continue;

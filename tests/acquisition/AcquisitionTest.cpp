@@ -1,9 +1,9 @@
-// The tick with a chart that fails: the readings must go on regardless.
+// The tick with an observer that fails: the readings, and the observers after it, go on regardless.
 
 #include "acquisition/Acquisition.h"
-#include "acquisition/ChartHooks.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
+#include "acquisition/RunObserver.h"
 #include "base/Guarded.h"
 #include "base/WindowState.h"
 #include "meter/Frame.h"
@@ -21,11 +21,11 @@
 namespace {
 
 // A chart whose every step fails, as a broken drawing surface would.
-class FailingChart final : public ChartHooks {
+class FailingChart final : public RunObserver {
 public:
-    void Check_Span() override { fail(); }
-    void Reset_Chart() override { fail(); }
-    void Plot_Reading() override { fail(); }
+    void tickStarted() override { fail(); }
+    void runEnding() override { fail(); }
+    void readingLogged(std::int64_t, const Reading&) override { fail(); }
     int failures = 0;
 
 private:
@@ -36,7 +36,19 @@ private:
     }
 };
 
-TEST(Acquisition, AFailingChartCostsNoReading)
+// What the observer after it is told.
+class Recorder final : public RunObserver {
+public:
+    void runStarted() override { events += u"start "_qs; }
+    void runEnding() override { events += u"end "_qs; }
+    void readingLogged(std::int64_t row, const Reading& r) override
+    {
+        events += QString::number(row) + u':' + QString::number(r.value) + u' ';
+    }
+    QString events;
+};
+
+TEST(Acquisition, AFailingObserverCostsNoReading)
 {
     Pty line;
     ComDevices devices;
@@ -49,13 +61,16 @@ TEST(Acquisition, AFailingChartCostsNoReading)
     ReadingLog log(state, grid, clock);
     log.layOut();
     SerialPort port;
-    ASSERT_TRUE(port.setPortOpen(true)) << port.lastError().toStdString();
+    ASSERT_TRUE(port.open()) << port.lastError().toStdString();
     FailingChart chart;
-    Acquisition acquisition(state, port, log, chart);
+    Recorder after;
+    Acquisition acquisition(state, port, log);
+    acquisition.addObserver(chart);
+    acquisition.addObserver(after);
     // Each step's failure is reported where it is stopped.
-    const ExpectedFailures spanFails(u"Check_Span: "_qs);
-    const ExpectedFailures plotFails(u"Plot_Reading: "_qs);
-    const ExpectedFailures resetFails(u"Reset_Chart: "_qs);
+    const ExpectedFailures spanFails(u"tickStarted: "_qs);
+    const ExpectedFailures plotFails(u"readingLogged: "_qs);
+    const ExpectedFailures resetFails(u"runEnding: "_qs);
 
     const auto reading = [&](const char* frame) {
         ASSERT_TRUE(line.write(frame));
@@ -66,14 +81,15 @@ TEST(Acquisition, AFailingChartCostsNoReading)
     reading("<47F940FA>");
     reading("<6A8C08FA>");
     EXPECT_EQ(state.sampleNo, 4) << "every reading has its own row";
-    EXPECT_EQ(grid.TextMatrix(2, 3), u"4.1 pH");
-    EXPECT_EQ(grid.TextMatrix(3, 3), u"7.00 pH");
+    EXPECT_EQ(grid.text(2, 3), u"4.1 pH");
+    EXPECT_EQ(grid.text(3, 3), u"7.00 pH");
     reading("<073A08FA>");  // a new run, though the chart cannot start one
-    EXPECT_EQ(grid.Cols(), 4);
-    EXPECT_EQ(grid.TextMatrix(1, 3), u"-150 mV");
+    EXPECT_EQ(grid.columns(), 4);
+    EXPECT_EQ(grid.text(1, 3), u"-150 mV");
     EXPECT_EQ(state.sampleNo, 2);
     EXPECT_EQ(chart.failures, 4 + 4 + 1);  // every span check and plot, and the reset
     EXPECT_EQ(spanFails.seen() + plotFails.seen() + resetFails.seen(), chart.failures);
+    EXPECT_EQ(after.events, u"1:700 2:41 3:700 end start 1:-150 "_qs);
 }
 
 TEST(ApplyReading, LeavesTheOtherModesValue)

@@ -95,13 +95,13 @@ TEST(JournalKill, EveryRowShownBeforeAKillIsInTheJournal)
     EXPECT_EQ(journal, seen);
     ASSERT_TRUE(
         journal.startsWith("\xEF\xBB\xBFSN,Date,Time,Measure,Temp,Logged at,Reading (pH),Temperature (°C),"
-                           "Compensation\r\n"));
+                           "Compensation,Device\r\n"));
     ASSERT_TRUE(journal.endsWith("\r\n"));
 
     const QStringList lines = QString::fromUtf8(journal).split(u"\r\n"_qs, Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + rowsBeforeKill);
     static const QRegularExpression rowPattern(
-        uR"(^(\d+),(\d\d-\d\d),(\d\d:\d\d:\d\d),(\d+)\.(\d\d) pH,25\.0°C\(ATC\),(\d{4}-\d\d-\d\dT[0-9:]{8}[+-]\d\d:\d\d),\4\.\5,25\.0,ATC$)"_qs);
+        uR"(^(\d+),(\d\d-\d\d),(\d\d:\d\d:\d\d),(\d+)\.(\d\d) pH,25\.0°C\(ATC\),(\d{4}-\d\d-\d\dT[0-9:]{8}[+-]\d\d:\d\d),\4\.\5,25\.0,ATC,/dev/[^,]+$)"_qs);
     int lastValue = 0;
     QDateTime lastAt;
     for (int i = 1; i <= rowsBeforeKill; ++i) {
@@ -177,7 +177,8 @@ TEST_P(JournalEndSignal, ClosesAsExitDoesAndWritesTheRowsTheDiskRefused)
     int lastValue = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList fields = lines[i].split(u',');
-        ASSERT_EQ(fields.size(), 9) << lines[i].toStdString();
+        ASSERT_EQ(fields.size(), 10) << lines[i].toStdString();
+        EXPECT_TRUE(fields[9].startsWith(u"/dev/")) << "the device the row came from";
         EXPECT_EQ(fields[0].toInt(), i);
         const int value = qRound(fields[6].toDouble() * 100) - 400;
         EXPECT_GT(value, lastValue) << lines[i].toStdString();

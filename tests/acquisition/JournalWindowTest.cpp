@@ -42,7 +42,7 @@ protected:
         form = std::make_unique<Form1>(clock, dialogs, viewer);
         form->Timer1.stop();  // the test ticks by hand
         form->Form_Load();
-        ASSERT_TRUE(form->MSComm1.PortOpen());
+        ASSERT_TRUE(form->MSComm1.isOpen());
         // A reading on every tick, so each frame is logged as soon as it is in.
         form->txtSqt[2]->setText(u"1"_qs);
         form->txtSqt_KeyDown(2, 13, {});
@@ -74,6 +74,8 @@ protected:
     RecordingDialogs dialogs;
     NoViewer viewer;
     std::unique_ptr<Form1> form;
+    // The device the rows come from, as the journal names it.
+    QByteArray device() const { return pty.slavePath().toUtf8(); }
 };
 
 TEST_F(JournalWindow, ModeChangeClosesTheRunsJournalCompleteAndStartsANewFile)
@@ -90,18 +92,25 @@ TEST_F(JournalWindow, ModeChangeClosesTheRunsJournalCompleteAndStartsANewFile)
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(files[0], phRun[0]);
     EXPECT_EQ(QFileInfo(files[0]).fileName(), u"2026-03-07_09-30-00_pH.csv");
-    EXPECT_EQ(readAll(files[0]),
-              bom +
-                  "SN,Date,Time,Measure,Temp,Logged at,Reading (pH),Temperature (\u00B0C),Compensation\r\n"
-                  "1,03-07,09:30:05,7.00 pH,25.0\u00B0C(ATC),2026-03-07T09:30:05+01:00,7.00,25.0,ATC\r\n"
-                  "2,03-07,09:30:10,4.1 pH,77.0\u00B0F(MTC),2026-03-07T09:30:10+01:00,4.1,25.0,MTC\r\n");
+    EXPECT_EQ(
+        readAll(files[0]),
+        bom +
+            "SN,Date,Time,Measure,Temp,Logged at,Reading (pH),Temperature (\u00B0C),Compensation,Device\r\n"
+            "1,03-07,09:30:05,7.00 pH,25.0\u00B0C(ATC),2026-03-07T09:30:05+01:00,7.00,25.0,ATC," +
+            device() +
+            "\r\n"
+            "2,03-07,09:30:10,4.1 pH,77.0\u00B0F(MTC),2026-03-07T09:30:10+01:00,4.1,25.0,MTC," +
+            device() + "\r\n");
     EXPECT_FALSE(heldOpen(files[0]));
 
     EXPECT_EQ(QFileInfo(files[1]).fileName(), u"2026-03-07_09-30-15_mV.csv");
     EXPECT_EQ(readAll(files[1]), bom +
-                                     "SN,Date,Time,Measure,Logged at,Reading (mV)\r\n"
-                                     "1,03-07,09:30:15,-150 mV,2026-03-07T09:30:15+01:00,-150\r\n"
-                                     "2,03-07,09:30:20,0 mV,2026-03-07T09:30:20+01:00,0\r\n");
+                                     "SN,Date,Time,Measure,Logged at,Reading (mV),Device\r\n"
+                                     "1,03-07,09:30:15,-150 mV,2026-03-07T09:30:15+01:00,-150," +
+                                     device() +
+                                     "\r\n"
+                                     "2,03-07,09:30:20,0 mV,2026-03-07T09:30:20+01:00,0," +
+                                     device() + "\r\n");
     EXPECT_TRUE(heldOpen(files[1]));
     EXPECT_TRUE(dialogs.notices.isEmpty());
 }
@@ -113,7 +122,7 @@ TEST_F(JournalWindow, UnwritableDataFolderIsToldOnceWhileLoggingGoesOnAndCaughtU
     for (int i = 0; i < 3; ++i) logFrame("<6A8C08FA>");
 
     EXPECT_EQ(form->state.sampleNo, 4);
-    EXPECT_EQ(form->grid.TextMatrix(3, 3), u"7.00 pH");
+    EXPECT_EQ(form->grid.text(3, 3), u"7.00 pH");
     EXPECT_EQ(dialogs.notices.size(), 1);
     EXPECT_EQ(dialogs.showing().size(), 1);
     EXPECT_TRUE(home.journals().isEmpty());
@@ -124,9 +133,10 @@ TEST_F(JournalWindow, UnwritableDataFolderIsToldOnceWhileLoggingGoesOnAndCaughtU
     const QByteArray run = readAll(home.journals()[0]);
     EXPECT_EQ(run.count("\r\n"), 1 + 4);
     EXPECT_TRUE(run.contains("\r\n1,03-07,09:30:05,7.00 pH,")) << run.toStdString();
-    EXPECT_TRUE(run.endsWith(
-        "\r\n4,03-07,09:30:20,4.1 pH,77.0\u00B0F(MTC),2026-03-07T09:30:20+01:00,4.1,25.0,MTC\r\n"))
-        << run.toStdString();
+    const QByteArray last =
+        "\r\n4,03-07,09:30:20,4.1 pH,77.0\u00B0F(MTC),2026-03-07T09:30:20+01:00,4.1,25.0,MTC," + device() +
+        "\r\n";
+    EXPECT_TRUE(run.endsWith(last)) << run.toStdString();
     EXPECT_EQ(dialogs.notices.size(), 1);
     EXPECT_TRUE(dialogs.showing().isEmpty());
 }

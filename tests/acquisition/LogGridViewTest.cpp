@@ -11,6 +11,7 @@
 #include "base/Typeface.h"
 #include "base/WindowState.h"
 #include "support/FakeClock.h"
+#include "support/StateReading.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -54,7 +55,7 @@ TEST(LogGridView, NewestRowsStayInViewAtAnyLength)
     for (int reading = 1; reading <= 12000; ++reading) {
         clock.advance(1);
         state.phValue = 700 + reading % 50;
-        log.writeRow();
+        log.writeRow(stateReading(state));
         log.advance();
         const bool checked = reading == 30 || reading == 6000 || reading == 12000;
         // The window runs its events every tick; here every hundredth will do, and before each look.
@@ -64,7 +65,7 @@ TEST(LogGridView, NewestRowsStayInViewAtAnyLength)
         SCOPED_TRACE(reading);
         ASSERT_TRUE(early.has_value());
         EXPECT_EQ(shown(), *early);
-        EXPECT_EQ(view.rowAt(0) + 1, grid.TopRow()) << "TopRow is the first row shown";
+        EXPECT_EQ(view.rowAt(0) + 1, grid.topRow()) << "TopRow is the first row shown";
         const QRect newest = view.visualRect(grid.index(reading - 1, 0));
         EXPECT_GE(newest.top(), 0);
         EXPECT_LE(newest.bottom(), view.viewport()->height()) << "the newest reading in view";
@@ -107,7 +108,7 @@ TEST(LogGridView, PaintsWhatTheTableViewPaints)
     log.layOut();
     for (int reading = 1; reading <= 40; ++reading) {
         state.phValue = 650 + reading;
-        log.writeRow();
+        log.writeRow(stateReading(state));
         log.advance();
     }
     LogGridView view(grid);
@@ -128,7 +129,7 @@ TEST(LogGridView, PaintsWhatTheTableViewPaints)
     plain.setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     plain.setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     plain.setCornerButtonEnabled(false);
-    for (int c = 0; c < grid.Cols(); ++c) plain.setColumnWidth(c, view.columnWidth(c));
+    for (int c = 0; c < grid.columns(); ++c) plain.setColumnWidth(c, view.columnWidth(c));
     view.show();
     plain.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -1,89 +1,61 @@
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
+#include "acquisition/ReadingText.h"
 #include "base/WindowState.h"
-#include "chart/ClockText.h"
 #include "meter/MeasureMode.h"
 #include "support/FakeClock.h"
 #include "support/QtPrinters.h"
+#include "support/ReadingPrinter.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 struct CellCase {
-    int measureMode, phValue, mvValue, hundredths, tempValue, celsius, manual;
+    int measureMode, value, hundredths, tempValue, celsius, manual;
     const char16_t* measure;
     const char16_t* temp;
+    double number;       // what the chart draws of Measure
+    double temperature;  // and of Temp
 };
 
-// The window state as the decoder leaves it for the case's reading.
-WindowState stateOf(const CellCase& c)
+Reading readingOf(const CellCase& c)
 {
-    WindowState s;
-    s.measureMode = c.measureMode;
-    s.phValue = c.phValue;
-    s.mvValue = c.mvValue;
-    s.hundredthsFlag = static_cast<std::uint8_t>(c.hundredths);
-    s.tempValue = static_cast<std::int16_t>(c.tempValue);
-    s.celsiusFlag = c.celsius;
-    s.manualCompFlag = c.manual;
-    return s;
+    Reading r;
+    r.measureMode = c.measureMode;
+    r.value = c.value;
+    r.hundredthsFlag = static_cast<std::uint8_t>(c.hundredths);
+    r.tempValue = static_cast<std::int16_t>(c.tempValue);
+    r.celsiusFlag = c.celsius;
+    r.manualCompFlag = c.manual;
+    return r;
 }
 
+// The cells' texts and the numbers the chart draws, which are the numbers the
+// texts begin with.
 TEST(ReadingLogTexts, MeasureAndTempCells)
 {
     const CellCase cases[] = {
-        {0, 700, 0, 1, 250, 1, 0, u"7.00 pH", u"25.0°C(ATC)"},
-        {0, 700, 0, 0, 250, 0, 1, u"70.0 pH", u"77.0°F(MTC)"},
-        {0, 41, 0, 0, 250, 0, 1, u"4.1 pH", u"77.0°F(MTC)"},
-        {0, -5, 0, 0, -47, 1, 0, u"-0.5 pH", u"-4.7°C(ATC)"},
-        {0, -5, 0, 1, 2000, 0, 0, u"-0.05 pH", u"392.0°F(ATC)"},
-        {0, 8192, 0, 0, 0, 0, 0, u"819.2 pH", u"32.0°F(ATC)"},
-        {0, 0, 0, 1, -178, 0, 0, u"0.00 pH", u"0.0°F(ATC)"},  // -0.04 F shows without a sign
-        {1, 0, 0, 0, 0, 0, 0, u"0 mV", nullptr},
-        {1, 0, -150, 0, 0, 0, 0, u"-150 mV", nullptr},
-        {1, 0, -2000, 0, 0, 0, 0, u"-2000 mV", nullptr},
+        {0, 700, 1, 250, 1, 0, u"7.00 pH", u"25.0°C(ATC)", 7, 25},
+        {0, 700, 0, 250, 0, 1, u"70.0 pH", u"77.0°F(MTC)", 70, 77},
+        {0, 41, 0, 250, 0, 1, u"4.1 pH", u"77.0°F(MTC)", 4.1, 77},
+        {0, -5, 0, -47, 1, 0, u"-0.5 pH", u"-4.7°C(ATC)", -0.5, -4.7},
+        {0, -5, 1, 2000, 0, 0, u"-0.05 pH", u"392.0°F(ATC)", -0.05, 392},
+        {0, 8192, 0, 0, 0, 0, u"819.2 pH", u"32.0°F(ATC)", 819.2, 32},
+        {0, 0, 1, -178, 0, 0, u"0.00 pH", u"0.0°F(ATC)", 0, 0},  // -0.04 F shows without a sign
+        {0, 1, 1, -32768, 0, 0, u"0.01 pH", u"-5866.2°F(ATC)", 0.01, -5866.2},
+        {1, 0, 0, 0, 0, 0, u"0 mV", nullptr, 0, 0},
+        {1, -150, 0, 0, 0, 0, u"-150 mV", nullptr, -150, 0},
+        {1, -2000, 1, 0, 0, 0, u"-2000 mV", nullptr, -2000, 0},  // the resolution bit means nothing in mV
     };
     for (const CellCase& c : cases) {
-        const WindowState s = stateOf(c);
-        EXPECT_EQ(logtext::measureText(s), QString::fromUtf16(c.measure));
+        const Reading r = readingOf(c);
+        EXPECT_EQ(logtext::measureText(r), QString::fromUtf16(c.measure));
+        EXPECT_EQ(r.measure(), c.number) << c.value;
         if (c.temp) {
-            EXPECT_EQ(logtext::tempText(s), QString::fromUtf16(c.temp));
+            EXPECT_EQ(logtext::tempText(r), QString::fromUtf16(c.temp));
+            EXPECT_EQ(r.shownTemperature(), c.temperature) << c.tempValue;
         }
-    }
-}
-
-// The record beside a row holds the very numbers its Measure and Temp cells
-// begin with, for every kind of reading the cells show.
-TEST(ReadingLogRecords, HoldTheNumbersTheCellsBeginWith)
-{
-    const CellCase cases[] = {
-        {0, 700, 0, 1, 250, 1, 0, nullptr, nullptr},  {0, 703, 0, 1, 251, 0, 1, nullptr, nullptr},
-        {0, 41, 0, 0, 250, 0, 1, nullptr, nullptr},   {0, -5, 0, 0, -47, 1, 0, nullptr, nullptr},
-        {0, -5, 0, 1, 2000, 0, 0, nullptr, nullptr},  {0, 8192, 0, 0, 0, 0, 0, nullptr, nullptr},
-        {0, 0, 0, 1, -178, 0, 0, nullptr, nullptr},   {0, 1399, 0, 1, 32767, 0, 0, nullptr, nullptr},
-        {0, 1, 0, 1, -32768, 0, 0, nullptr, nullptr}, {1, 0, 0, 0, 0, 0, 0, nullptr, nullptr},
-        {1, 0, -150, 0, 0, 0, 0, nullptr, nullptr},   {1, 0, 1999, 0, 0, 0, 0, nullptr, nullptr},
-    };
-    for (const CellCase& c : cases) {
-        WindowState state = stateOf(c);
-        state.sampleNo = 1;
-        LogGrid grid;
-        FakeClock clock;
-        ReadingLog log(state, grid, clock);
-        log.layOut();
-        log.writeRow();
-        const auto record = grid.record(1);
-        ASSERT_TRUE(record.has_value());
-        const QString measure = grid.TextMatrix(1, 3);
-        EXPECT_EQ(record->reading(), clocktext::leadingNumber(measure)) << measure.toStdString();
-        if (c.measureMode == 0) {
-            const QString temp = grid.TextMatrix(1, 4);
-            EXPECT_EQ(record->temperature(), clocktext::leadingNumber(temp)) << temp.toStdString();
-        } else {
-            EXPECT_FALSE(record->hasTemperature);
-        }
-        EXPECT_EQ(record->instant, clock.now().toSecsSinceEpoch());
     }
 }
 
@@ -97,11 +69,12 @@ protected:
     void logReading(int n = 1)
     {
         for (int i = 0; i < n; ++i) {
-            log.writeRow();
+            log.writeRow(next);
             log.advance();
         }
     }
     WindowState state;
+    Reading next;  // what the decoder gives
     LogGrid grid;
     FakeClock clock{QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9))};
     ReadingLog log{state, grid, clock};
@@ -109,18 +82,15 @@ protected:
 
 TEST_F(ReadingLogTest, PhLayoutAndRow)
 {
-    EXPECT_EQ(grid.Cols(), 5);
+    EXPECT_EQ(grid.columns(), 5);
     const int widths[] = {1000, 1500, 1600, 1600, 1600};
-    for (int c = 0; c < 5; ++c) EXPECT_EQ(grid.ColWidth(c), widths[c]);
-    state.phValue = 700;
-    state.hundredthsFlag = 1;
-    state.tempValue = 250;
-    state.celsiusFlag = 1;
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(grid.columnWidth(c), widths[c]);
+    next = readingOf({0, 700, 1, 250, 1, 0, nullptr, nullptr, 0, 0});
     logReading();
     const QStringList row{u"1"_qs, u"03-07"_qs, u"14:05:09"_qs, u"7.00 pH"_qs, u"25.0°C(ATC)"_qs};
-    for (int c = 0; c < 5; ++c) EXPECT_EQ(grid.TextMatrix(1, c), row[c]);
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(grid.text(1, c), row[c]);
     const QStringList heads{u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs};
-    for (int c = 0; c < 5; ++c) EXPECT_EQ(grid.TextMatrix(0, c), heads[c]);
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(grid.text(0, c), heads[c]);
     EXPECT_EQ(state.sampleNo, 2);
 }
 
@@ -128,36 +98,36 @@ TEST_F(ReadingLogTest, MvLayoutHasFourColumnsOfTheSameTotalWidth)
 {
     state.measureMode = mvMode;
     log.reset();
-    EXPECT_EQ(grid.Cols(), 4);
-    EXPECT_EQ(grid.ColWidth(0) + grid.ColWidth(1) + grid.ColWidth(2) + grid.ColWidth(3),
+    EXPECT_EQ(grid.columns(), 4);
+    EXPECT_EQ(grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2) + grid.columnWidth(3),
               1000 + 1500 + 3 * 1600);
-    EXPECT_EQ(grid.ColWidth(3), 2100);
-    state.mvValue = -150;
+    EXPECT_EQ(grid.columnWidth(3), 2100);
+    next = readingOf({1, -150, 0, 0, 0, 0, nullptr, nullptr, 0, 0});
     logReading();
-    EXPECT_EQ(grid.TextMatrix(1, 3), u"-150 mV");
+    EXPECT_EQ(grid.text(1, 3), u"-150 mV");
 }
 
 TEST_F(ReadingLogTest, DateAndTimeComeFromOneClockReadingAtMidnight)
 {
     clock.set(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
     logReading();
-    EXPECT_EQ(grid.TextMatrix(1, 1), u"12-31");
-    EXPECT_EQ(grid.TextMatrix(1, 2), u"23:59:59");
+    EXPECT_EQ(grid.text(1, 1), u"12-31");
+    EXPECT_EQ(grid.text(1, 2), u"23:59:59");
 }
 
 TEST_F(ReadingLogTest, GrowsAndScrollsFromTheTenthReading)
 {
     logReading(9);
-    EXPECT_EQ(grid.Rows(), 12);
-    EXPECT_EQ(grid.TopRow(), 1);
+    EXPECT_EQ(grid.rows(), 12);
+    EXPECT_EQ(grid.topRow(), 1);
     logReading();
-    EXPECT_EQ(grid.Rows(), 13);
-    EXPECT_EQ(grid.TopRow(), 2);
+    EXPECT_EQ(grid.rows(), 13);
+    EXPECT_EQ(grid.topRow(), 2);
     logReading(5);
-    EXPECT_EQ(grid.Rows(), 18);   // n + 3 rows after n >= 10 readings
-    EXPECT_EQ(grid.TopRow(), 7);  // n - 8
-    EXPECT_EQ(grid.TextMatrix(15, 0), u"15");
-    EXPECT_EQ(grid.TextMatrix(16, 0), QString());
+    EXPECT_EQ(grid.rows(), 18);   // n + 3 rows after n >= 10 readings
+    EXPECT_EQ(grid.topRow(), 7);  // n - 8
+    EXPECT_EQ(grid.text(15, 0), u"15");
+    EXPECT_EQ(grid.text(16, 0), QString());
 }
 
 TEST_F(ReadingLogTest, ResetAfterFifteenReadingsKeepsTheRowsAndStartsAtRowOne)
@@ -166,13 +136,13 @@ TEST_F(ReadingLogTest, ResetAfterFifteenReadingsKeepsTheRowsAndStartsAtRowOne)
     state.measureMode = mvMode;
     state.sampleNo = 1;
     log.reset();
-    EXPECT_EQ(grid.Rows(), 18);
-    EXPECT_EQ(grid.TopRow(), 1);
-    EXPECT_EQ(grid.TextMatrix(0, 3), u"Measure");
+    EXPECT_EQ(grid.rows(), 18);
+    EXPECT_EQ(grid.topRow(), 1);
+    EXPECT_EQ(grid.text(0, 3), u"Measure");
     for (int r = 1; r < 18; ++r)
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(grid.TextMatrix(r, c), QString());
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(grid.text(r, c), QString());
     logReading();
-    EXPECT_EQ(grid.TextMatrix(1, 0), u"1");
+    EXPECT_EQ(grid.text(1, 0), u"1");
 }
 
 }  // namespace
@@ -180,19 +150,19 @@ TEST_F(ReadingLogTest, ResetAfterFifteenReadingsKeepsTheRowsAndStartsAtRowOne)
 namespace {
 
 // The run's time line under a clock that steps: the Time cells show the clock,
-// the records never run back and keep the clock's pace.
-TEST_F(ReadingLogTest, RecordsKeepTheRunsTimeLineWhenTheClockSteps)
+// the readings' time line never runs back and keep the clock's pace.
+TEST_F(ReadingLogTest, ReadingsKeepTheRunsTimeLineWhenTheClockSteps)
 {
     const QDateTime start = clock.now();
     const auto instant = [&](std::int64_t row) {
-        return grid.record(row)->instant - start.toSecsSinceEpoch();
+        return grid.reading(row)->instant - start.toSecsSinceEpoch();
     };
     logReading();  // 14:05:09
     clock.advance(5);
     logReading();
     clock.advance(-3600 + 5);  // the system clock is put back an hour
     logReading();
-    EXPECT_EQ(grid.TextMatrix(3, 2), u"13:05:19") << "the Time cell shows the clock";
+    EXPECT_EQ(grid.text(3, 2), u"13:05:19") << "the Time cell shows the clock";
     EXPECT_EQ(instant(3), 5) << "the row after the step lands on the one before";
     clock.advance(5);
     logReading();
@@ -200,13 +170,13 @@ TEST_F(ReadingLogTest, RecordsKeepTheRunsTimeLineWhenTheClockSteps)
     clock.advance(86400);  // forward a day: taken as time that went by
     logReading();
     EXPECT_EQ(instant(5), 10 + 86400);
-    EXPECT_EQ(grid.TextMatrix(5, 1), u"03-08");
+    EXPECT_EQ(grid.text(5, 1), u"03-08");
 
     // A new run starts its time line at the clock again.
     state.sampleNo = 1;
     log.reset();
     logReading();
-    EXPECT_EQ(grid.record(1)->instant, clock.now().toSecsSinceEpoch());
+    EXPECT_EQ(grid.reading(1)->instant, clock.now().toSecsSinceEpoch());
 }
 
 }  // namespace

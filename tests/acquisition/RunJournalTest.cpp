@@ -4,6 +4,7 @@
 #include "acquisition/Acquisition.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
+#include "acquisition/ReadingText.h"
 #include "acquisition/RunJournal.h"
 #include "base/WindowState.h"
 #include "meter/Frame.h"
@@ -11,6 +12,7 @@
 #include "support/FakeClock.h"
 #include "support/HostPython.h"
 #include "support/QtPrinters.h"
+#include "support/ReadingPrinter.h"
 #include "support/RecordingDialogs.h"
 
 #ifdef Q_OS_WIN
@@ -67,8 +69,14 @@ protected:
     {
         clock.advance(5);
         applyReading(state, reading);
-        log.writeRow();
-        journal.rowLogged(state.sampleNo);
+        journal.readingLogged(state.sampleNo, log.writeRow(reading));
+        log.advance();
+    }
+    // The reading at the clock's time.
+    void logReadingNow(const Reading& reading)
+    {
+        applyReading(state, reading);
+        journal.readingLogged(state.sampleNo, log.writeRow(reading));
         log.advance();
     }
     // Reading n mV, five seconds after the last one.
@@ -81,6 +89,11 @@ protected:
     ReadingLog log{state, grid, clock};
     RecordingDialogs dialogs;
     RunJournal journal{grid, state, clock, dialogs};
+    QString device = u"/dev/ttyUSB0"_qs;  // where the readings come from
+    void SetUp() override
+    {
+        journal.setDeviceSource([this] { return device; });
+    }
 };
 
 struct RunCase {
@@ -115,23 +128,26 @@ TEST_P(JournalContent, HoldsHeadingsAndEveryRowWithItsFullDateTime)
 INSTANTIATE_TEST_SUITE_P(
     Modes, JournalContent,
     ::testing::Values(
-        RunCase{"pH",
-                0,
-                {{0, 700, 1, 250, 0, 1}, {0, 41, 0, 250, 1, 0}, {0, -5, 0, -47, 0, 1}},
-                "2026-12-24_14-05-04_pH.csv",
-                "SN,Date,Time,Measure,Temp,Logged at,Reading (pH),Temperature (\u00B0C),"
-                "Compensation\r\n"
-                "1,12-24,14:05:09,7.00 pH,25.0\u00B0C(ATC),2026-12-24T14:05:09+01:00,7.00,25.0,ATC\r\n"
-                "2,12-24,14:05:14,4.1 pH,77.0\u00B0F(MTC),2026-12-24T14:05:14+01:00,4.1,25.0,MTC\r\n"
-                "3,12-24,14:05:19,-0.5 pH,-4.7\u00B0C(ATC),2026-12-24T14:05:19+01:00,-0.5,-4.7,ATC\r\n"},
+        RunCase{
+            "pH",
+            0,
+            {{0, 700, 1, 250, 0, 1}, {0, 41, 0, 250, 1, 0}, {0, -5, 0, -47, 0, 1}},
+            "2026-12-24_14-05-04_pH.csv",
+            "SN,Date,Time,Measure,Temp,Logged at,Reading (pH),Temperature (\u00B0C),"
+            "Compensation,Device\r\n"
+            "1,12-24,14:05:09,7.00 "
+            "pH,25.0\u00B0C(ATC),2026-12-24T14:05:09+01:00,7.00,25.0,ATC,/dev/ttyUSB0\r\n"
+            "2,12-24,14:05:14,4.1 pH,77.0\u00B0F(MTC),2026-12-24T14:05:14+01:00,4.1,25.0,MTC,/dev/ttyUSB0\r\n"
+            "3,12-24,14:05:19,-0.5 "
+            "pH,-4.7\u00B0C(ATC),2026-12-24T14:05:19+01:00,-0.5,-4.7,ATC,/dev/ttyUSB0\r\n"},
         RunCase{"mV",
                 1,
                 {{1, -150, 0, 250, 0, 1}, {1, 0, 0, 250, 0, 1}, {1, -2000, 0, 250, 0, 1}},
                 "2026-12-24_14-05-04_mV.csv",
-                "SN,Date,Time,Measure,Logged at,Reading (mV)\r\n"
-                "1,12-24,14:05:09,-150 mV,2026-12-24T14:05:09+01:00,-150\r\n"
-                "2,12-24,14:05:14,0 mV,2026-12-24T14:05:14+01:00,0\r\n"
-                "3,12-24,14:05:19,-2000 mV,2026-12-24T14:05:19+01:00,-2000\r\n"}),
+                "SN,Date,Time,Measure,Logged at,Reading (mV),Device\r\n"
+                "1,12-24,14:05:09,-150 mV,2026-12-24T14:05:09+01:00,-150,/dev/ttyUSB0\r\n"
+                "2,12-24,14:05:14,0 mV,2026-12-24T14:05:14+01:00,0,/dev/ttyUSB0\r\n"
+                "3,12-24,14:05:19,-2000 mV,2026-12-24T14:05:19+01:00,-2000,/dev/ttyUSB0\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(JournalRun, RowWrittenJustBeforeNewYearKeepsItsOwnYearAndSecond)
@@ -139,14 +155,28 @@ TEST_F(JournalRun, RowWrittenJustBeforeNewYearKeepsItsOwnYearAndSecond)
     clock.set(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 990), plusOne));
     startRun(1);
     applyReading(state, {1, 12, 0, 0, 0, 0});
-    log.writeRow();
+    const Reading logged = log.writeRow({1, 12, 0, 0, 0, 0});
     // The clock turns over between the row's cells and the journal.
     clock.set(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0, 2), plusOne));
-    journal.rowLogged(state.sampleNo);
+    journal.readingLogged(state.sampleNo, logged);
 
     ASSERT_EQ(home.journals().size(), 1);
     EXPECT_TRUE(readAll(home.journals().front())
-                    .endsWith("\r\n1,12-31,23:59:59,12 mV,2026-12-31T23:59:59+01:00,12\r\n"));
+                    .endsWith("\r\n1,12-31,23:59:59,12 mV,2026-12-31T23:59:59+01:00,12,/dev/ttyUSB0\r\n"));
+}
+
+TEST_F(JournalRun, EachRowNamesTheDeviceItCameFrom)
+{
+    startRun(1);
+    logMv(1);
+    device = u"USB Serial Port (COM3)"_qs;  // the operator chose another port
+    logMv(2);
+    logMv(3);
+    const QList<QByteArray> lines = readAll(journal.path()).split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[1].endsWith(",1,/dev/ttyUSB0\r"));
+    EXPECT_TRUE(lines[2].endsWith(",2,USB Serial Port (COM3)\r"));
+    EXPECT_TRUE(lines[3].endsWith(",3,USB Serial Port (COM3)\r"));
 }
 
 TEST_F(JournalRun, RunsStartedInTheSameSecondGetFilesOfTheirOwn)
@@ -175,16 +205,22 @@ TEST_F(JournalRun, RunWithoutReadingsLeavesNoFile)
     EXPECT_TRUE(home.journals().isEmpty());
 }
 
+// "2026-12-24T14:05:09+01:00".
+QString stamp(const QDateTime& at)
+{
+    return logtext::stampText(logtext::stamped({}, at));
+}
+
 // The journal of a troubled mV run must end up exactly as that of an untroubled
 // one: row k logged k x 5 s after the run started, reading k mV.
 QByteArray mvJournal(const QDateTime& runStart, int rows)
 {
-    QByteArray bytes = bom + "SN,Date,Time,Measure,Logged at,Reading (mV)\r\n";
+    QByteArray bytes = bom + "SN,Date,Time,Measure,Logged at,Reading (mV),Device\r\n";
     for (int k = 1; k <= rows; ++k) {
         const QDateTime at = runStart.addSecs(5 * k);
         const QByteArray n = QByteArray::number(k);
-        bytes += n + "," + at.toString(u"MM-dd,HH:mm:ss").toUtf8() + "," + n + " mV," +
-                 journal::isoStamp(at).toUtf8() + "," + n + "\r\n";
+        bytes += n + "," + at.toString(u"MM-dd,HH:mm:ss").toUtf8() + "," + n + " mV," + stamp(at).toUtf8() +
+                 "," + n + ",/dev/ttyUSB0\r\n";
     }
     return bytes;
 }
@@ -276,8 +312,8 @@ TEST_P(JournalFullDisk, RowsTheDiskRefusedAreWrittenInOrderOnceItHasRoom)
     EXPECT_FALSE(journal.whole());
     // Only whole rows, those before the first refused one.
     EXPECT_EQ(readAll(path), mvJournal(runStart, refusedFrom - 1));
-    EXPECT_EQ(grid.TextMatrix(logged, 3), QString::number(logged) + u" mV");  // the log goes on
-    ASSERT_EQ(dialogs.notices.size(), 1);                                     // once for the whole stretch
+    EXPECT_EQ(grid.text(logged, 3), QString::number(logged) + u" mV");  // the log goes on
+    ASSERT_EQ(dialogs.notices.size(), 1);                               // once for the whole stretch
     EXPECT_EQ(dialogs.showing(), dialogs.notices);
     EXPECT_TRUE(dialogs.notices[0].contains(path)) << dialogs.notices[0].toStdString();
     EXPECT_TRUE(dialogs.notices[0].contains(u"No space left") || dialogs.notices[0].contains(u"too large"))
@@ -324,11 +360,14 @@ TEST_F(JournalRun, RunEndingOnAFullDiskGetsItsRowsWrittenBeforeTheNextRunsOnes)
     const QStringList files = home.journals();
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(files[0], mvPath);
-    EXPECT_EQ(readAll(files[1]),
-              bom +
-                  "SN,Date,Time,Measure,Temp,Logged at,Reading (pH),Temperature (\u00B0C),Compensation\r\n"
-                  "1,12-24,14:05:24,7.00 pH,25.0\u00B0C(ATC),2026-12-24T14:05:24+01:00,7.00,25.0,ATC\r\n"
-                  "2,12-24,14:05:29,7.01 pH,25.0\u00B0C(ATC),2026-12-24T14:05:29+01:00,7.01,25.0,ATC\r\n");
+    EXPECT_EQ(
+        readAll(files[1]),
+        bom +
+            "SN,Date,Time,Measure,Temp,Logged at,Reading (pH),Temperature (\u00B0C),Compensation,Device\r\n"
+            "1,12-24,14:05:24,7.00 "
+            "pH,25.0\u00B0C(ATC),2026-12-24T14:05:24+01:00,7.00,25.0,ATC,/dev/ttyUSB0\r\n"
+            "2,12-24,14:05:29,7.01 "
+            "pH,25.0\u00B0C(ATC),2026-12-24T14:05:29+01:00,7.01,25.0,ATC,/dev/ttyUSB0\r\n");
     EXPECT_EQ(dialogs.notices.size(), 1);
     EXPECT_TRUE(dialogs.showing().isEmpty());
 }
@@ -341,7 +380,7 @@ TEST_F(JournalRun, BlockedFolderIsToldOnceAndTheWholeRunIsWrittenWhenItClears)
     home.blockFolder();
     startRun(0);
     for (int i = 0; i < 3; ++i) logReading({0, 700 + i, 1, 250, 0, 1});
-    EXPECT_EQ(grid.TextMatrix(3, 3), u"7.02 pH");  // the log goes on
+    EXPECT_EQ(grid.text(3, 3), u"7.02 pH");  // the log goes on
     ASSERT_EQ(dialogs.notices.size(), 1);
     EXPECT_TRUE(dialogs.notices[0].contains(RunJournal::folder())) << dialogs.notices[0].toStdString();
     EXPECT_TRUE(dialogs.notices[0].contains(u"exists") || dialogs.notices[0].contains(u"directory"))
@@ -585,10 +624,7 @@ TEST_P(JournalLateRows, KeepTheInstantTheyWereLoggedAt)
     startRun(1);
     for (std::size_t i = 0; i < c.rowsAt.size(); ++i) {
         clock.set(QDateTime::fromSecsSinceEpoch(c.rowsAt[i]).toLocalTime());
-        applyReading(state, {1, static_cast<int>(i) + 1, 0, 0, 0, 0});
-        log.writeRow();
-        journal.rowLogged(state.sampleNo);
-        log.advance();
+        logReadingNow({1, static_cast<int>(i) + 1, 0, 0, 0, 0});
     }
     ASSERT_FALSE(journal.whole());
     if (c.runEnds) startRun(0);
@@ -663,45 +699,39 @@ INSTANTIATE_TEST_SUITE_P(Fields, CsvLine,
                                                    "25.0\xC2\xB0"
                                                    "C(ATC)\r\n"}));
 
-struct InstantCase {
+struct StampCase {
     const char* name;
-    const char16_t* date;
-    const char16_t* time;
-    QDateTime now;
+    QDateTime at;
     const char16_t* stamp;
 };
 
-void PrintTo(const InstantCase& c, std::ostream* os)
+void PrintTo(const StampCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class RowInstant : public ::testing::TestWithParam<InstantCase> {};
+class LoggedAt : public ::testing::TestWithParam<StampCase> {};
 
-TEST_P(RowInstant, ComesFromTheCellsWithTheClocksYearAndOffset)
+TEST_P(LoggedAt, IsTheLocalTimeToTheSecondWithItsOffset)
 {
-    const InstantCase& c = GetParam();
-    EXPECT_EQ(journal::isoStamp(journal::rowInstant(c.date, c.time, c.now)), QStringView(c.stamp));
+    EXPECT_EQ(stamp(GetParam().at), QStringView(GetParam().stamp));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cells, RowInstant,
-    ::testing::Values(InstantCase{"SameSecond", u"03-07", u"12:00:00",
-                                  QDateTime(QDate(2026, 3, 7), QTime(12, 0, 0, 400), plusOne),
-                                  u"2026-03-07T12:00:00+01:00"},
-                      InstantCase{"SecondTurnedOver", u"03-07", u"11:59:59",
-                                  QDateTime(QDate(2026, 3, 7), QTime(12, 0, 0, 1), plusOne),
-                                  u"2026-03-07T11:59:59+01:00"},
-                      InstantCase{"YearTurnedOver", u"12-31", u"23:59:59",
-                                  QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0), QTimeZone(-12600)),
-                                  u"2026-12-31T23:59:59-03:30"},
-                      InstantCase{"LeapDay", u"02-29", u"08:30:00",
-                                  QDateTime(QDate(2028, 2, 29), QTime(8, 30, 0), QTimeZone(0)),
-                                  u"2028-02-29T08:30:00+00:00"},
-                      InstantCase{"CellsNotATime", u"", u"",
-                                  QDateTime(QDate(2026, 3, 7), QTime(9, 1, 2, 999), QTimeZone(19800)),
-                                  u"2026-03-07T09:01:02+05:30"}),
+    Stamps, LoggedAt,
+    ::testing::Values(
+        StampCase{"MillisecondsDropped", QDateTime(QDate(2026, 3, 7), QTime(12, 0, 0, 999), plusOne),
+                  u"2026-03-07T12:00:00+01:00"},
+        StampCase{"YearsEndWestOfUtc", QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59), QTimeZone(-12600)),
+                  u"2026-12-31T23:59:59-03:30"},
+        StampCase{"LeapDay", QDateTime(QDate(2028, 2, 29), QTime(8, 30, 0), QTimeZone(0)),
+                  u"2028-02-29T08:30:00+00:00"},
+        StampCase{"HalfHourEast", QDateTime(QDate(2026, 3, 7), QTime(9, 1, 2), QTimeZone(19800)),
+                  u"2026-03-07T09:01:02+05:30"},
+        StampCase{"BeforeTheEpoch", QDateTime(QDate(1969, 12, 31), QTime(23, 0, 0), QTimeZone(0)),
+                  u"1969-12-31T23:00:00+00:00"}),
     [](const auto& info) { return std::string(info.param.name); });
+
 // Python's csv module, as a lab's script reads a journal: the records as lists of
 // fields, and the numbers of the columns named in `numeric` turned into floats.
 QJsonObject readWithPython(const QString& path, const QList<int>& numeric = {})
@@ -741,12 +771,12 @@ TEST_F(JournalRun, PythonsCsvReaderGetsTheTextsAndNumbersBack)
     const QJsonObject read = readWithPython(journal.path(), {6, 7});
     const QJsonArray rows = read[u"rows"].toArray();
     ASSERT_EQ(rows.size(), 4);
-    EXPECT_EQ(texts(rows[0]),
-              (QStringList{u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs, u"Logged at"_qs,
-                           u"Reading (pH)"_qs, u"Temperature (\u00B0C)"_qs, u"Compensation"_qs}));
-    EXPECT_EQ(texts(rows[2]),
-              (QStringList{u"2"_qs, u"12-24"_qs, u"14:05:14"_qs, u"4.1 pH"_qs, u"77.0\u00B0F(MTC)"_qs,
-                           u"2026-12-24T14:05:14+01:00"_qs, u"4.1"_qs, u"25.0"_qs, u"MTC"_qs}));
+    EXPECT_EQ(texts(rows[0]), (QStringList{u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs,
+                                           u"Logged at"_qs, u"Reading (pH)"_qs, u"Temperature (\u00B0C)"_qs,
+                                           u"Compensation"_qs, u"Device"_qs}));
+    EXPECT_EQ(texts(rows[2]), (QStringList{u"2"_qs, u"12-24"_qs, u"14:05:14"_qs, u"4.1 pH"_qs,
+                                           u"77.0\u00B0F(MTC)"_qs, u"2026-12-24T14:05:14+01:00"_qs, u"4.1"_qs,
+                                           u"25.0"_qs, u"MTC"_qs, u"/dev/ttyUSB0"_qs}));
     const QJsonArray numbers = read[u"numbers"].toArray();
     ASSERT_EQ(numbers.size(), 3);
     const double expected[3][2] = {{7.0, 25.0}, {4.1, 25.0}, {-0.5, -4.7}};
@@ -774,38 +804,31 @@ TEST(CsvRoundTrip, PythonsCsvReaderGetsEveryFieldBack)
 }
 
 struct NumbersCase {
-    const char16_t* measure;
-    const char16_t* temp;
-    int mode;
+    Reading reading;
     QStringList numbers;
 };
 
 void PrintTo(const NumbersCase& c, std::ostream* os)
 {
-    *os << QString::fromUtf16(c.measure).toStdString() << " " << QString::fromUtf16(c.temp).toStdString();
+    PrintTo(c.reading, os);
 }
 
 class JournalNumbers : public ::testing::TestWithParam<NumbersCase> {};
 
-TEST_P(JournalNumbers, ComeFromTheTextsOrStayEmpty)
+TEST_P(JournalNumbers, AreTheReadingsOwn)
 {
-    const NumbersCase& c = GetParam();
-    EXPECT_EQ(journal::numbers(c.measure, c.temp, c.mode), c.numbers);
+    EXPECT_EQ(journal::numbers(GetParam().reading), GetParam().numbers);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, JournalNumbers,
-    ::testing::Values(NumbersCase{u"7.00 pH", u"25.0\u00B0C(ATC)", 0, {u"7.00"_qs, u"25.0"_qs, u"ATC"_qs}},
-                      NumbersCase{u"-0.5 pH", u"-4.7\u00B0C(MTC)", 0, {u"-0.5"_qs, u"-4.7"_qs, u"MTC"_qs}},
-                      // Degrees F back to the tenth of a degree C the meter sent.
-                      NumbersCase{u"4.1 pH", u"77.0\u00B0F(MTC)", 0, {u"4.1"_qs, u"25.0"_qs, u"MTC"_qs}},
-                      NumbersCase{u"4.1 pH", u"-4.0\u00B0F(ATC)", 0, {u"4.1"_qs, u"-20.0"_qs, u"ATC"_qs}},
-                      NumbersCase{u"10.0 pH", u"32.2\u00B0F(ATC)", 0, {u"10.0"_qs, u"0.1"_qs, u"ATC"_qs}},
-                      NumbersCase{u"31.4 pH", u"-0.2\u00B0F(ATC)", 0, {u"31.4"_qs, u"-17.9"_qs, u"ATC"_qs}},
-                      NumbersCase{u"-2000 mV", u"", 1, {u"-2000"_qs}},
-                      NumbersCase{u"0 mV", u"", 1, {u"0"_qs}},
-                      NumbersCase{u"", u"", 0, {u""_qs, u""_qs, u""_qs}},
-                      NumbersCase{u"7.00 mV", u"25.0\u00B0K(ATC)", 0, {u""_qs, u""_qs, u""_qs}},
-                      NumbersCase{u"7. pH", u"25.0\u00B0C(XTC)", 0, {u""_qs, u""_qs, u""_qs}},
-                      NumbersCase{u"- pH", u"\u00B0C(ATC)", 0, {u""_qs, u""_qs, u""_qs}}));
+    Readings, JournalNumbers,
+    ::testing::Values(NumbersCase{{0, 700, 1, 250, 0, 1}, {u"7.00"_qs, u"25.0"_qs, u"ATC"_qs}},
+                      NumbersCase{{0, -5, 0, -47, 1, 1}, {u"-0.5"_qs, u"-4.7"_qs, u"MTC"_qs}},
+                      // Degrees C whatever the Temp cell shows.
+                      NumbersCase{{0, 41, 0, 250, 1, 0}, {u"4.1"_qs, u"25.0"_qs, u"MTC"_qs}},
+                      NumbersCase{{0, 41, 0, -200, 0, 0}, {u"4.1"_qs, u"-20.0"_qs, u"ATC"_qs}},
+                      NumbersCase{{0, 0, 1, -5, 0, 1}, {u"0.00"_qs, u"-0.5"_qs, u"ATC"_qs}},
+                      NumbersCase{{1, -2000, 0, 250, 0, 1}, {u"-2000"_qs}},
+                      NumbersCase{{1, 0, 1, 0, 0, 0}, {u"0"_qs}}));
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include "ChartRun.h"
 
 #include "acquisition/Acquisition.h"
+#include "chart/ClockConversions.h"
 #include "meter/MeasureMode.h"
+#include "support/StateReading.h"
 
 ChartRun::ChartRun(ChartSurface& surface, const QDateTime& start)
     : clock(start), chart(state, grid, clock, surface)
@@ -17,11 +19,10 @@ void ChartRun::load()
     state.sampleNo = 1;
     state.timeScale = 1;
     const QDateTime now = clock.now();
-    state.timeText = logtext::timeText(now);
-    chart.Time_Long();
-    state.startSeconds = static_cast<std::int32_t>(state.clockSeconds);
+    const QString loadTime = now.toString(u"HH:mm:ss");
+    state.startSeconds = static_cast<std::int32_t>(Time_Long(loadTime));
     chart.setRunStart(now);
-    chart.Draw_Scale();
+    chart.Draw_Scale(loadTime);
     log.layOut();
 }
 
@@ -64,7 +65,7 @@ void ChartRun::logRow()
         log.reset();
         state.lastMode = state.measureMode;
     }
-    log.writeRow();
+    log.writeRow(stateReading(state));
     chart.Plot_Reading();
     log.advance();
 }

@@ -30,10 +30,9 @@ protected:
     std::array<QString, 7> drawTimeLabels(const char16_t* text, const QDateTime& start,
                                           std::int32_t timeScale)
     {
-        state.timeText = QString::fromUtf16(text);
         state.timeScale = timeScale;
         scale.setStart(start);
-        scale.Draw_Scale();
+        scale.Draw_Scale(QString::fromUtf16(text));
         std::array<QString, 7> texts;
         for (int i = 0; i < 7; ++i) texts[i] = surface.text(ChartElement::lblSX, i);
         return texts;
@@ -67,8 +66,6 @@ TEST_P(TimeLabels, StepOnFromTheStart)
 {
     const LabelCase& c = GetParam();
     EXPECT_EQ(drawTimeLabels(c.start, c.timeScale), expected(c.labels));
-    // The last label's text is left in timeText.
-    EXPECT_EQ(state.timeText, QString::fromUtf16(c.labels[6]));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -130,9 +130,7 @@ TEST(ChartViewDesign, AxesAndTicksLieWhereTheMappingPutsTheirValues)
 TEST(ChartViewDesign, EachNumberLabelStandsAtItsTickAndShowsItsValue)
 {
     ChartView view;
-    const auto value = [&](ChartElement e, int i) {
-        return clocktext::leadingNumber(view.label(e, i)->text());
-    };
+    const auto value = [&](ChartElement e, int i) { return view.label(e, i)->text().toDouble(); };
     const auto box = [&](ChartElement e, int i) { return twipsOf(view.label(e, i)); };
     const double valueAxis = view.axisLine(ChartElement::lineSY, 0).twips.x1();
     const double timeAxis = view.axisLine(ChartElement::lineSX, 0).twips.y1();

@@ -1,4 +1,3 @@
-#include "base/WindowState.h"
 #include "chart/ClockConversions.h"
 #include "chart/ClockText.h"
 #include "support/QtPrinters.h"
@@ -121,12 +120,16 @@ void PrintTo(const NumberCase& c, std::ostream* os)
 
 class LeadingNumber : public ::testing::TestWithParam<NumberCase> {};
 
-TEST_P(LeadingNumber, ReadsTheNumberATextBeginsWith)
+// Each piece of a clock text counts by the number it begins with.
+TEST_P(LeadingNumber, APieceCountsByTheNumberItBeginsWith)
 {
-    // Whatever the locale: the cells always use ".".
+    // Whatever the locale: "." is the only decimal point.
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_DOUBLE_EQ(clocktext::leadingNumber(QString::fromUtf16(GetParam().text)), GetParam().value);
+    const QString text = QString::fromUtf16(GetParam().text) + u":0:00"_qs;
+    const clocktext::ClockResult hours = clocktext::parseClockText(text);
+    ASSERT_TRUE(hours.ok());
+    EXPECT_DOUBLE_EQ(hours.parts.hours, GetParam().value);
     QLocale::setDefault(before);
 }
 
@@ -138,67 +141,34 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{u"-2000 mV", -2000}, NumberCase{u"", 0}, NumberCase{u"pH", 0},
                       NumberCase{u"  \t+3", 3}, NumberCase{u"1,5", 1}, NumberCase{u".5", 0.5},
                       NumberCase{u"-.5", -0.5}, NumberCase{u"5.", 5}, NumberCase{u"-", 0},
-                      NumberCase{u".", 0}, NumberCase{u"1.2.3", 1.2}, NumberCase{u"1e3", 1},
-                      NumberCase{u"12:30:05", 12}));
+                      NumberCase{u".", 0}, NumberCase{u"1.2.3", 1.2}, NumberCase{u"1e3", 1}));
 
-// The procedures talk through the window state.
-class Conversions : public ::testing::Test {
-protected:
-    WindowState state;
-    ClockConversions conversions{state};
-};
-
-TEST_F(Conversions, TimeLongFillsSecondsAndPieces)
+TEST(Conversions, TimeLongGivesTheSecondsOfTheDay)
 {
-    state.timeText = u"09:05:07"_qs;
-    conversions.Time_Long();
-    EXPECT_EQ(state.clockSeconds, 32707);
-    EXPECT_EQ(state.hourPart, 9);
-    EXPECT_EQ(state.minutePart, 5);
-    EXPECT_EQ(state.secondPart, 7);
+    EXPECT_EQ(Time_Long(u"09:05:07"), 32707);
+    EXPECT_EQ(Time_Long(u"24:00:03"), 3);
 }
 
-TEST_F(Conversions, FailuresGoToTheCallerAndLeaveTheStateAsItWas)
+TEST(Conversions, FailuresGoToTheCaller)
 {
-    state.clockSeconds = 1234;
-    state.hourPart = 1;
-    state.secondPart = 2;
-    state.timeText = u"12:30"_qs;
-    EXPECT_THROW(conversions.Time_Long(), std::invalid_argument);
-    state.timeText = u""_qs;
-    EXPECT_THROW(conversions.Time_Long(), std::invalid_argument);
-    state.timeText = u"12:30:-1"_qs;
-    EXPECT_THROW(conversions.Time_Long(), std::overflow_error);
-    EXPECT_EQ(state.clockSeconds, 1234);
-    EXPECT_EQ(state.hourPart, 1);
-    EXPECT_EQ(state.secondPart, 2);
-
-    state.clockSeconds = std::nan("");
-    state.timeText = u"kept"_qs;
-    EXPECT_THROW(conversions.Long_Time(), std::overflow_error);
-    EXPECT_EQ(state.timeText, u"kept");
+    EXPECT_THROW(Time_Long(u"12:30"), std::invalid_argument);
+    EXPECT_THROW(Time_Long(u""), std::invalid_argument);
+    EXPECT_THROW(Time_Long(u"12:30:-1"), std::overflow_error);
+    EXPECT_THROW(Long_Time(std::nan("")), std::overflow_error);
 }
 
-TEST_F(Conversions, LongTimeThenTimeLongGivesEverySecondOfTheDayBack)
+TEST(Conversions, LongTimeThenTimeLongGivesEverySecondOfTheDayBack)
 {
     for (int x = 0; x < 86400; ++x) {
-        state.clockSeconds = x;
-        conversions.Long_Time();
-        state.clockSeconds = -1;
-        conversions.Time_Long();
-        ASSERT_EQ(state.clockSeconds, x) << state.timeText.toStdString();
+        const QString text = Long_Time(x);
+        ASSERT_EQ(Time_Long(text), x) << text.toStdString();
     }
 }
 
-TEST_F(Conversions, NegativeStartReadsAsTheDayBeforeAndComesBackAsItsTimeOfDay)
+TEST(Conversions, NegativeStartReadsAsTheDayBeforeAndComesBackAsItsTimeOfDay)
 {
-    state.clockSeconds = -3;
-    conversions.Long_Time();
-    EXPECT_EQ(state.timeText, u"23:59:57");
-    EXPECT_EQ(state.hourPart, 23);
-    EXPECT_EQ(state.secondPart, 57);
-    conversions.Time_Long();
-    EXPECT_EQ(state.clockSeconds, 86397);
+    EXPECT_EQ(Long_Time(-3), u"23:59:57");
+    EXPECT_EQ(Time_Long(u"23:59:57"), 86397);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ protected:
         form = std::make_unique<Form1>(clock, dialogs, viewer);
         form->Timer1.stop();  // the test is the timer
         form->Form_Load();
-        ASSERT_TRUE(form->MSComm1.PortOpen());
+        ASSERT_TRUE(form->MSComm1.isOpen());
         form->txtSqt[2]->setText(u"1"_qs);
         QTest::keyClick(form->txtSqt[2], Qt::Key_Return);
         ASSERT_EQ(form->state.intervalSeconds, 1);
@@ -65,7 +65,7 @@ protected:
             form->Timer1_Timer();
             ASSERT_EQ(form->state.sampleNo, rowsBefore + 1) << "no row logged at step " << i;
 
-            const auto record = form->grid.record(form->state.sampleNo - 1);
+            const auto record = form->grid.reading(form->state.sampleNo - 1);
             ASSERT_TRUE(record.has_value());
             ASSERT_GE(record->instant, lastInstant) << "the time line ran back at step " << i;
             const std::int32_t scale = form->state.timeScale;
@@ -137,7 +137,7 @@ protected:
     // One red trace without a gap from the left axis to the newest reading.
     void expectAnUnbrokenTrace()
     {
-        const auto record = form->grid.record(form->state.sampleNo - 1);
+        const auto record = form->grid.reading(form->state.sampleNo - 1);
         const double elapsed = static_cast<double>(record->instant - startedAt.toSecsSinceEpoch());
         const QImage image = form->Picture1->grab().toImage();
         const int lastColumn =
@@ -174,8 +174,8 @@ TEST_F(LongRun, TenDaysAcrossTheEndOfSummerTimeWithClockSteps)
     EXPECT_EQ(form->state.sampleNo - 1, ticks);
     // The log keeps the local wall-clock time, steps and all.
     const std::int64_t last = form->state.sampleNo - 1;
-    EXPECT_EQ(form->grid.TextMatrix(last, 1), clock.now().toString(u"MM-dd"_qs));
-    EXPECT_EQ(form->grid.TextMatrix(last, 2), clock.now().toString(u"HH:mm:ss"_qs));
+    EXPECT_EQ(form->grid.text(last, 1), clock.now().toString(u"MM-dd"_qs));
+    EXPECT_EQ(form->grid.text(last, 2), clock.now().toString(u"HH:mm:ss"_qs));
     EXPECT_EQ(clock.now().offsetFromUtc(), 3600) << "the run ends in winter time";
     EXPECT_TRUE(dialogs.messages.isEmpty());
     expectAnUnbrokenTrace();
@@ -186,7 +186,7 @@ TEST_F(LongRun, ADayAcrossTheStartOfSummerTime)
     start(QDateTime(QDate(2026, 3, 29), QTime(0, 0, 0)));
     run(86400 / stepSeconds, [](int) { return 0; });
     EXPECT_EQ(form->state.timeScale, 4096);  // 30 x 2048 s is 17 h: the day outgrew it once more
-    EXPECT_EQ(form->grid.TextMatrix(form->state.sampleNo - 1, 2), u"01:00:00") << "a day later, summer time";
+    EXPECT_EQ(form->grid.text(form->state.sampleNo - 1, 2), u"01:00:00") << "a day later, summer time";
     expectAnUnbrokenTrace();
 }
 

@@ -89,18 +89,13 @@ TEST_F(Chart, TemperatureIsPlottedAsTheCellShowsIt)
     logPh(700, 250, 1, 0);  // 77.0°F(MTC)
     clock.set(at(12, 0, 10));
     logPh(700, 250, 1, 0);
-    EXPECT_EQ(grid.TextMatrix(1, 4), u"77.0\u00B0F(MTC)");
+    EXPECT_EQ(grid.text(1, 4), u"77.0\u00B0F(MTC)");
     EXPECT_EQ(surface.segments(blue).front(), QLineF(600, 8600 - 77 * 80, 2600, 8600 - 77 * 80));
 }
 
 TEST_F(Chart, SpanDoublesOnlyWhenTheClockPassesItsEnd)
 {
-    // A tick that does not double converts no clock text: the conversion
-    // fields keep what start-up's labelling left in them.
-    const WindowState loaded = state;
     tickAt(at(12, 0, 20));
-    EXPECT_EQ(state.timeText, loaded.timeText);
-    EXPECT_EQ(state.clockSeconds, loaded.clockSeconds);
     tickAt(at(12, 0, 30));
     EXPECT_EQ(state.timeScale, 1);
     EXPECT_EQ(surface.clears(), 0);
@@ -229,31 +224,74 @@ TEST_F(Chart, WeekLongRunIsChartedWhole)
     EXPECT_FLOAT_EQ(segments.back().x2(), x(7 * 24 * 3600, 32768));
 }
 
+// Runs across the calendar's edges: the Date cells change, the trace stays
+// continuous and in order, each reading exactly where its time since the
+// start puts it.
+struct CalendarRun {
+    const char* name;
+    QDateTime start;
+    int first, step, readings;  // seconds from the start to the first reading, then between readings
+    std::vector<std::pair<int, const char16_t*>> dates;   // row, its Date cell
+    std::vector<std::pair<int, const char16_t*>> labels;  // time label, its text at the end
+};
+
+class CalendarChart : public ::testing::TestWithParam<CalendarRun> {};
+
+TEST_P(CalendarChart, StaysContinuousAcrossTheCalendar)
+{
+    const CalendarRun& c = GetParam();
+    RecordingSurface surface;
+    ChartRun run(surface, c.start);
+    for (int n = 0; n < c.readings; ++n) {
+        const int at = c.first + n * c.step;
+        for (int t = at - std::min(c.step, 600) + 1; t < at; t += 600) run.tickAt(c.start.addSecs(t));
+        run.tickAt(c.start.addSecs(at));
+        run.logPh(700, 250);
+    }
+    for (const auto& [row, date] : c.dates) EXPECT_EQ(run.grid.text(row, 1), date) << "row " << row;
+    for (const auto& [label, text] : c.labels)
+        EXPECT_EQ(surface.text(ChartElement::lblSX, label), text) << "label " << label;
+    const auto segments = surface.segments(red);
+    ASSERT_EQ(segments.size(),
+              static_cast<std::size_t>(c.readings));  // the lead-in, then one per reading after the first
+    for (std::size_t i = 1; i < segments.size(); ++i) {
+        const double seconds = c.first + static_cast<double>(i) * c.step;
+        EXPECT_FLOAT_EQ(segments[i].x2(), ChartRun::x(seconds, run.state.timeScale)) << "row " << i + 1;
+        EXPECT_GT(segments[i].x2(), segments[i].x1());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, CalendarChart,
+                         ::testing::Values(CalendarRun{"Midnight",
+                                                       QDateTime(QDate(2026, 3, 7), QTime(23, 59, 0)),
+                                                       10,
+                                                       10,
+                                                       15,
+                                                       {{5, u"03-07"}, {6, u"03-08"}},
+                                                       {{0, u"23:59:00"},
+                                                        {2, u"24:00:20"},
+                                                        {3, u"0:01:00"}}},  // 150 s of run: timeScale 8
+                                           CalendarRun{
+                                               "YearEnd",
+                                               QDateTime(QDate(2026, 12, 30), QTime(22, 0, 0)),
+                                               3 * 3600,
+                                               3 * 3600,
+                                               20,
+                                               {{1, u"12-31"}, {8, u"12-31"}, {9, u"01-01"}, {20, u"01-02"}},
+                                               {}},
+                                           CalendarRun{"LeapDay",
+                                                       QDateTime(QDate(2028, 2, 28), QTime(23, 0, 0)),
+                                                       3600,
+                                                       24 * 3600,
+                                                       3,
+                                                       {{1, u"02-29"}, {2, u"03-01"}, {3, u"03-02"}},
+                                                       {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class MidnightChart : public Chart {
 protected:
     MidnightChart() : Chart(QDateTime(QDate(2026, 3, 7), QTime(23, 59, 0))) {}
 };
-
-TEST_F(MidnightChart, TimeAxisRunsOnPastMidnight)
-{
-    const QDateTime start = clock.now();
-    for (int s = 10; s <= 150; s += 10) {
-        tickAt(start.addSecs(s));
-        logPh(700, 250);
-    }
-    EXPECT_EQ(grid.TextMatrix(7, 1), u"03-08");
-    EXPECT_EQ(grid.TextMatrix(7, 2), u"00:00:10");
-    EXPECT_EQ(state.timeScale, 8);  // 150 s of run: doubled past midnight too
-    const auto segments = surface.segments(red);
-    ASSERT_EQ(segments.size(), 15u);
-    for (std::size_t i = 1; i < segments.size(); ++i) {
-        EXPECT_FLOAT_EQ(segments[i].x2(), x(10.0 * static_cast<double>(i + 1), 8)) << "row " << i + 1;
-        EXPECT_GT(segments[i].x2(), segments[i].x1());
-    }
-    EXPECT_EQ(surface.text(ChartElement::lblSX, 0), u"23:59:00");
-    EXPECT_EQ(surface.text(ChartElement::lblSX, 2), u"24:00:20");
-    EXPECT_EQ(surface.text(ChartElement::lblSX, 3), u"0:01:00");
-}
 
 TEST_F(MidnightChart, ModeChangeJustAfterMidnightStartsOnTheDayBefore)
 {
@@ -274,46 +312,6 @@ TEST_F(MidnightChart, ModeChangeJustAfterMidnightStartsOnTheDayBefore)
     EXPECT_EQ(surface.text(ChartElement::lblSX, 1), u"24:00:07");
     EXPECT_EQ(surface.text(ChartElement::lblSX, 2), u"0:00:17");
     EXPECT_EQ(surface.segments(red).back(), QLineF(x(5, 2), 4600, x(10, 2), chartmap::mvY(100)));
-}
-
-class YearEndChart : public Chart {
-protected:
-    YearEndChart() : Chart(QDateTime(QDate(2026, 12, 30), QTime(22, 0, 0))) {}
-};
-
-TEST_F(YearEndChart, SeveralMidnightsAndTheYearsEndStayContinuous)
-{
-    const QDateTime start = clock.now();
-    const int step = 3 * 3600;
-    for (int s = step; s <= 20 * step; s += step) {
-        for (int t = s - step + 1; t <= s; t += 600) tickAt(start.addSecs(t));
-        tickAt(start.addSecs(s));
-        logPh(700, 250);
-    }
-    EXPECT_EQ(grid.TextMatrix(20, 1), u"01-02");
-    const auto segments = surface.segments(red);
-    ASSERT_EQ(segments.size(), 20u);
-    for (std::size_t i = 1; i < segments.size(); ++i)
-        EXPECT_FLOAT_EQ(segments[i].x2(),
-                        x(static_cast<double>(step) * static_cast<double>(i + 1), state.timeScale));
-}
-
-class LeapDayChart : public Chart {
-protected:
-    LeapDayChart() : Chart(QDateTime(QDate(2028, 2, 28), QTime(23, 0, 0))) {}
-};
-
-TEST_F(LeapDayChart, TwentyNinthOfFebruaryCountsAsADay)
-{
-    const QDateTime start = clock.now();
-    for (const int hours : {1, 25, 49}) {
-        tickAt(start.addSecs(hours * 3600));
-        logPh(700, 250);
-    }
-    EXPECT_EQ(grid.TextMatrix(1, 1), u"02-29");
-    EXPECT_EQ(grid.TextMatrix(2, 1), u"03-01");
-    EXPECT_EQ(grid.TextMatrix(3, 1), u"03-02");
-    EXPECT_FLOAT_EQ(surface.segments(red).back().x2(), x(49 * 3600, state.timeScale));
 }
 
 }  // namespace

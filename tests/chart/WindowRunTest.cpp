@@ -39,7 +39,7 @@ protected:
         form = std::make_unique<Form1>(clock, dialogs, viewer);
         form->Timer1.stop();  // the test is the timer
         form->Form_Load();
-        ASSERT_TRUE(form->MSComm1.PortOpen());
+        ASSERT_TRUE(form->MSComm1.isOpen());
     }
     void TearDown() override { form.reset(); }
     // The meter's frame reaches the port's receive buffer.
@@ -95,8 +95,8 @@ TEST_F(WindowRun, RunAcrossMidnightAndPastNineHoursKeepsPlottingAndDoubling)
     }
     EXPECT_EQ(logged, runSeconds / 60);
     EXPECT_EQ(form->state.timeScale, 2048);
-    EXPECT_EQ(form->grid.TextMatrix(logged, 1), u"03-08");
-    EXPECT_EQ(form->grid.TextMatrix(logged, 2), u"05:40:00");
+    EXPECT_EQ(form->grid.text(logged, 1), u"03-08");
+    EXPECT_EQ(form->grid.text(logged, 2), u"05:40:00");
     // 5 x 2048 s = 2:50:40 a label; the one past midnight reads hour 24.
     EXPECT_EQ(timeLabel(0), u"20:00:00");
     EXPECT_EQ(timeLabel(1), u"22:50:40");

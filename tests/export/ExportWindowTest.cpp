@@ -35,7 +35,7 @@ QStringList gridRows(const LogGrid& grid, std::int64_t lastRow)
 {
     QStringList texts;
     for (std::int64_t r = 0; r <= lastRow; ++r)
-        for (int c = 0; c < grid.Cols(); ++c) texts.append(grid.TextMatrix(r, c));
+        for (int c = 0; c < grid.columns(); ++c) texts.append(grid.text(r, c));
     return texts;
 }
 
@@ -119,7 +119,7 @@ TEST_P(ExportButton, SavesTheLogAsItStandsWhenThePathIsConfirmed)
     const XlsxReadBack book(target);
     ASSERT_EQ(book.error(), u""_qs);
     ASSERT_EQ(book.sheetCount(), 1);
-    EXPECT_EQ(form->grid.Cols(), c.cols);
+    EXPECT_EQ(form->grid.columns(), c.cols);
     EXPECT_EQ(book.colCount(0), c.cols);
     EXPECT_EQ(book.rowCount(0), sampleNo);  // the blank row sampleNo holds nothing
     QStringList sheet;

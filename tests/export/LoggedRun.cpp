@@ -1,5 +1,7 @@
 #include "LoggedRun.h"
 
+#include "support/StateReading.h"
+
 LoggedRun::LoggedRun(int mode)
 {
     state.measureMode = mode;
@@ -11,7 +13,7 @@ LoggedRun::LoggedRun(int mode)
 void LoggedRun::logReading(const std::function<void(WindowState&)>& set)
 {
     set(state);
-    log.writeRow();
+    log.writeRow(stateReading(state));
     log.advance();
     clock.advance(5);
 }

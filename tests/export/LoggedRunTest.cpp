@@ -38,11 +38,11 @@ TEST_P(LoggedRunAgainstTheWindow, LogsTheSameRows)
     const LogGrid& want = window.form.grid;
     EXPECT_EQ(run.state.sampleNo, window.form.state.sampleNo);
     EXPECT_EQ(run.state.sampleNo, readings + 1);
-    ASSERT_EQ(got.Rows(), want.Rows());
-    ASSERT_EQ(got.Cols(), want.Cols());
-    for (std::int64_t r = 0; r < want.Rows(); ++r)
-        for (int c = 0; c < want.Cols(); ++c)
-            EXPECT_EQ(got.TextMatrix(r, c), want.TextMatrix(r, c)) << "row " << r << " column " << c;
+    ASSERT_EQ(got.rows(), want.rows());
+    ASSERT_EQ(got.columns(), want.columns());
+    for (std::int64_t r = 0; r < want.rows(); ++r)
+        for (int c = 0; c < want.columns(); ++c)
+            EXPECT_EQ(got.text(r, c), want.text(r, c)) << "row " << r << " column " << c;
     EXPECT_EQ(window.dialogs.messages, QStringList());
 }
 

@@ -35,7 +35,7 @@ std::optional<Reading> nextReading(SerialPort& port)
 {
     const QDeadlineTimer deadline(waitMs);
     while (!deadline.hasExpired()) {
-        if (const auto body = extractFrameBody(port.Input())) return decodeBody(*body);
+        if (const auto body = port.takeFrame()) return decodeBody(*body);
         QTest::qWait(50);
     }
     return std::nullopt;
@@ -50,8 +50,8 @@ TEST_F(ComPort, ReadsTheMetersFramesAtTheFixedSettings)
 {
     startMeter({u"--count"_qs, u"60"_qs, u"--ph"_qs, u"4.01"_qs, u"--temp"_qs, u"21.5"_qs});
     SerialPort port;
-    ASSERT_TRUE(port.setPortOpen(true)) << port.lastError().toStdString();
-    EXPECT_TRUE(port.PortOpen());
+    ASSERT_TRUE(port.open()) << port.lastError().toStdString();
+    EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(port.device(), u"COM1"_qs);
     const auto reading = nextReading(port);
     ASSERT_TRUE(reading);
@@ -63,9 +63,9 @@ TEST_F(ComPort, ReadsTheMetersFramesAtTheFixedSettings)
 TEST_F(ComPort, AMissingPortIsToldAndRetried)
 {
     SerialPort port;
-    port.setCommPort(2);
-    EXPECT_FALSE(port.setPortOpen(true));
-    EXPECT_FALSE(port.PortOpen());
+    port.setPortNumber(2);
+    EXPECT_FALSE(port.open());
+    EXPECT_FALSE(port.isOpen());
     EXPECT_TRUE(port.retrying());
     EXPECT_FALSE(port.lastError().isEmpty());
     EXPECT_EQ(port.device(), u"COM2"_qs);
@@ -74,9 +74,9 @@ TEST_F(ComPort, AMissingPortIsToldAndRetried)
 TEST_F(ComPort, AMeterPluggedInLaterIsReadOnTheNextTry)
 {
     SerialPort port;
-    ASSERT_FALSE(port.setPortOpen(true));
+    ASSERT_FALSE(port.open());
     port.retry();
-    EXPECT_FALSE(port.PortOpen());
+    EXPECT_FALSE(port.isOpen());
     startMeter({u"--count"_qs, u"60"_qs, u"--ph"_qs, u"6.86"_qs});
     QSignalSpy revived(&port, &SerialPort::deviceRevived);
     port.retry();
@@ -90,9 +90,9 @@ TEST_F(ComPort, APortHeldByAnotherProgramIsTold)
 {
     startMeter({u"--count"_qs, u"60"_qs});
     SerialPort holder;
-    ASSERT_TRUE(holder.setPortOpen(true)) << holder.lastError().toStdString();
+    ASSERT_TRUE(holder.open()) << holder.lastError().toStdString();
     SerialPort second;
-    const bool opened = second.setPortOpen(true);
+    const bool opened = second.open();
     // Wine opens a port as often as asked; Windows gives it to one program at a time.
     if (opened && unixhost::underWine()) GTEST_SKIP() << "Wine does not keep a port to one program";
     EXPECT_FALSE(opened);
@@ -106,15 +106,15 @@ TEST_F(ComPort, APulledCableIsFoundAndTheLineComesBack)
     SerialPort port;
     QSignalSpy lost(&port, &SerialPort::deviceLost);
     QSignalSpy revived(&port, &SerialPort::deviceRevived);
-    ASSERT_TRUE(port.setPortOpen(true)) << port.lastError().toStdString();
+    ASSERT_TRUE(port.open()) << port.lastError().toStdString();
     ASSERT_TRUE(nextReading(port));
     const QDeadlineTimer deadline(waitMs);
     while (lost.isEmpty() && !deadline.hasExpired()) {
-        port.Input();
+        port.readAll();
         QTest::qWait(100);
     }
     ASSERT_EQ(lost.size(), 1);
-    EXPECT_FALSE(port.PortOpen());
+    EXPECT_FALSE(port.isOpen());
     while (revived.isEmpty() && !deadline.hasExpired()) {
         port.retry();
         QTest::qWait(200);

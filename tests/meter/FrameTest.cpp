@@ -51,16 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"6a8c08fa", {0, 700, 1, 250, 0, 1}}, DecodeCase{"6A8C08", {0, 700, 1, 8, 0, 0}},
         DecodeCase{"6A8C", {0, 700, 1, 0, 0, 0}}, DecodeCase{"", {1, -2000, 0, 0, 0, 0}},
         DecodeCase{"6AxC08FA", {1, 0x6A - 2000, 0, 250, 0, 1}},
-        DecodeCase{"6A8C08FAjunk", {0, 700, 1, 250, 0, 1}},
-        // Blanks inside a field are skipped, not an end.
-        DecodeCase{"6A8C 8FA", {0, 700, 1, 250, 0, 1}}));
+        DecodeCase{"6A8C08FAjunk", {0, 700, 1, 250, 0, 1}}));
 
-TEST(HexField, SignedSixteenBitAndLenient)
+TEST(HexField, SignedSixteenBit)
 {
     EXPECT_EQ(hexField(u"7FFF"), 32767);
     EXPECT_EQ(hexField(u"8000"), -32768);
     EXPECT_EQ(hexField(u"FFF"), 4095);
-    EXPECT_EQ(hexField(u"\t1\n2"), 0x12);
+    EXPECT_EQ(hexField(u"12 3"), 0x12) << "a field ends at its first character that is no digit";
     EXPECT_EQ(hexField(u"G123"), 0);
     EXPECT_EQ(hexField(u""), 0);
 }

@@ -62,7 +62,7 @@ QString collect(SerialPort& port, qsizetype size)
 {
     QString got;
     waitUntil([&] {
-        got += port.Input();
+        got += QString::fromLatin1(port.readAll());
         return got.size() >= size;
     });
     return got;
@@ -99,16 +99,16 @@ TEST_F(SerialPortTest, OpensAndHandsOverWhatArrivedThenNothing)
     Pty pty;
     devices.set(1, pty.slavePath());
     SerialPort port;
-    ASSERT_TRUE(port.setPortOpen(true)) << port.lastError().toStdString();
-    EXPECT_TRUE(port.PortOpen());
-    EXPECT_EQ(port.CommPort(), 1);
+    ASSERT_TRUE(port.open()) << port.lastError().toStdString();
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(port.portNumber(), 1);
     EXPECT_TRUE(port.lastError().isEmpty());
-    EXPECT_EQ(port.Input(), QString());
+    EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
 
     const QByteArray twoFrames = frame + frame;
     ASSERT_TRUE(pty.write(twoFrames));
     EXPECT_EQ(collect(port, twoFrames.size()), QString::fromLatin1(twoFrames));
-    EXPECT_EQ(port.Input(), QString());
+    EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
 }
 
 // A line left in terminal mode (canonical input, echo, XON/XOFF, CR to NL) by
@@ -118,7 +118,7 @@ TEST_F(SerialPortTest, EveryByteArrivesUnchangedAndNothingIsSentBack)
     Pty pty(Pty::Line::Terminal);
     devices.set(1, pty.slavePath());
     SerialPort port;
-    ASSERT_TRUE(port.setPortOpen(true)) << port.lastError().toStdString();
+    ASSERT_TRUE(port.open()) << port.lastError().toStdString();
 
     const QByteArray bytes = everyByteValue() + "\r\n" + frame;
     ASSERT_TRUE(pty.write(bytes));
@@ -135,11 +135,11 @@ TEST_F(SerialPortTest, InputTakesWhatTheSystemHoldsWithoutTheEventLoop)
     Pty pty;
     devices.set(1, pty.slavePath());
     SerialPort port;
-    ASSERT_TRUE(port.setPortOpen(true));
+    ASSERT_TRUE(port.open());
 
     ASSERT_TRUE(pty.write(frame));
     ASSERT_TRUE(waitQueued(pty, frame.size()));
-    EXPECT_EQ(port.Input(), QString::fromLatin1(frame));
+    EXPECT_EQ(QString::fromLatin1(port.readAll()), QString::fromLatin1(frame));
     EXPECT_EQ(pty.queued(), 0);
 }
 
@@ -150,7 +150,7 @@ TEST_F(SerialPortTest, FullBufferKeepsTheNewestCharacters)
     Pty pty;
     devices.set(1, pty.slavePath());
     SerialPort port;
-    ASSERT_TRUE(port.setPortOpen(true));
+    ASSERT_TRUE(port.open());
 
     QByteArray sent;
     for (int i = 0; sent.size() < 3 * SerialPort::receiveBufferSize; ++i)
@@ -162,10 +162,10 @@ TEST_F(SerialPortTest, FullBufferKeepsTheNewestCharacters)
     ASSERT_TRUE(pty.write(sent.sliced(half)));
     ASSERT_TRUE(waitQueued(pty, static_cast<int>(sent.size() - half)));
 
-    const QString got = port.Input();
+    const QString got = QString::fromLatin1(port.readAll());
     EXPECT_EQ(got.size(), SerialPort::receiveBufferSize);
     EXPECT_EQ(got, QString::fromLatin1(sent.right(SerialPort::receiveBufferSize)));
-    EXPECT_EQ(port.Input(), QString());
+    EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
 }
 
 TEST_F(SerialPortTest, ClosedPortHandsOverNothing)
@@ -173,15 +173,15 @@ TEST_F(SerialPortTest, ClosedPortHandsOverNothing)
     Pty pty;
     devices.set(1, pty.slavePath());
     SerialPort port;
-    EXPECT_FALSE(port.PortOpen());
-    EXPECT_EQ(port.Input(), QString());
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
 
-    ASSERT_TRUE(port.setPortOpen(true));
+    ASSERT_TRUE(port.open());
     ASSERT_TRUE(pty.write(frame));
     ASSERT_TRUE(waitTaken(pty, frame.size()));
-    EXPECT_TRUE(port.setPortOpen(false));
-    EXPECT_FALSE(port.PortOpen());
-    EXPECT_EQ(port.Input(), QString());
+    port.close();
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
 }
 
 TEST_F(SerialPortTest, PortNumberChangesOnlyWhileClosed)
@@ -191,14 +191,14 @@ TEST_F(SerialPortTest, PortNumberChangesOnlyWhileClosed)
     devices.set(1, first.slavePath());
     devices.set(3, third.slavePath());
     SerialPort port;
-    ASSERT_TRUE(port.setPortOpen(true));
-    port.setCommPort(3);
-    EXPECT_EQ(port.CommPort(), 1);
+    ASSERT_TRUE(port.open());
+    port.setPortNumber(3);
+    EXPECT_EQ(port.portNumber(), 1);
 
-    ASSERT_TRUE(port.setPortOpen(false));
-    port.setCommPort(3);
-    EXPECT_EQ(port.CommPort(), 3);
-    ASSERT_TRUE(port.setPortOpen(true));
+    port.close();
+    port.setPortNumber(3);
+    EXPECT_EQ(port.portNumber(), 3);
+    ASSERT_TRUE(port.open());
     ASSERT_TRUE(first.write("<0000"));
     ASSERT_TRUE(third.write(frame));
     EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
@@ -209,9 +209,9 @@ TEST_F(SerialPortTest, OpeningAnOpenPortOpensItAgain)
     Pty pty;
     devices.set(1, pty.slavePath());
     SerialPort port;
-    ASSERT_TRUE(port.setPortOpen(true));
-    ASSERT_TRUE(port.setPortOpen(true)) << port.lastError().toStdString();
-    EXPECT_TRUE(port.PortOpen());
+    ASSERT_TRUE(port.open());
+    ASSERT_TRUE(port.open()) << port.lastError().toStdString();
+    EXPECT_TRUE(port.isOpen());
     ASSERT_TRUE(pty.write(frame));
     EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
 }
@@ -256,15 +256,15 @@ TEST_P(OpenFailure, FailsWithAReasonAndStaysClosed)
             {u"/dev/pts/77"_qs, u"usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"_qs}};
     });
     QSignalSpy opens(port.findChild<QSerialPort*>(), &QSerialPort::errorOccurred);
-    EXPECT_FALSE(port.setPortOpen(true));
-    EXPECT_FALSE(port.PortOpen());
+    EXPECT_FALSE(port.open());
+    EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(port.device(), path);
     EXPECT_FALSE(port.lastError().isEmpty());  // and why
     if (GetParam() == Missing::EmptyVariable) {
         EXPECT_TRUE(port.lastError().contains(u"VARNEL_COM1"_qs)) << port.lastError().toStdString();
     }
     EXPECT_TRUE(port.retrying());
-    EXPECT_EQ(port.Input(), QString());
+    EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
     for (int tick = 0; tick < 5; ++tick) port.retry();
     EXPECT_EQ(listed, 0) << "a port its variable names never reads the list";
     // An open makes and removes a lock file, a disk write for every try: a
@@ -297,15 +297,15 @@ TEST_P(HeldDevice, FailsToOpenAndLeavesTheHolderReading)
     devices.set(1, pty.slavePath());
     devices.set(2, throughLink ? link.path() : pty.slavePath());
     SerialPort holder;
-    ASSERT_TRUE(holder.setPortOpen(true));
+    ASSERT_TRUE(holder.open());
 
     SerialPort other;
-    other.setCommPort(2);
-    EXPECT_FALSE(other.setPortOpen(true));
-    EXPECT_FALSE(other.PortOpen());
+    other.setPortNumber(2);
+    EXPECT_FALSE(other.open());
+    EXPECT_FALSE(other.isOpen());
     EXPECT_FALSE(other.lastError().isEmpty());
 
-    EXPECT_TRUE(holder.PortOpen());
+    EXPECT_TRUE(holder.isOpen());
     ASSERT_TRUE(pty.write(frame));
     EXPECT_EQ(collect(holder, frame.size()), QString::fromLatin1(frame));
 }
@@ -322,14 +322,14 @@ TEST_P(Release, AnotherPortOpensTheDeviceAfterwards)
     Pty pty;
     devices.set(1, pty.slavePath());
     auto first = std::make_unique<SerialPort>();
-    ASSERT_TRUE(first->setPortOpen(true));
+    ASSERT_TRUE(first->open());
     if (destroy)
         first.reset();
     else
-        ASSERT_TRUE(first->setPortOpen(false));
+        first->close();
 
     SerialPort next;
-    ASSERT_TRUE(next.setPortOpen(true)) << next.lastError().toStdString();
+    ASSERT_TRUE(next.open()) << next.lastError().toStdString();
     ASSERT_TRUE(pty.write(frame));
     EXPECT_EQ(collect(next, frame.size()), QString::fromLatin1(frame));
 }
@@ -344,7 +344,7 @@ protected:
     {
         ASSERT_TRUE(link.pointAt(before.slavePath()));
         devices.set(1, link.path());
-        ASSERT_TRUE(port.setPortOpen(true)) << port.lastError().toStdString();
+        ASSERT_TRUE(port.open()) << port.lastError().toStdString();
         ASSERT_TRUE(before.write(frame));
         ASSERT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
     }
@@ -378,8 +378,8 @@ TEST_F(PulledCable, PortClosesOnceWithoutSpinning)
     QTest::qWait(300);  // a spinning port reports hundreds of thousands of failures in this time
     EXPECT_EQ(lost.count(), 1);
     EXPECT_EQ(lineFailures(errors), 1);
-    EXPECT_FALSE(port.PortOpen());
-    EXPECT_EQ(port.Input(), QString());
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
     EXPECT_FALSE(port.lastError().isEmpty());
 }
 
@@ -388,9 +388,9 @@ TEST_F(PulledCable, ReadingFindsTheDeviceGone)
 {
     before.closeMaster();
     link.remove();
-    EXPECT_EQ(port.Input(), QString());
+    EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
     EXPECT_EQ(lost.count(), 1);
-    EXPECT_FALSE(port.PortOpen());
+    EXPECT_FALSE(port.isOpen());
     QTest::qWait(100);
     EXPECT_EQ(lost.count(), 1);
     EXPECT_EQ(lineFailures(errors), 1);
@@ -400,14 +400,14 @@ TEST_F(PulledCable, TicksRetryUntilTheDeviceIsBackAndReadingsResume)
 {
     pull();
     for (int tick = 0; tick < 3; ++tick) port.retry();
-    EXPECT_FALSE(port.PortOpen());
+    EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(revived.count(), 0);
 
     plugBack();
     port.retry();
     EXPECT_EQ(revived.count(), 1);
-    EXPECT_TRUE(port.PortOpen());
-    EXPECT_EQ(port.CommPort(), 1);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(port.portNumber(), 1);
     ASSERT_TRUE(after.write(frame));
     EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
 
@@ -425,12 +425,12 @@ TEST_P(LostThenChosen, LostDeviceIsNoLongerRetried)
 {
     pull();
     if (GetParam() == OperatorChoice::ClosePort)
-        EXPECT_TRUE(port.setPortOpen(false));
+        port.close();
     else
-        port.setCommPort(2);
+        port.setPortNumber(2);
     plugBack();
     port.retry();
-    EXPECT_FALSE(port.PortOpen());
+    EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(revived.count(), 0);
 }
 
@@ -450,15 +450,15 @@ TEST_F(SerialPortTest, PortThatFailedToOpenIsRetriedUntilItOpens)
     SerialPort port;
     QSignalSpy revived(&port, &SerialPort::deviceRevived);
     QSignalSpy changed(&port, &SerialPort::troubleChanged);
-    ASSERT_FALSE(port.setPortOpen(true));
+    ASSERT_FALSE(port.open());
     for (int tick = 0; tick < 3; ++tick) port.retry();
-    EXPECT_FALSE(port.PortOpen());
+    EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(revived.count(), 0);
     EXPECT_EQ(changed.count(), 0) << "the same trouble each time";
 
     ASSERT_TRUE(link.pointAt(pty.slavePath()));
     port.retry();
-    EXPECT_TRUE(port.PortOpen());
+    EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(revived.count(), 1);
     EXPECT_FALSE(port.retrying());
     ASSERT_TRUE(pty.write(frame));
@@ -480,14 +480,14 @@ TEST_F(SerialPortTest, HeldDeviceIsRetriedUntilReleased)
 
     SerialPort port;
     QSignalSpy revived(&port, &SerialPort::deviceRevived);
-    EXPECT_FALSE(port.setPortOpen(true));
+    EXPECT_FALSE(port.open());
     EXPECT_TRUE(port.lastError().contains(u"another program"_qs)) << port.lastError().toStdString();
     port.retry();
-    EXPECT_FALSE(port.PortOpen());
+    EXPECT_FALSE(port.isOpen());
 
     ::close(holder);
     port.retry();
-    EXPECT_TRUE(port.PortOpen()) << port.lastError().toStdString();
+    EXPECT_TRUE(port.isOpen()) << port.lastError().toStdString();
     EXPECT_EQ(revived.count(), 1);
     ASSERT_TRUE(pty.write(frame));
     EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
@@ -502,19 +502,19 @@ TEST_F(SerialPortTest, AChangedTroubleIsToldOnce)
     devices.set(1, link.path());
     SerialPort port;
     QSignalSpy changed(&port, &SerialPort::troubleChanged);
-    ASSERT_FALSE(port.setPortOpen(true));
+    ASSERT_FALSE(port.open());
     const QString missing = port.lastError();
 
     SerialPort holder;
-    holder.setCommPort(2);
+    holder.setPortNumber(2);
     devices.set(2, pty.slavePath());
-    ASSERT_TRUE(holder.setPortOpen(true));
+    ASSERT_TRUE(holder.open());
     ASSERT_TRUE(link.pointAt(pty.slavePath()));
     port.retry();
     port.retry();
     EXPECT_EQ(changed.count(), 1);
     EXPECT_NE(port.lastError(), missing);
-    EXPECT_FALSE(port.PortOpen());
+    EXPECT_FALSE(port.isOpen());
 }
 
 // Choosing to close the port ends the retrying.
@@ -524,12 +524,12 @@ TEST_F(SerialPortTest, ClosingEndsTheRetrying)
     DeviceLink link;
     devices.set(1, link.path());
     SerialPort port;
-    ASSERT_FALSE(port.setPortOpen(true));
-    EXPECT_TRUE(port.setPortOpen(false));
+    ASSERT_FALSE(port.open());
+    port.close();
     EXPECT_FALSE(port.retrying());
     ASSERT_TRUE(link.pointAt(pty.slavePath()));
     port.retry();
-    EXPECT_FALSE(port.PortOpen());
+    EXPECT_FALSE(port.isOpen());
 }
 
 // However much noise follows it within one interval, the newest well-formed
@@ -544,7 +544,7 @@ TEST_P(NoiseAfterAFrame, NeverPushesTheFrameOut)
     Pty pty;
     devices.set(1, pty.slavePath());
     SerialPort port;
-    ASSERT_TRUE(port.setPortOpen(true));
+    ASSERT_TRUE(port.open());
 
     QByteArray noise;
     for (int i = 0; noise.size() < 2 * 1024; ++i) noise += "GARBLED-NOISE#<12"[i % 17];
@@ -568,10 +568,9 @@ TEST_P(NoiseAfterAFrame, NeverPushesTheFrameOut)
             ASSERT_TRUE(waitQueued(pty, static_cast<int>(sent.size() - older.size() - 9)));
             break;
     }
-    const QString got = port.Input();
-    EXPECT_EQ(got, QString::fromLatin1(frame + sent.right(SerialPort::receiveBufferSize)));
-    EXPECT_EQ(extractFrameBody(got), u"6A8C08FA"_qs);
-    EXPECT_EQ(port.Input(), QString()) << "the frame is handed over once";
+    EXPECT_EQ(port.takeFrame(), u"6A8C08FA"_qs);
+    EXPECT_EQ(port.takeFrame(), std::nullopt) << "the frame is handed over once";
+    EXPECT_EQ(port.readAll(), QByteArray()) << "and what came with it";
 }
 
 std::string arrivalName(const ::testing::TestParamInfo<Arrival>& info)
@@ -591,12 +590,12 @@ TEST_F(SerialPortTest, AFrameSplitByAReadingCountsForTheNext)
     Pty pty;
     devices.set(1, pty.slavePath());
     SerialPort port;
-    ASSERT_TRUE(port.setPortOpen(true));
+    ASSERT_TRUE(port.open());
     ASSERT_TRUE(pty.write("<6A8C0"));
     EXPECT_EQ(collect(port, 6), u"<6A8C0"_qs);
     ASSERT_TRUE(pty.write("8FA>"));
-    const QString got = collect(port, 4);
-    EXPECT_EQ(extractFrameBody(got), u"6A8C08FA"_qs) << got.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return port.framesReceived() == 1; }));
+    EXPECT_EQ(port.takeFrame(), u"6A8C08FA"_qs);
 }
 
 const QString ftdi = u"usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"_qs;
@@ -619,18 +618,18 @@ TEST_P(AdapterAfterStart, IsOpenedOnceTheListIsReadAgain)
         return present;
     });
     QSignalSpy revived(&port, &SerialPort::deviceRevived);
-    EXPECT_FALSE(port.setPortOpen(true));
+    EXPECT_FALSE(port.open());
     EXPECT_EQ(port.device(), QString());
     EXPECT_FALSE(port.lastError().isEmpty());
     for (int tick = 0; tick < 3; ++tick) port.retry();
-    EXPECT_FALSE(port.PortOpen());
+    EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(reads, 1);
 
     present.push_back({pty.slavePath(), ftdi});
     if (reported) port.devicesChanged();
     int ticks = 0;
-    for (; !port.PortOpen() && ticks < 3 * DeviceCatalog::refreshTicks; ++ticks) port.retry();
-    ASSERT_TRUE(port.PortOpen()) << port.lastError().toStdString();
+    for (; !port.isOpen() && ticks < 3 * DeviceCatalog::refreshTicks; ++ticks) port.retry();
+    ASSERT_TRUE(port.isOpen()) << port.lastError().toStdString();
     EXPECT_EQ(ticks, reported ? 1 : DeviceCatalog::refreshTicks - 3);
     EXPECT_EQ(reads, 2);
     EXPECT_EQ(port.device(), pty.slavePath());
@@ -660,7 +659,7 @@ TEST_P(LateAdapter, TakesThePlaceOfASilentPortOnly)
     SerialPort port;
     port.setDeviceList([&present] { return present; });
     QSignalSpy revived(&port, &SerialPort::deviceRevived);
-    ASSERT_TRUE(port.setPortOpen(true)) << port.lastError().toStdString();
+    ASSERT_TRUE(port.open()) << port.lastError().toStdString();
     ASSERT_EQ(port.device(), machine.slavePath());
     if (heard) {
         ASSERT_TRUE(machine.write(frame));
@@ -671,7 +670,7 @@ TEST_P(LateAdapter, TakesThePlaceOfASilentPortOnly)
     present.push_back({adapter.slavePath(), ftdi});
     port.devicesChanged();
     port.retry();
-    ASSERT_TRUE(port.PortOpen());
+    ASSERT_TRUE(port.isOpen());
     Pty& reading = heard ? machine : adapter;
     EXPECT_EQ(port.device(), reading.slavePath());
     EXPECT_EQ(revived.count(), heard ? 0 : 1);
@@ -682,8 +681,8 @@ TEST_P(LateAdapter, TakesThePlaceOfASilentPortOnly)
     Pty& other = heard ? adapter : machine;
     devices.set(2, other.slavePath());
     SerialPort next;
-    next.setCommPort(2);
-    EXPECT_TRUE(next.setPortOpen(true)) << next.lastError().toStdString();
+    next.setPortNumber(2);
+    EXPECT_TRUE(next.open()) << next.lastError().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Before, LateAdapter, ::testing::Values(false, true),

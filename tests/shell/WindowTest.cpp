@@ -111,7 +111,7 @@ protected:
     QStringList row(int r) const
     {
         QStringList cells;
-        for (int c = 0; c < form->grid.Cols(); ++c) cells.append(form->grid.TextMatrix(r, c));
+        for (int c = 0; c < form->grid.columns(); ++c) cells.append(form->grid.text(r, c));
         return cells;
     }
     void pressEnterIn(int box, const QString& h, const QString& m, const QString& s)
@@ -205,13 +205,13 @@ TEST_F(Window, StartsWithTheDefaultsAndComOneOpen)
     EXPECT_EQ(s.startSeconds, 12 * 3600);
     EXPECT_EQ(s.phValue, 0);
     EXPECT_EQ(s.tempValue, 0);
-    EXPECT_TRUE(form->MSComm1.PortOpen());
-    EXPECT_EQ(form->MSComm1.CommPort(), 1);
+    EXPECT_TRUE(form->MSComm1.isOpen());
+    EXPECT_EQ(form->MSComm1.portNumber(), 1);
     EXPECT_TRUE(form->Timer1.isActive());
     EXPECT_EQ(row(0), QStringList({u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs}));
     const int widths[] = {1000, 1500, 1600, 1600, 1600};
-    for (int c = 0; c < 5; ++c) EXPECT_EQ(form->grid.ColWidth(c), widths[c]);
-    EXPECT_EQ(form->grid.TopRow(), 1);
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(form->grid.columnWidth(c), widths[c]);
+    EXPECT_EQ(form->grid.topRow(), 1);
 }
 
 // No meter at start: no modal box, but the window says so and names the device.
@@ -219,7 +219,7 @@ TEST_F(Window, StartWithoutComOneIsToldWithoutAModalBox)
 {
     setPort(1, u"/nonexistent/tty1"_qs);
     start();
-    EXPECT_FALSE(form->MSComm1.PortOpen());
+    EXPECT_FALSE(form->MSComm1.isOpen());
     EXPECT_TRUE(dialogs.messages.isEmpty());
     ASSERT_EQ(dialogs.portNotices.size(), 1);
     EXPECT_TRUE(dialogs.portNoticeShown);
@@ -233,10 +233,10 @@ TEST_F(Window, StartWithoutComOneIsToldWithoutAModalBox)
         << notice.toStdString();
     EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, u"/nonexistent/tty1"_qs) + u", closed"_qs);
     EXPECT_EQ(form->Combo1->currentText(), u"COM1");
-    EXPECT_EQ(form->grid.TextMatrix(0, 4), u"Temp");
+    EXPECT_EQ(form->grid.text(0, 4), u"Temp");
     tick(12);  // sampling moments on a closed port find no frame
     EXPECT_EQ(form->state.sampleNo, 1);
-    EXPECT_EQ(form->grid.TextMatrix(1, 0), QString());
+    EXPECT_EQ(form->grid.text(1, 0), QString());
     EXPECT_EQ(dialogs.portNotices.size(), 1) << "the same trouble is not told again";
     EXPECT_TRUE(dialogs.portNoticeShown);
 }
@@ -246,7 +246,7 @@ TEST_F(Window, ReadingsFromThePortBecomeRowsOnTheFifthTick)
     start();
     ASSERT_TRUE(com1.write(ph700));
     tick(4);
-    EXPECT_EQ(form->grid.TextMatrix(1, 0), QString());
+    EXPECT_EQ(form->grid.text(1, 0), QString());
     EXPECT_EQ(form->state.tickCount, 4);
     tick();
     EXPECT_EQ(row(1), QStringList({u"1"_qs, u"03-07"_qs, u"12:00:05"_qs, u"7.00 pH"_qs, u"25.0°C(ATC)"_qs}));
@@ -278,17 +278,17 @@ TEST_F(Window, AModeChangeStartsANewRun)
 {
     start();
     for (int i = 0; i < 15; ++i) reading(ph700, com1);
-    EXPECT_EQ(form->grid.Rows(), 18);
+    EXPECT_EQ(form->grid.rows(), 18);
     reading(mv150, com1);
-    EXPECT_EQ(form->grid.Rows(), 18) << "the grid keeps the rows it grew to";
-    EXPECT_EQ(form->grid.Cols(), 4);
+    EXPECT_EQ(form->grid.rows(), 18) << "the grid keeps the rows it grew to";
+    EXPECT_EQ(form->grid.columns(), 4);
     EXPECT_EQ(row(0), QStringList({u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs}));
     EXPECT_EQ(row(1), QStringList({u"1"_qs, u"03-07"_qs, u"12:01:20"_qs, u"-150 mV"_qs}));
     for (int r = 2; r < 18; ++r) EXPECT_EQ(row(r), QStringList({{}, {}, {}, {}})) << r;
     EXPECT_EQ(form->state.sampleNo, 2);
     EXPECT_EQ(form->state.lastMode, mvMode);
     EXPECT_EQ(form->state.phValue, 700) << "a mV frame leaves the pH value";
-    EXPECT_EQ(form->grid.ColWidth(1), 2100);
+    EXPECT_EQ(form->grid.columnWidth(1), 2100);
 }
 
 TEST_F(Window, TheNewestRowsStayInView)
@@ -297,13 +297,13 @@ TEST_F(Window, TheNewestRowsStayInView)
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     for (int i = 0; i < 9; ++i) reading(ph700, com1);
-    EXPECT_EQ(form->grid.Rows(), 12);
+    EXPECT_EQ(form->grid.rows(), 12);
     reading(ph700, com1);
-    EXPECT_EQ(form->grid.Rows(), 13);
-    EXPECT_EQ(form->grid.TopRow(), 2);
+    EXPECT_EQ(form->grid.rows(), 13);
+    EXPECT_EQ(form->grid.topRow(), 2);
     for (int i = 0; i < 20; ++i) reading(ph700, com1);
-    EXPECT_EQ(form->grid.Rows(), 33);
-    EXPECT_EQ(form->grid.TopRow(), 22);
+    EXPECT_EQ(form->grid.rows(), 33);
+    EXPECT_EQ(form->grid.topRow(), 22);
     QApplication::processEvents();
     // TopRow is the first row shown (at the end of the rows Qt aligns the last
     // one with the bottom, so the top row may start a few pixels down).
@@ -380,8 +380,8 @@ TEST_F(Window, ChoosingAPortMovesTheLink)
     form->Combo1->setCurrentIndex(2);
     Q_EMIT form->Combo1->activated(2);  // the operator picks COM3 from the list
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(form->MSComm1.CommPort(), 3);
-    EXPECT_TRUE(form->MSComm1.PortOpen());
+    EXPECT_EQ(form->MSComm1.portNumber(), 3);
+    EXPECT_TRUE(form->MSComm1.isOpen());
     EXPECT_TRUE(form->Timer1.isActive());
     ASSERT_TRUE(com1.write(ph41));
     ASSERT_TRUE(com3.write(ph700));
@@ -395,8 +395,8 @@ TEST_F(Window, AMissingPortFallsBackToComOne)
     form->Combo1->setCurrentIndex(6);
     Q_EMIT form->Combo1->activated(6);  // COM7 does not exist
     ASSERT_EQ(dialogs.messages, QStringList(u"The commport number isn't valid,please select again!"_qs));
-    EXPECT_EQ(form->MSComm1.CommPort(), 1);
-    EXPECT_TRUE(form->MSComm1.PortOpen());
+    EXPECT_EQ(form->MSComm1.portNumber(), 1);
+    EXPECT_TRUE(form->MSComm1.isOpen());
     EXPECT_EQ(form->Combo1->currentText(), u"COM1");
     EXPECT_TRUE(form->Timer1.isActive());
     reading(ph700, com1);
@@ -412,7 +412,7 @@ TEST_F(Window, WhenComOneFailsTooItIsToldAndTriedEveryTick)
     form->Combo1->setCurrentIndex(0);
     Q_EMIT form->Combo1->activated(0);
     EXPECT_EQ(dialogs.messages.size(), 1);
-    EXPECT_FALSE(form->MSComm1.PortOpen());
+    EXPECT_FALSE(form->MSComm1.isOpen());
     EXPECT_TRUE(form->Timer1.isActive());
     EXPECT_TRUE(dialogs.portNoticeShown);
     tick(5);
@@ -452,7 +452,7 @@ TEST_F(Window, TypingAPortNameDoesNotMoveTheLink)
         QTest::keyClick(edit, Qt::Key_Return);
         form->txtSqt[0]->setFocus();  // and the focus leaves the box
         QApplication::processEvents();
-        EXPECT_EQ(form->MSComm1.CommPort(), 3);
+        EXPECT_EQ(form->MSComm1.portNumber(), 3);
         EXPECT_EQ(form->Combo1->currentText(), u"COM3") << "the port in use is shown again";
     }
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -472,18 +472,18 @@ TEST_F(Window, OnlyChoosingFromTheOpenedListMovesTheLink)
         QApplication::sendEvent(form->Combo1, &wheel);
     }
     EXPECT_EQ(form->Combo1->currentIndex(), 0);
-    EXPECT_EQ(form->MSComm1.CommPort(), 1);
+    EXPECT_EQ(form->MSComm1.portNumber(), 1);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << "one message per notch over absent ports";
 
     form->Combo1->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    EXPECT_EQ(form->MSComm1.CommPort(), 1);
+    EXPECT_EQ(form->MSComm1.portNumber(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->Combo1->view()->isVisible(); }));
     QTest::keyClick(form->Combo1->view(), Qt::Key_Down);
     QTest::keyClick(form->Combo1->view(), Qt::Key_Down);
     QTest::keyClick(form->Combo1->view(), Qt::Key_Return);
-    EXPECT_EQ(form->MSComm1.CommPort(), 3);
-    EXPECT_TRUE(form->MSComm1.PortOpen());
+    EXPECT_EQ(form->MSComm1.portNumber(), 3);
+    EXPECT_TRUE(form->MSComm1.isOpen());
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
@@ -529,7 +529,7 @@ TEST_F(Window, APulledCableCostsNoCrashAndReadingsResume)
     Pty replugged;  // and plugged in again, under the same name
     ASSERT_TRUE(QFile::link(replugged.slavePath(), link));
     tick();  // the tick finds the device again
-    ASSERT_TRUE(form->MSComm1.PortOpen());
+    ASSERT_TRUE(form->MSComm1.isOpen());
     EXPECT_FALSE(dialogs.portNoticeShown) << "readings can flow again";
     reading(ph41, replugged);
     EXPECT_EQ(form->state.sampleNo, 3);
@@ -552,7 +552,7 @@ TEST_F(Window, AMeterPluggedInAfterStartIsRead)
 
     ASSERT_TRUE(QFile::link(com1.slavePath(), link));
     tick();
-    EXPECT_TRUE(form->MSComm1.PortOpen());
+    EXPECT_TRUE(form->MSComm1.isOpen());
     EXPECT_FALSE(dialogs.portNoticeShown);
     reading(ph700, com1);
     reading(ph41, com1);
@@ -585,11 +585,11 @@ TEST_F(Window, ADeviceHeldAtStartIsReadOnceReleased)
     EXPECT_TRUE(dialogs.portNotices[1].contains(u"another program"_qs))
         << dialogs.portNotices[1].toStdString();
     EXPECT_TRUE(dialogs.portNoticeShown);
-    EXPECT_FALSE(form->MSComm1.PortOpen());
+    EXPECT_FALSE(form->MSComm1.isOpen());
 
     ::close(holder);
     tick();
-    EXPECT_TRUE(form->MSComm1.PortOpen());
+    EXPECT_TRUE(form->MSComm1.isOpen());
     EXPECT_FALSE(dialogs.portNoticeShown);
     reading(ph700, com1);
     EXPECT_EQ(row(1).value(3), u"7.00 pH");
@@ -605,7 +605,7 @@ TEST_F(Window, AnAdapterAppearingAfterStartBecomesComOne)
     devices.unset(1);
     std::vector<SerialDevice> present;
     start([&present](Form1& f) { f.MSComm1.setDeviceList([&present] { return present; }); });
-    EXPECT_FALSE(form->MSComm1.PortOpen());
+    EXPECT_FALSE(form->MSComm1.isOpen());
     EXPECT_TRUE(dialogs.portNoticeShown);
     EXPECT_EQ(form->Combo1->toolTip(), u"COM1: no device, closed");
     tick(3);
@@ -613,7 +613,7 @@ TEST_F(Window, AnAdapterAppearingAfterStartBecomesComOne)
     present.push_back({com1.slavePath(), u"usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"_qs});
     form->MSComm1.devicesChanged();  // as the system's watch reports it
     tick();
-    EXPECT_TRUE(form->MSComm1.PortOpen());
+    EXPECT_TRUE(form->MSComm1.isOpen());
     EXPECT_FALSE(dialogs.portNoticeShown);
     EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
     reading(ph700, com1);
@@ -718,7 +718,7 @@ TEST_F(Window, AnAdapterPluggedInLaterReplacesTheMachinesSilentPort)
     Pty machine;
     std::vector<SerialDevice> present{{machine.slavePath(), {}}};
     start([&present](Form1& f) { f.MSComm1.setDeviceList([&present] { return present; }); });
-    ASSERT_TRUE(form->MSComm1.PortOpen());
+    ASSERT_TRUE(form->MSComm1.isOpen());
     tick(30);
     ASSERT_TRUE(dialogs.portNoticeShown);
     EXPECT_TRUE(dialogs.portNotices.value(0).contains(machine.slavePath()))
@@ -817,7 +817,7 @@ TEST_F(Window, DamagedFramesAreNoReadings)
     ASSERT_EQ(form->state.sampleNo, expected.size() + 1);
     for (int r = 0; r < expected.size(); ++r) EXPECT_EQ(row(r + 1), expected[r]) << "row " << r + 1;
     EXPECT_EQ(form->state.lastMode, 0) << "no new run";
-    EXPECT_EQ(form->grid.Cols(), 5);
+    EXPECT_EQ(form->grid.columns(), 5);
 }
 
 // The real notice of the port: one box, its text following the trouble, gone
@@ -902,7 +902,7 @@ TEST_P(DialogWait, TheTickGoesOnWhileTheDialogIsUp)
         form.Combo1->setCurrentIndex(6);
         Q_EMIT form.Combo1->activated(6);  // COM7 leads nowhere
         EXPECT_EQ(shown, u"Varnel");
-        EXPECT_EQ(form.MSComm1.CommPort(), 1) << "back on COM1 before the message";
+        EXPECT_EQ(form.MSComm1.portNumber(), 1) << "back on COM1 before the message";
     }
     EXPECT_GE(atAnswer - before, 10) << "rows logged while the dialog was up";
     EXPECT_TRUE(form.Timer1.isActive());
@@ -923,8 +923,8 @@ TEST_F(Window, ExitClosesTheWindowAndReleasesThePort)
     EXPECT_FALSE(form->isVisible());
     form.reset();
     SerialPort other;
-    other.setCommPort(1);
-    EXPECT_TRUE(other.setPortOpen(true)) << other.lastError().toStdString();
+    other.setPortNumber(1);
+    EXPECT_TRUE(other.open()) << other.lastError().toStdString();
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_P(Soak, EveryRunsJournalIsCompleteAndExact)
     Form1 form(clock, dialogs, viewer);
     form.Timer1.stop();  // the test is the timer
     form.Form_Load();
-    ASSERT_TRUE(form.MSComm1.PortOpen());
+    ASSERT_TRUE(form.MSComm1.isOpen());
     form.txtSqt[2]->setText(u"1"_qs);
     form.txtSqt_KeyDown(2, 13, {});
     ASSERT_EQ(form.state.intervalSeconds, 1);
@@ -134,8 +134,8 @@ TEST_P(Soak, EveryRunsJournalIsCompleteAndExact)
             run->fileName = at.toString(u"yyyy-MM-dd_HH-mm-ss") + (mode == phMode ? u"_pH.csv" : u"_mV.csv");
             run->add(mode == phMode ? "\xEF\xBB\xBFSN,Date,Time,Measure,Temp,Logged at,Reading (pH),"
                                       "Temperature (\xC2\xB0"
-                                      "C),Compensation\r\n"
-                                    : "\xEF\xBB\xBFSN,Date,Time,Measure,Logged at,Reading (mV)\r\n");
+                                      "C),Compensation,Device\r\n"
+                                    : "\xEF\xBB\xBFSN,Date,Time,Measure,Logged at,Reading (mV),Device\r\n");
             runs.push_back(std::move(run));
         }
         // The meter's reading wanders; in pH mode hundredths of pH and tenths of degrees C.
@@ -156,7 +156,7 @@ TEST_P(Soak, EveryRunsJournalIsCompleteAndExact)
                        (mode == phMode ? u" pH," + celsius + u"\u00B0C(ATC)," : u" mV,"_qs) + stamp + u',' +
                        measure;
         if (mode == phMode) line += u',' + celsius + u",ATC";
-        runs.back()->add((line + u"\r\n").toUtf8());
+        runs.back()->add((line + u',' + meter.slavePath() + u"\r\n").toUtf8());
 
         if (s % 1000 == 0) QCoreApplication::processEvents();
     }

@@ -1,13 +1,13 @@
 #pragma once
-// A readable failure message for a decoded reading.
+// A readable failure message for a reading.
 
-#include "meter/Frame.h"
+#include "meter/Reading.h"
 
 #include <ostream>
 
 inline void PrintTo(const Reading& r, std::ostream* os)
 {
-    *os << "{mode " << r.measureMode << ", value " << r.value << ", hundredths " << int(r.hundredthsFlag)
-        << ", temp " << r.tempValue << ", manual " << r.manualCompFlag << ", celsius " << r.celsiusFlag
-        << "}";
+    *os << "{logged " << r.loggedAt << " at " << r.utcOffset << ", instant " << r.instant << ", mode "
+        << r.measureMode << ", value " << r.value << ", hundredths " << int(r.hundredthsFlag) << ", temp "
+        << r.tempValue << ", manual " << r.manualCompFlag << ", celsius " << r.celsiusFlag << "}";
 }

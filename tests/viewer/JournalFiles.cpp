@@ -8,6 +8,15 @@
 #include <cmath>
 #include <stdexcept>
 
+QString isoStamp(const QDateTime& at)
+{
+    const int offset = at.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return at.toString(u"yyyy-MM-ddTHH:mm:ss"_qs) + (offset < 0 ? u'-' : u'+') +
+           QString::number(minutes / 60).rightJustified(2, u'0') + u':' +
+           QString::number(minutes % 60).rightJustified(2, u'0');
+}
+
 QByteArray journalBytes(int mode, const std::vector<TestReading>& readings)
 {
     const bool ph = mode == phMode;
@@ -27,8 +36,9 @@ QByteArray journalBytes(int mode, const std::vector<TestReading>& readings)
                    u')';
             fields << temp;
         }
-        fields << journal::isoStamp(r.at);
-        fields += journal::numbers(measure, temp, mode);
+        fields << isoStamp(r.at);
+        fields << measure.first(measure.size() - 3);
+        if (ph) fields << QString::number(r.celsius, 'f', 1) << (r.manual ? u"MTC"_qs : u"ATC"_qs);
         bytes += journal::csvLine(fields);
     }
     return bytes;

@@ -16,6 +16,8 @@ struct TestReading {
 };
 
 // The journal's bytes: BOM, heading and one row per reading, numbered from 1.
+// "2026-12-24T14:05:09+01:00", as the journal writes its stamps.
+QString isoStamp(const QDateTime& at);
 QByteArray journalBytes(int mode, const std::vector<TestReading>& readings);
 // `count` readings from `start`, `step` seconds apart, with a slow drift and a wobble.
 std::vector<TestReading> drifting(const QDateTime& start, int count, int step);

@@ -187,7 +187,7 @@ TEST(JournalReader, StampsReadBackToTheSameInstant)
         std::int64_t seconds = 0;
         std::int32_t offset = 0;
         const std::string text = journalread::stampText(at.toSecsSinceEpoch(), at.offsetFromUtc());
-        EXPECT_EQ(QString::fromStdString(text), journal::isoStamp(at));
+        EXPECT_EQ(QString::fromStdString(text), isoStamp(at));
         ASSERT_TRUE(journalread::parseStamp(text, seconds, offset)) << text;
         EXPECT_EQ(seconds, at.toSecsSinceEpoch());
         EXPECT_EQ(offset, at.offsetFromUtc());
