@@ -92,9 +92,9 @@ QString stampText(const Reading& r)
     const LocalTime t = localTime(r);
     const int minutes = (r.utcOffset < 0 ? -r.utcOffset : r.utcOffset) / 60;
     char text[40];
-    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", t.year, t.month,
-                                t.day, t.hour, t.minute, t.second, r.utcOffset < 0 ? '-' : '+', minutes / 60,
-                                minutes % 60);
+    const int n =
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", t.year, t.month, t.day,
+                      t.hour, t.minute, t.second, r.utcOffset < 0 ? '-' : '+', minutes / 60, minutes % 60);
     return QString::fromLatin1(text, n);
 }
 

@@ -142,7 +142,7 @@ void RunJournal::runEnding()
         written_ = logged_;
         lostPath_.clear();
     } catch (const std::exception& e) {
-        trouble(QString::fromLocal8Bit(e.what()), folder());
+        trouble({Error::Code::Other, QString::fromLocal8Bit(e.what())}, folder());
     }
 }
 
@@ -157,7 +157,7 @@ void RunJournal::runStarted()
         devices_.clear();
         lostPath_.clear();
     } catch (const std::exception& e) {
-        trouble(QString::fromLocal8Bit(e.what()), folder());
+        trouble({Error::Code::Other, QString::fromLocal8Bit(e.what())}, folder());
     }
 }
 
@@ -171,7 +171,7 @@ void RunJournal::readingLogged(std::int64_t row, const Reading&)
         logged_ = row;
         catchUp();
     } catch (const std::exception& e) {
-        trouble(QString::fromLocal8Bit(e.what()), file_->path());
+        trouble({Error::Code::Other, QString::fromLocal8Bit(e.what())}, file_->path());
     }
 }
 
@@ -201,7 +201,7 @@ bool RunJournal::writeLeftovers()
             if (!create(*rest.file, rest.start, rest.mode)) return false;
         }
         if (!rest.file->append(rest.bytes.sliced(rest.inFile))) {
-            trouble(rest.file->errorString(), rest.file->path());
+            trouble(rest.file->error(), rest.file->path());
             return false;
         }
         if (!rest.lostPath.isEmpty()) tellChanged(rest.lostPath, rest.file->path());
@@ -226,7 +226,7 @@ bool RunJournal::writeRun()
         if (!runStart_.isValid()) runStart_ = clock_.now();
         if (!create(*file_, runStart_, runMode_)) return false;
         if (!file_->append(byteOrderMark + headingLine())) {
-            trouble(file_->errorString(), file_->path());
+            trouble(file_->error(), file_->path());
             file_->close();
             return false;
         }
@@ -236,7 +236,7 @@ bool RunJournal::writeRun()
         QByteArray bytes;
         for (std::int64_t row = written_ + 1; row <= last; ++row) bytes += rowLine(row);
         if (!file_->append(bytes)) {
-            trouble(file_->errorString(), file_->path());
+            trouble(file_->error(), file_->path());
             return false;
         }
         written_ = last;
@@ -250,13 +250,13 @@ bool RunJournal::create(RunJournalFile& file, const QDateTime& start, int mode)
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(dir.toStdU16String()), error);
     if (error) {
-        trouble(QString::fromLocal8Bit(error.message()), dir);
+        trouble({Error::Code::Folder, QString::fromLocal8Bit(error.message())}, dir);
         return false;
     }
     int copy = 1;
     while (copy < maxCopies && QFile::exists(dir + u'/' + journal::fileName(start, mode, copy))) ++copy;
     if (!file.create(dir + u'/' + journal::fileName(start, mode, copy))) {
-        trouble(file.errorString(), file.path());
+        trouble(file.error(), file.path());
         return false;
     }
     return true;
@@ -295,12 +295,12 @@ void RunJournal::tellChanged(const QString& lost, const QString& now)
     if (!closing_) dialogs_.notify(replacedText(lost, now));
 }
 
-void RunJournal::trouble(const QString& reason, const QString& where)
+void RunJournal::trouble(const Error& error, const QString& where)
 {
     // One notice per stretch of trouble, however many rows it lasts.
     if (!notice_.isEmpty()) return;
-    qCWarning(failureLog, "Run journal: %s: %s", qUtf8Printable(where), qUtf8Printable(reason));
-    notice_ = troubleText(reason, where);
+    qCWarning(failureLog, "Run journal: %s: %s", qUtf8Printable(where), qUtf8Printable(error.reason));
+    notice_ = troubleText(error.reason, where);
     if (closing_) return;
     try {
         dialogs_.notify(notice_);

@@ -94,7 +94,7 @@ private:
     QByteArray rowLine(std::int64_t row) const;
     // Tells once that the journal goes on in a new file.
     void tellChanged(const QString& lost, const QString& now);
-    void trouble(const QString& reason, const QString& where);
+    void trouble(const Error& error, const QString& where);
 
     const LogGrid& grid_;
     const WindowState& state_;

@@ -4,6 +4,8 @@
 // tell when it no longer holds exactly what was written to it. Every call to the
 // operating system's files lives in this class's source, one per platform.
 
+#include "base/Error.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,7 +19,7 @@ public:
     RunJournalFile(const RunJournalFile&) = delete;
     RunJournalFile& operator=(const RunJournalFile&) = delete;
 
-    // A new file at `path`, its name on the disk too; false (and errorString)
+    // A new file at `path`, its name on the disk too; false (and error())
     // when it exists or cannot be made.
     bool create(const QString& path);
     // All of `bytes` at the end of the file, on the disk (not only in the
@@ -37,7 +39,7 @@ public:
     bool isOpen() const { return handle_ != noHandle; }
     QString path() const { return path_; }
     // Why the last create or append failed.
-    QString errorString() const { return error_; }
+    const Error& error() const { return error_; }
 
 private:
     static constexpr std::intptr_t noHandle = -1;
@@ -46,7 +48,7 @@ private:
     QString path_;
     qint64 goodSize_ = 0;   // bytes of complete lines
     bool damaged_ = false;  // a failed write left a part of a line behind
-    QString error_;
+    Error error_;
     // Which file the handle is: the device and the file's number on it.
     std::uint64_t device_ = 0;
     std::uint64_t fileId_ = 0;

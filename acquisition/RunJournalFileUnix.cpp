@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 namespace {
-QString systemError(int error)
+Error systemError(Error::Code code, int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return {code, QString::fromLocal8Bit(std::strerror(error))};
 }
 
 int fd(std::intptr_t handle)
@@ -21,16 +21,16 @@ int fd(std::intptr_t handle)
 }
 
 // Puts the folder's entries on the disk, so a new file's name survives a power cut.
-bool syncFolder(const QString& path, QString& error)
+bool syncFolder(const QString& path, Error& error)
 {
     const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) {
-        error = systemError(errno);
+        error = systemError(Error::Code::Folder, errno);
         return false;
     }
     const bool synced = ::fsync(dir) == 0;
-    if (!synced) error = systemError(errno);
+    if (!synced) error = systemError(Error::Code::Disk, errno);
     ::close(dir);
     return synced;
 }
@@ -47,13 +47,13 @@ bool RunJournalFile::create(const QString& path)
     const int f =
         ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
     if (f < 0) {
-        error_ = systemError(errno);
+        error_ = systemError(Error::Code::Folder, errno);
         return false;
     }
     handle_ = f;
     struct stat info {};
     if (::fstat(f, &info) != 0) {
-        error_ = systemError(errno);
+        error_ = systemError(Error::Code::Other, errno);
         close();
         return false;
     }
@@ -90,7 +90,7 @@ bool RunJournalFile::append(const QByteArray& bytes)
         goodSize_ += bytes.size();
         return true;
     }
-    error_ = systemError(error);
+    error_ = systemError(Error::Code::Disk, error);
     if (done > 0 && ::ftruncate(f, goodSize_) != 0) damaged_ = true;
     return false;
 }

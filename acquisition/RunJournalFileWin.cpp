@@ -6,9 +6,9 @@
 #include <windows.h>
 
 namespace {
-QString systemError(DWORD code)
+Error systemError(Error::Code code, DWORD error)
 {
-    return qt_error_string(static_cast<int>(code));
+    return {code, qt_error_string(static_cast<int>(error))};
 }
 
 HANDLE handleOf(std::intptr_t handle)
@@ -50,12 +50,12 @@ bool RunJournalFile::create(const QString& path)
         CreateFileW(nativePath(path).c_str(), FILE_APPEND_DATA | GENERIC_READ | SYNCHRONIZE,
                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        error_ = systemError(GetLastError());
+        error_ = systemError(Error::Code::Folder, GetLastError());
         return false;
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
     if (!identity(file, device_, fileId_)) {
-        error_ = systemError(GetLastError());
+        error_ = systemError(Error::Code::Other, GetLastError());
         close();
         return false;
     }
@@ -81,7 +81,7 @@ bool RunJournalFile::append(const QByteArray& bytes)
         goodSize_ += bytes.size();
         return true;
     }
-    error_ = systemError(error);
+    error_ = systemError(Error::Code::Disk, error);
     if (done > 0) {
         // Cut a partly written line off again; an appending handle cannot, so
         // the path is opened once more for that.

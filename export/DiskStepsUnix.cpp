@@ -10,24 +10,24 @@
 #include <system_error>
 #include <unistd.h>
 
-std::optional<ExportError> syncToDisk(const QString& path)
+std::optional<Error> syncToDisk(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return ExportError{ExportError::Kind::Disk,
-                           u"the written file could not be opened again: "_qs + file.errorString()};
+        return Error{Error::Code::Disk,
+                     u"the written file could not be opened again: "_qs + file.errorString()};
     if (::fsync(file.handle()) != 0)
-        return ExportError{ExportError::Kind::Disk, u"the file could not be written to the disk: "_qs +
-                                                        QString::fromLocal8Bit(std::strerror(errno))};
+        return Error{Error::Code::Disk, u"the file could not be written to the disk: "_qs +
+                                            QString::fromLocal8Bit(std::strerror(errno))};
     return std::nullopt;
 }
 
-std::optional<ExportError> moveIntoPlace(const QString& from, const QString& to)
+std::optional<Error> moveIntoPlace(const QString& from, const QString& to)
 {
     std::error_code code;
     std::filesystem::rename(QFileInfo(from).filesystemFilePath(), QFileInfo(to).filesystemFilePath(), code);
     if (code)
-        return ExportError{ExportError::Kind::Target, quoted(to) + u" could not be replaced: "_qs +
-                                                          QString::fromStdString(code.message())};
+        return Error{Error::Code::Target,
+                     quoted(to) + u" could not be replaced: "_qs + QString::fromStdString(code.message())};
     return std::nullopt;
 }

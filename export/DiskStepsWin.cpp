@@ -19,23 +19,23 @@ std::wstring nativePath(const QString& path)
 }
 }  // namespace
 
-std::optional<ExportError> syncToDisk(const QString& path)
+std::optional<Error> syncToDisk(const QString& path)
 {
     const HANDLE file = CreateFileW(nativePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return ExportError{ExportError::Kind::Disk,
-                           u"the written file could not be opened again: "_qs + systemError(GetLastError())};
+        return Error{Error::Code::Disk,
+                     u"the written file could not be opened again: "_qs + systemError(GetLastError())};
     const bool flushed = FlushFileBuffers(file);
     const DWORD error = GetLastError();
     CloseHandle(file);
     if (!flushed)
-        return ExportError{ExportError::Kind::Disk,
-                           u"the file could not be written to the disk: "_qs + systemError(error)};
+        return Error{Error::Code::Disk,
+                     u"the file could not be written to the disk: "_qs + systemError(error)};
     return std::nullopt;
 }
 
-std::optional<ExportError> moveIntoPlace(const QString& from, const QString& to)
+std::optional<Error> moveIntoPlace(const QString& from, const QString& to)
 {
     if (MoveFileExW(nativePath(from).c_str(), nativePath(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -43,9 +43,7 @@ std::optional<ExportError> moveIntoPlace(const QString& from, const QString& to)
     const DWORD error = GetLastError();
     // A spreadsheet program holds the files it has open against any change.
     if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED)
-        return ExportError{
-            ExportError::Kind::Target,
-            quoted(to) + u" is open in another program, which keeps it from being replaced"_qs};
-    return ExportError{ExportError::Kind::Target,
-                       quoted(to) + u" could not be replaced: "_qs + systemError(error)};
+        return Error{Error::Code::Target,
+                     quoted(to) + u" is open in another program, which keeps it from being replaced"_qs};
+    return Error{Error::Code::Target, quoted(to) + u" could not be replaced: "_qs + systemError(error)};
 }

@@ -11,7 +11,7 @@ LogWorkbook::LogWorkbook(std::int64_t rowsPerSheet)
 {
 }
 
-std::optional<ExportError> LogWorkbook::open(const QString& path, const QString& tmpDir)
+std::optional<Error> LogWorkbook::open(const QString& path, const QString& tmpDir)
 {
     sheets_ = 0;
     headings_.clear();
@@ -19,10 +19,10 @@ std::optional<ExportError> LogWorkbook::open(const QString& path, const QString&
     return startSheet();
 }
 
-std::optional<ExportError> LogWorkbook::writeCell(std::int64_t row, int col, QStringView text)
+std::optional<Error> LogWorkbook::writeCell(std::int64_t row, int col, QStringView text)
 {
     if (row < 0 || col < 0 || col >= sheetCols)
-        return ExportError{ExportError::Kind::Log, u"the log has a cell no sheet can hold"_qs};
+        return Error{Error::Code::Log, u"the log has a cell no sheet can hold"_qs};
     const QByteArray utf8 = text.toUtf8();
     const auto sheetCol = static_cast<std::uint16_t>(col);
     if (row == 0) {
@@ -39,12 +39,12 @@ std::optional<ExportError> LogWorkbook::writeCell(std::int64_t row, int col, QSt
     return book_.writeString(static_cast<std::uint32_t>((row - 1) % rowsBelowHeadings + 1), sheetCol, utf8);
 }
 
-std::optional<ExportError> LogWorkbook::save()
+std::optional<Error> LogWorkbook::save()
 {
     return book_.close();
 }
 
-std::optional<ExportError> LogWorkbook::startSheet()
+std::optional<Error> LogWorkbook::startSheet()
 {
     if (auto error = book_.addSheet()) return error;
     ++sheets_;

@@ -3,7 +3,7 @@
 // every value as text. A log longer than a worksheet continues on further
 // sheets, each of which starts with the heading row again.
 
-#include "export/ExportError.h"
+#include "base/Error.h"
 #include "export/XlsxWorkbook.h"
 
 #include <QByteArray>
@@ -23,14 +23,14 @@ public:
     // writing a million rows. It holds the heading row too, so it is at least 2.
     explicit LogWorkbook(std::int64_t rowsPerSheet = sheetRows);
 
-    std::optional<ExportError> open(const QString& path, const QString& tmpDir);
+    std::optional<Error> open(const QString& path, const QString& tmpDir);
     // Row 0 is the heading row; rows come in order, row 0 first. An empty text
     // is a blank cell, and a row of blanks opens no sheet of its own.
-    std::optional<ExportError> writeCell(std::int64_t row, int col, QStringView text);
-    std::optional<ExportError> save();
+    std::optional<Error> writeCell(std::int64_t row, int col, QStringView text);
+    std::optional<Error> save();
 
 private:
-    std::optional<ExportError> startSheet();
+    std::optional<Error> startSheet();
 
     XlsxWorkbook book_;
     std::int64_t rowsPerSheet_;

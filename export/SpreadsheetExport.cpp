@@ -18,27 +18,26 @@ const QString dialogTitle = u"Export Data"_qs;
 const QString fileTypes = u"EXCEL(*.xlsx);;All File(*.*)"_qs;
 
 // What the operator can do about it.
-QString advice(ExportError::Kind kind)
+QString advice(Error::Code kind)
 {
     switch (kind) {
-        case ExportError::Kind::Folder:
+        case Error::Code::Folder:
             return u"Choose a folder you may save in."_qs;
-        case ExportError::Kind::Target:
+        case Error::Code::Target:
             return u"Close the file where it is open, or choose another name."_qs;
-        case ExportError::Kind::Disk:
+        case Error::Code::Disk:
             return u"Make room on the disk, or choose another folder."_qs;
-        case ExportError::Kind::Workbook:
-        case ExportError::Kind::Log:
+        default:
             break;
     }
     return u"Export again; if it fails the same way, keep the window open and report it."_qs;
 }
 
-QString failureText(const QString& target, const ExportError& error)
+QString failureText(const QString& target, const Error& error)
 {
     return u"Export failed: "_qs + error.reason + u".\n\nNothing was saved to \""_qs +
            QDir::toNativeSeparators(target) + u"\"; the readings are still in the log. "_qs +
-           advice(error.kind);
+           advice(error.code);
 }
 }  // namespace
 
@@ -84,7 +83,7 @@ QString SpreadsheetExport::presetPath() const
     return QDir(folder).filePath(name);
 }
 
-std::optional<ExportError> SpreadsheetExport::write(const QString& path) const
+std::optional<Error> SpreadsheetExport::write(const QString& path) const
 {
     StagedFile file(path);
     if (auto error = file.create()) return error;
@@ -102,8 +101,8 @@ std::optional<ExportError> SpreadsheetExport::write(const QString& path) const
             }
         }
     } catch (const std::exception& e) {
-        return ExportError{ExportError::Kind::Log,
-                           u"the log could not be read ("_qs + QString::fromLocal8Bit(e.what()) + u")"_qs};
+        return Error{Error::Code::Log,
+                     u"the log could not be read ("_qs + QString::fromLocal8Bit(e.what()) + u")"_qs};
     }
     if (auto error = book.save()) return error;
     return file.commit();

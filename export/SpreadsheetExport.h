@@ -6,7 +6,7 @@
 // The acquisition tick may go on while the dialog waits: what is copied is the
 // log as it stands when the operator confirms the path.
 
-#include "export/ExportError.h"
+#include "base/Error.h"
 #include "export/LogWorkbook.h"
 
 #include <QDateTime>
@@ -40,7 +40,7 @@ public:
 
 private:
     QString presetPath() const;
-    std::optional<ExportError> write(const QString& path) const;
+    std::optional<Error> write(const QString& path) const;
 
     const WindowState& state_;
     const LogGrid& grid_;

@@ -23,12 +23,12 @@ QString StagedFile::folder() const
     return QFileInfo(target_).absolutePath();
 }
 
-std::optional<ExportError> StagedFile::create()
+std::optional<Error> StagedFile::create()
 {
     const QFileInfo target(target_);
-    if (target.isDir()) return ExportError{ExportError::Kind::Target, quoted(target_) + u" is a folder"_qs};
+    if (target.isDir()) return Error{Error::Code::Target, quoted(target_) + u" is a folder"_qs};
     if (target.exists() && !target.isWritable())
-        return ExportError{ExportError::Kind::Target, quoted(target_) + u" is read-only"_qs};
+        return Error{Error::Code::Target, quoted(target_) + u" is read-only"_qs};
 
     // A short name of its own, whatever the target is called, and hidden: it
     // only lives for the time of one export.
@@ -44,17 +44,15 @@ std::optional<ExportError> StagedFile::create()
             return std::nullopt;
         }
         if (!file.exists())
-            return ExportError{ExportError::Kind::Folder, u"no file can be made in the folder "_qs +
-                                                              quoted(dir.path()) + u": "_qs +
-                                                              file.errorString()};
+            return Error{Error::Code::Folder, u"no file can be made in the folder "_qs + quoted(dir.path()) +
+                                                  u": "_qs + file.errorString()};
     }
-    return ExportError{ExportError::Kind::Folder,
-                       u"no free temporary name in the folder "_qs + quoted(dir.path())};
+    return Error{Error::Code::Folder, u"no free temporary name in the folder "_qs + quoted(dir.path())};
 }
 
-std::optional<ExportError> StagedFile::commit()
+std::optional<Error> StagedFile::commit()
 {
-    if (staging_.isEmpty()) return ExportError{ExportError::Kind::Folder, u"nothing was written"_qs};
+    if (staging_.isEmpty()) return Error{Error::Code::Folder, u"nothing was written"_qs};
     if (auto error = syncToDisk(staging_)) return error;
     if (auto error = moveIntoPlace(staging_, target_)) return error;
     committed_ = true;

@@ -5,7 +5,7 @@
 // file already there stays as it was until the new one is whole. (QSaveFile
 // does this for files Qt writes; libxlsxwriter opens its file by name itself.)
 
-#include "export/ExportError.h"
+#include "base/Error.h"
 
 #include <QString>
 
@@ -20,11 +20,11 @@ public:
 
     // Makes the empty temporary file. Fails when the folder takes no new file or
     // the target is there and cannot be replaced.
-    std::optional<ExportError> create();
+    std::optional<Error> create();
     const QString& stagingPath() const { return staging_; }
     QString folder() const;
     // Flushes the temporary file to the disk and renames it over the target.
-    std::optional<ExportError> commit();
+    std::optional<Error> commit();
 
 private:
     QString target_;

@@ -32,14 +32,14 @@ bool fileOperation(lxw_error code)
     }
 }
 
-ExportError libraryError(lxw_error code, int systemError)
+Error libraryError(lxw_error code, int systemError)
 {
     QString text = QString::fromUtf8(lxw_strerror(code));
     if (text.endsWith(u'.')) text.chop(1);
     QString reason = u"the workbook could not be written: "_qs + text;
     if (fileOperation(code) && systemError != 0)
         reason += u" ("_qs + QString::fromLocal8Bit(std::strerror(systemError)) + u")"_qs;
-    return {fileOperation(code) ? ExportError::Kind::Disk : ExportError::Kind::Workbook, reason};
+    return {fileOperation(code) ? Error::Code::Disk : Error::Code::Workbook, reason};
 }
 // libxlsxwriter keeps each sheet's rows in a temporary file, deleted but open,
 // and closes it only when the workbook is packaged far enough: a workbook_close
@@ -103,7 +103,7 @@ void XlsxWorkbook::Closer::operator()(lxw_workbook* book) const
     closeWorkbook(book, *sheets);
 }
 
-std::optional<ExportError> XlsxWorkbook::open(const QString& path, const QString& tmpDir)
+std::optional<Error> XlsxWorkbook::open(const QString& path, const QString& tmpDir)
 {
     tmpDir_ = QFile::encodeName(tmpDir);
     lxw_workbook_options options{};
@@ -126,12 +126,12 @@ std::optional<ExportError> XlsxWorkbook::open(const QString& path, const QString
     return std::nullopt;
 }
 
-std::optional<ExportError> XlsxWorkbook::addSheet()
+std::optional<Error> XlsxWorkbook::addSheet()
 {
     return addSheet(QByteArray());
 }
 
-std::optional<ExportError> XlsxWorkbook::addSheet(const QByteArray& name)
+std::optional<Error> XlsxWorkbook::addSheet(const QByteArray& name)
 {
     if (!book_) return libraryError(LXW_ERROR_NULL_PARAMETER_IGNORED, 0);
     errno = 0;
@@ -143,8 +143,7 @@ std::optional<ExportError> XlsxWorkbook::addSheet(const QByteArray& name)
     return std::nullopt;
 }
 
-std::optional<ExportError> XlsxWorkbook::writeString(std::uint32_t row, std::uint16_t col,
-                                                     const QByteArray& utf8)
+std::optional<Error> XlsxWorkbook::writeString(std::uint32_t row, std::uint16_t col, const QByteArray& utf8)
 {
     if (utf8.isEmpty()) return std::nullopt;
     if (!sheet_) return libraryError(LXW_ERROR_NULL_PARAMETER_IGNORED, 0);
@@ -153,7 +152,7 @@ std::optional<ExportError> XlsxWorkbook::writeString(std::uint32_t row, std::uin
     return std::nullopt;
 }
 
-std::optional<ExportError> XlsxWorkbook::writeNumber(std::uint32_t row, std::uint16_t col, double value)
+std::optional<Error> XlsxWorkbook::writeNumber(std::uint32_t row, std::uint16_t col, double value)
 {
     if (!sheet_) return libraryError(LXW_ERROR_NULL_PARAMETER_IGNORED, 0);
     const lxw_error code = worksheet_write_number(sheet_, row, col, value, nullptr);
@@ -161,7 +160,7 @@ std::optional<ExportError> XlsxWorkbook::writeNumber(std::uint32_t row, std::uin
     return std::nullopt;
 }
 
-std::optional<ExportError> XlsxWorkbook::writeDateTime(std::uint32_t row, std::uint16_t col, double serial)
+std::optional<Error> XlsxWorkbook::writeDateTime(std::uint32_t row, std::uint16_t col, double serial)
 {
     if (!sheet_) return libraryError(LXW_ERROR_NULL_PARAMETER_IGNORED, 0);
     if (!dateTime_) {
@@ -174,7 +173,7 @@ std::optional<ExportError> XlsxWorkbook::writeDateTime(std::uint32_t row, std::u
     return std::nullopt;
 }
 
-std::optional<ExportError> XlsxWorkbook::setColumnWidth(std::uint16_t col, double width)
+std::optional<Error> XlsxWorkbook::setColumnWidth(std::uint16_t col, double width)
 {
     if (!sheet_) return libraryError(LXW_ERROR_NULL_PARAMETER_IGNORED, 0);
     const lxw_error code = worksheet_set_column(sheet_, col, col, width, nullptr);
@@ -182,7 +181,7 @@ std::optional<ExportError> XlsxWorkbook::setColumnWidth(std::uint16_t col, doubl
     return std::nullopt;
 }
 
-std::optional<ExportError> XlsxWorkbook::close()
+std::optional<Error> XlsxWorkbook::close()
 {
     if (!book_) return libraryError(LXW_ERROR_NULL_PARAMETER_IGNORED, 0);
     sheet_ = nullptr;

@@ -2,9 +2,9 @@
 // A workbook written with libxlsxwriter in constant-memory mode: each row goes
 // out to a temporary file as soon as the next row starts, so memory stays flat
 // however long the log is, and rows must come in order within a sheet. Every
-// libxlsxwriter code comes back as an ExportError carrying lxw_strerror's text.
+// libxlsxwriter code comes back as an Error carrying lxw_strerror's text.
 
-#include "export/ExportError.h"
+#include "base/Error.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,23 +26,23 @@ public:
 
     // A new, empty workbook that close() writes to path. libxlsxwriter keeps
     // its temporary row data in tmpDir.
-    std::optional<ExportError> open(const QString& path, const QString& tmpDir);
+    std::optional<Error> open(const QString& path, const QString& tmpDir);
     // A worksheet after the others; cells go to it from now on.
-    std::optional<ExportError> addSheet();
+    std::optional<Error> addSheet();
     // The same, named `name` (UTF-8).
-    std::optional<ExportError> addSheet(const QByteArray& name);
+    std::optional<Error> addSheet(const QByteArray& name);
     // A text cell of the newest sheet, row and column counted from 0. An empty
     // text is a blank cell and is not written.
-    std::optional<ExportError> writeString(std::uint32_t row, std::uint16_t col, const QByteArray& utf8);
+    std::optional<Error> writeString(std::uint32_t row, std::uint16_t col, const QByteArray& utf8);
     // A number cell of the newest sheet.
-    std::optional<ExportError> writeNumber(std::uint32_t row, std::uint16_t col, double value);
+    std::optional<Error> writeNumber(std::uint32_t row, std::uint16_t col, double value);
     // A date-time cell: `serial` is days since 1899-12-30 (the spreadsheet's count),
     // shown as "yyyy-mm-dd hh:mm:ss".
-    std::optional<ExportError> writeDateTime(std::uint32_t row, std::uint16_t col, double serial);
+    std::optional<Error> writeDateTime(std::uint32_t row, std::uint16_t col, double serial);
     // The width of a column of the newest sheet, in characters.
-    std::optional<ExportError> setColumnWidth(std::uint16_t col, double width);
+    std::optional<Error> setColumnWidth(std::uint16_t col, double width);
     // Writes the file. The workbook is spent whatever the result.
-    std::optional<ExportError> close();
+    std::optional<Error> close();
 
 private:
     // libxlsxwriter releases its temporary files only in workbook_close, so a

@@ -4,6 +4,8 @@
 // control): QSerialPort on Linux, the Win32 communications API on Windows. It
 // only moves bytes; what they mean is SerialPort's business.
 
+#include "base/Error.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -18,11 +20,11 @@ public:
 
     // Opens the device (a path, or COMn on Windows); false when it is missing,
     // not a serial device or held by another program, with the reason in
-    // errorString(). An open line is closed first.
+    // error(). An open line is closed first.
     bool open(const QString& device);
     void close();
     bool isOpen() const;
-    QString errorString() const { return error_; }
+    const Error& error() const { return error_; }
     // Whether the device is there now, asked without opening it.
     static bool present(const QString& device);
     // The device as the operator knows it: Windows' name of a COM port when it
@@ -44,5 +46,5 @@ Q_SIGNALS:
 private:
     struct Device;  // the platform's handle and its watch
     std::unique_ptr<Device> device_;
-    QString error_;
+    Error error_;
 };

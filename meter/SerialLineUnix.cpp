@@ -13,6 +13,21 @@ namespace {
 // the bound only keeps a runaway device from holding up the caller.
 constexpr int maxDrainPasses = 8;
 
+// QSerialPort's reasons for an open that failed, as the port tells them apart.
+Error::Code openCode(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+        case QSerialPort::DeviceNotFoundError:
+            return Error::Code::NoDevice;
+        case QSerialPort::PermissionError:
+            return Error::Code::NoAccess;
+        case QSerialPort::OpenError:
+        case QSerialPort::UnsupportedOperationError:
+            return Error::Code::NotSerial;
+        default:
+            return Error::Code::Other;
+    }
+}
 }  // namespace
 
 struct SerialLine::Device {
@@ -58,14 +73,14 @@ bool SerialLine::open(const QString& device)
     // A device that is not there is told by its name alone: QSerialPort would
     // make and remove its lock file first, a disk write for every try.
     if (!present(device)) {
-        error_ = QString::fromLocal8Bit(std::strerror(ENOENT));
+        error_ = {Error::Code::NoDevice, QString::fromLocal8Bit(std::strerror(ENOENT))};
         return false;
     }
     port.setPortName(device);
     // Read only: nothing is ever sent to the meter. The control lines are left
     // as the system sets them on open.
     if (!port.open(QIODevice::ReadOnly)) {
-        error_ = port.errorString();
+        error_ = {openCode(port.error()), port.errorString()};
         return false;
     }
     // QSerialPort's lock file is named after the path, and TIOCEXCL does not
@@ -74,10 +89,10 @@ bool SerialLine::open(const QString& device)
     // itself, which other serial programs take as well.
     if (::flock(port.handle(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         port.close();
-        error_ = u"the device is in use by another program"_qs;
+        error_ = {Error::Code::Busy, u"the device is in use by another program"_qs};
         return false;
     }
-    error_.clear();
+    error_ = {};
     return true;
 }
 

@@ -37,17 +37,17 @@ QString systemMessage(DWORD code)
     return qt_error_string(static_cast<int>(code));
 }
 
-QString openError(DWORD code)
+Error openError(DWORD code)
 {
     switch (code) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
-            return u"no such device"_qs;
+            return {Error::Code::NoDevice, u"no such device"_qs};
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
-            return u"the device is in use by another program"_qs;
+            return {Error::Code::Busy, u"the device is in use by another program"_qs};
         default:
-            return systemMessage(code);
+            return {Error::Code::Other, systemMessage(code)};
     }
 }
 
@@ -83,7 +83,7 @@ bool SerialLine::open(const QString& device)
     dcb.DCBlength = sizeof dcb;
     if (!GetCommState(handle, &dcb)) {
         CloseHandle(handle);
-        error_ = u"it is not a serial port, or no device is behind it"_qs;
+        error_ = {Error::Code::NotSerial, u"it is not a serial port, or no device is behind it"_qs};
         return false;
     }
     dcb.BaudRate = CBR_9600;
@@ -105,13 +105,13 @@ bool SerialLine::open(const QString& device)
     // A read returns at once with what has arrived, however little.
     COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 0, 0};
     if (!SetCommState(handle, &dcb) || !SetCommTimeouts(handle, &timeouts)) {
-        error_ = systemMessage(GetLastError());
+        error_ = {Error::Code::Other, systemMessage(GetLastError())};
         CloseHandle(handle);
         return false;
     }
     device_->handle = handle;
     device_->poll.start();
-    error_.clear();
+    error_ = {};
     return true;
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString wentAway = u"the device went away"_qs;
+const Error wentAway{Error::Code::DeviceGone, u"the device went away"_qs};
 
 }  // namespace
 
@@ -61,8 +61,9 @@ bool SerialPort::openCommPort()
     });
     listGeneration_ = catalog_.generation();
     if (device_.isEmpty()) {
-        lastError_ = configured ? u"VARNEL_COM%1 is set but empty, which names no device"_qs.arg(commPort_)
-                                : u"no serial device is present for it"_qs;
+        lastError_ = {Error::Code::NoDevice,
+                      configured ? u"VARNEL_COM%1 is set but empty, which names no device"_qs.arg(commPort_)
+                                 : u"no serial device is present for it"_qs};
         return false;
     }
     return openDevice(device_);
@@ -71,10 +72,10 @@ bool SerialPort::openCommPort()
 bool SerialPort::openDevice(const QString& path)
 {
     if (!line_.open(path)) {
-        lastError_ = line_.errorString();
+        lastError_ = line_.error();
         return false;
     }
-    lastError_.clear();
+    lastError_ = {};
     heard_ = false;
     // Asked once an open, not on every tick that shows it.
     describedDevice_ = path;
@@ -139,14 +140,15 @@ void SerialPort::retry()
         followTheList();
         return;
     }
-    const QString before = device_ + lastError_;
+    const QString deviceBefore = device_;
+    const Error::Code before = lastError_.code;
     // A pulled cable's device comes back under its own name, while the other
     // ports may have moved up in the automatic order.
     const bool opened = lost_ ? openDevice(device_) : openCommPort();
     if (!opened) {
         // Still unplugged is the same trouble as the pull itself.
         if (lost_ && !SerialLine::present(device_)) lastError_ = wentAway;
-        if (device_ + lastError_ != before) Q_EMIT troubleChanged();
+        if (device_ != deviceBefore || lastError_.code != before) Q_EMIT troubleChanged();
         return;  // try again next tick
     }
     retrying_ = false;

@@ -8,6 +8,7 @@
 // program, a cable pulled) is tried again on every retry() until it opens: a
 // look for the device's name, and an open only once it is there.
 
+#include "base/Error.h"
 #include "meter/DeviceCatalog.h"
 #include "meter/PortMap.h"
 #include "meter/SerialLine.h"
@@ -52,7 +53,7 @@ public:
     // Closes the port and ends the retrying; never fails.
     void close();
     // Why the port is not open: the device's own words, or ours.
-    QString lastError() const { return lastError_; }
+    const Error& lastError() const { return lastError_; }
     // The device that is open, or that was tried last; empty when COMn has none.
     QString device() const { return device_; }
     // The device as the operator knows it (on Windows a port's friendly name,
@@ -86,8 +87,8 @@ public:
 Q_SIGNALS:
     // The open device vanished; the port now counts as closed until revived.
     void deviceLost();
-    // A retry failed for another reason than the one before (the device came
-    // back but another program holds it, say).
+    // A retry failed for another reason than the one before, or on another
+    // device (the device came back but another program holds it, say).
     void troubleChanged();
     // A retry opened the port, or moved it to the device the list now names
     // for it: readings can flow again.
@@ -113,7 +114,7 @@ private:
     QByteArray buffer_;
     QByteArray tail_;                // the last characters seen, where a frame may have begun
     std::optional<QString> newest_;  // the newest well-formed frame's digits since the last take
-    QString lastError_;
+    Error lastError_;
     QString device_;
     QString describedDevice_;  // the device description_ tells of
     QString description_;

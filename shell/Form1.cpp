@@ -315,10 +315,10 @@ void Form1::dropEvent(QDropEvent* event)
 void Form1::tellNoReadings()
 {
     const QString device = portDevice();
-    dialogs_.portNotice(
-        u"No readings from COM%1 (%2): %3.\n"_qs.arg(MSComm1.portNumber()).arg(device, MSComm1.lastError()) +
-        u"Check the meter's cable, that your user is in the dialout group, or choose another "
-        "port. Readings resume by themselves as soon as the port can be read."_qs);
+    dialogs_.portNotice(u"No readings from COM%1 (%2): %3.\n"_qs.arg(MSComm1.portNumber())
+                            .arg(device, MSComm1.lastError().reason) +
+                        u"Check the meter's cable, that your user is in the dialout group, or choose another "
+                        "port. Readings resume by themselves as soon as the port can be read."_qs);
     showPortState();
 }
 

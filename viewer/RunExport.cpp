@@ -28,12 +28,12 @@ QByteArray compensationText(char c)
     return c == 'A' ? "ATC" : c == 'M' ? "MTC" : "";
 }
 
-std::optional<ExportError> diskError(const QFile& file)
+std::optional<Error> diskError(const QFile& file)
 {
-    return ExportError{ExportError::Kind::Disk, u"the file could not be written: "_qs + file.errorString()};
+    return Error{Error::Code::Disk, u"the file could not be written: "_qs + file.errorString()};
 }
 
-std::optional<ExportError> saveCsv(const JournalRun& run, const QString& staging)
+std::optional<Error> saveCsv(const JournalRun& run, const QString& staging)
 {
     QFile file(staging);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return diskError(file);
@@ -65,7 +65,7 @@ public:
     {
     }
 
-    std::optional<ExportError> readings()
+    std::optional<Error> readings()
     {
         const QStringList heads = runexport::headings(run_.mode);
         const bool ph = run_.mode == phMode;
@@ -102,7 +102,7 @@ public:
         return std::nullopt;
     }
 
-    std::optional<ExportError> statistics()
+    std::optional<Error> statistics()
     {
         if (auto e = book_.addSheet("Statistics")) return e;
         if (auto e = book_.setColumnWidth(0, 28)) return e;
@@ -138,7 +138,7 @@ public:
     }
 
 private:
-    std::optional<ExportError> headingRow(const QStringList& heads)
+    std::optional<Error> headingRow(const QStringList& heads)
     {
         for (int c = 0; c < heads.size(); ++c) {
             if (auto e = book_.writeString(0, static_cast<std::uint16_t>(c), heads[c].toUtf8())) return e;
@@ -146,18 +146,18 @@ private:
         if (auto e = book_.setColumnWidth(1, 20)) return e;
         return std::nullopt;
     }
-    std::optional<ExportError> text(std::uint32_t row, const QString& a, const QString& b)
+    std::optional<Error> text(std::uint32_t row, const QString& a, const QString& b)
     {
         if (auto e = book_.writeString(row, 0, a.toUtf8())) return e;
         return book_.writeString(row, 1, b.toUtf8());
     }
-    std::optional<ExportError> number(const QString& name, double value)
+    std::optional<Error> number(const QString& name, double value)
     {
         const std::uint32_t row = row_++;
         if (auto e = book_.writeString(row, 0, name.toUtf8())) return e;
         return book_.writeNumber(row, 1, value);
     }
-    std::optional<ExportError> instant(const QString& name, const JournalRow& r)
+    std::optional<Error> instant(const QString& name, const JournalRow& r)
     {
         const std::uint32_t row = row_++;
         if (auto e = book_.writeString(row, 0, name.toUtf8())) return e;
@@ -190,10 +190,10 @@ double spreadsheetSerial(std::int64_t at, std::int32_t offset)
     return static_cast<double>(at + offset) / 86400.0 + epochSerial;
 }
 
-std::optional<ExportError> save(const JournalRun& run, const QString& path, std::int64_t rowsPerSheet)
+std::optional<Error> save(const JournalRun& run, const QString& path, std::int64_t rowsPerSheet)
 {
     if (QFileInfo(path).absoluteFilePath() == QFileInfo(run.path).absoluteFilePath())
-        return ExportError{ExportError::Kind::Target, u"the run's own journal is never written over"_qs};
+        return Error{Error::Code::Target, u"the run's own journal is never written over"_qs};
     StagedFile file(path);
     if (auto error = file.create()) return error;
     if (isCsv(path)) {

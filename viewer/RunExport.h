@@ -4,7 +4,7 @@
 // headings, the compensation as text) and a sheet of statistics; or a CSV file of
 // the same columns. The file appears whole under its name or not at all.
 
-#include "export/ExportError.h"
+#include "base/Error.h"
 #include "viewer/JournalReader.h"
 
 #include <QString>
@@ -22,8 +22,7 @@ QStringList headings(int mode);
 bool isCsv(const QString& path);
 // Writes `run` to `path`. rowsPerSheet is a seam for the tests (at least 2): a
 // run longer than a sheet goes on on further sheets, each with the headings.
-std::optional<ExportError> save(const JournalRun& run, const QString& path,
-                                std::int64_t rowsPerSheet = sheetRows);
+std::optional<Error> save(const JournalRun& run, const QString& path, std::int64_t rowsPerSheet = sheetRows);
 // The spreadsheet's day count for an instant, on the clock it was logged by.
 double spreadsheetSerial(std::int64_t at, std::int32_t offset);
 }  // namespace runexport

@@ -478,7 +478,7 @@ void RunsWindow::exportRun()
     const QString path = *chosen;
     // A copy, so the live run can grow meanwhile; written off the window's thread.
     auto snapshot = std::make_shared<const JournalRun>(reader_->run());
-    auto result = std::make_shared<std::optional<ExportError>>();
+    auto result = std::make_shared<std::optional<Error>>();
     exporting_ = true;
     exportButton->setEnabled(false);
     statusLabel->setText(u"Saving "_qs + QDir::toNativeSeparators(path) + u"\u2026"_qs);

@@ -61,7 +61,7 @@ TEST(Acquisition, AFailingObserverCostsNoReading)
     ReadingLog log(state, grid, clock);
     log.layOut();
     SerialPort port;
-    ASSERT_TRUE(port.open()) << port.lastError().toStdString();
+    ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
     FailingChart chart;
     Recorder after;
     Acquisition acquisition(state, port, log);

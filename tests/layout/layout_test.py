@@ -108,7 +108,7 @@ class FolderRules(unittest.TestCase):
         breaches = {
             "base includes the window": ({"base/Clock.h": '#include "shell/Form1.cpp"\n'}, "base/Clock.h"),
             "base includes the meter": ({"base/Clock.h": '#include <meter/Frame.h>\n'}, "base/Clock.h"),
-            "meter includes base": ({"meter/Layout.h": '#include "../base/Clock.h"\n'}, "meter/Layout.h"),
+            "meter includes the log": ({"meter/Layout.h": '#include "../acquisition/Tick.h"\n'}, "meter/Layout.h"),
             "the viewer includes the window": ({"viewer/Runs.cpp": '#include "shell/Form1.cpp"\n'},
                                                "viewer/Runs.cpp"),
             "a cycle": ({"acquisition/Tick.h": '#include "chart/Chart.cpp"\n'}, "acquisition -> chart"),

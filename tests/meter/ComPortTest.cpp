@@ -50,7 +50,7 @@ TEST_F(ComPort, ReadsTheMetersFramesAtTheFixedSettings)
 {
     startMeter({u"--count"_qs, u"60"_qs, u"--ph"_qs, u"4.01"_qs, u"--temp"_qs, u"21.5"_qs});
     SerialPort port;
-    ASSERT_TRUE(port.open()) << port.lastError().toStdString();
+    ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
     EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(port.device(), u"COM1"_qs);
     const auto reading = nextReading(port);
@@ -67,7 +67,7 @@ TEST_F(ComPort, AMissingPortIsToldAndRetried)
     EXPECT_FALSE(port.open());
     EXPECT_FALSE(port.isOpen());
     EXPECT_TRUE(port.retrying());
-    EXPECT_FALSE(port.lastError().isEmpty());
+    EXPECT_FALSE(port.lastError().reason.isEmpty());
     EXPECT_EQ(port.device(), u"COM2"_qs);
 }
 
@@ -80,7 +80,7 @@ TEST_F(ComPort, AMeterPluggedInLaterIsReadOnTheNextTry)
     startMeter({u"--count"_qs, u"60"_qs, u"--ph"_qs, u"6.86"_qs});
     QSignalSpy revived(&port, &SerialPort::deviceRevived);
     port.retry();
-    ASSERT_EQ(revived.size(), 1) << port.lastError().toStdString();
+    ASSERT_EQ(revived.size(), 1) << port.lastError().reason.toStdString();
     const auto reading = nextReading(port);
     ASSERT_TRUE(reading);
     EXPECT_EQ(reading->value, 686);
@@ -90,13 +90,13 @@ TEST_F(ComPort, APortHeldByAnotherProgramIsTold)
 {
     startMeter({u"--count"_qs, u"60"_qs});
     SerialPort holder;
-    ASSERT_TRUE(holder.open()) << holder.lastError().toStdString();
+    ASSERT_TRUE(holder.open()) << holder.lastError().reason.toStdString();
     SerialPort second;
     const bool opened = second.open();
     // Wine opens a port as often as asked; Windows gives it to one program at a time.
     if (opened && unixhost::underWine()) GTEST_SKIP() << "Wine does not keep a port to one program";
     EXPECT_FALSE(opened);
-    EXPECT_EQ(second.lastError(), u"the device is in use by another program"_qs);
+    EXPECT_EQ(second.lastError().reason, u"the device is in use by another program"_qs);
 }
 
 TEST_F(ComPort, APulledCableIsFoundAndTheLineComesBack)
@@ -106,7 +106,7 @@ TEST_F(ComPort, APulledCableIsFoundAndTheLineComesBack)
     SerialPort port;
     QSignalSpy lost(&port, &SerialPort::deviceLost);
     QSignalSpy revived(&port, &SerialPort::deviceRevived);
-    ASSERT_TRUE(port.open()) << port.lastError().toStdString();
+    ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
     ASSERT_TRUE(nextReading(port));
     const QDeadlineTimer deadline(waitMs);
     while (lost.isEmpty() && !deadline.hasExpired()) {

@@ -99,10 +99,10 @@ TEST_F(SerialPortTest, OpensAndHandsOverWhatArrivedThenNothing)
     Pty pty;
     devices.set(1, pty.slavePath());
     SerialPort port;
-    ASSERT_TRUE(port.open()) << port.lastError().toStdString();
+    ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
     EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(port.portNumber(), 1);
-    EXPECT_TRUE(port.lastError().isEmpty());
+    EXPECT_TRUE(port.lastError().reason.isEmpty());
     EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
 
     const QByteArray twoFrames = frame + frame;
@@ -118,7 +118,7 @@ TEST_F(SerialPortTest, EveryByteArrivesUnchangedAndNothingIsSentBack)
     Pty pty(Pty::Line::Terminal);
     devices.set(1, pty.slavePath());
     SerialPort port;
-    ASSERT_TRUE(port.open()) << port.lastError().toStdString();
+    ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
 
     const QByteArray bytes = everyByteValue() + "\r\n" + frame;
     ASSERT_TRUE(pty.write(bytes));
@@ -210,7 +210,7 @@ TEST_F(SerialPortTest, OpeningAnOpenPortOpensItAgain)
     devices.set(1, pty.slavePath());
     SerialPort port;
     ASSERT_TRUE(port.open());
-    ASSERT_TRUE(port.open()) << port.lastError().toStdString();
+    ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
     EXPECT_TRUE(port.isOpen());
     ASSERT_TRUE(pty.write(frame));
     EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
@@ -259,9 +259,10 @@ TEST_P(OpenFailure, FailsWithAReasonAndStaysClosed)
     EXPECT_FALSE(port.open());
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(port.device(), path);
-    EXPECT_FALSE(port.lastError().isEmpty());  // and why
+    EXPECT_FALSE(port.lastError().reason.isEmpty());  // and why
     if (GetParam() == Missing::EmptyVariable) {
-        EXPECT_TRUE(port.lastError().contains(u"VARNEL_COM1"_qs)) << port.lastError().toStdString();
+        EXPECT_TRUE(port.lastError().reason.contains(u"VARNEL_COM1"_qs))
+            << port.lastError().reason.toStdString();
     }
     EXPECT_TRUE(port.retrying());
     EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
@@ -303,7 +304,7 @@ TEST_P(HeldDevice, FailsToOpenAndLeavesTheHolderReading)
     other.setPortNumber(2);
     EXPECT_FALSE(other.open());
     EXPECT_FALSE(other.isOpen());
-    EXPECT_FALSE(other.lastError().isEmpty());
+    EXPECT_FALSE(other.lastError().reason.isEmpty());
 
     EXPECT_TRUE(holder.isOpen());
     ASSERT_TRUE(pty.write(frame));
@@ -329,7 +330,7 @@ TEST_P(Release, AnotherPortOpensTheDeviceAfterwards)
         first->close();
 
     SerialPort next;
-    ASSERT_TRUE(next.open()) << next.lastError().toStdString();
+    ASSERT_TRUE(next.open()) << next.lastError().reason.toStdString();
     ASSERT_TRUE(pty.write(frame));
     EXPECT_EQ(collect(next, frame.size()), QString::fromLatin1(frame));
 }
@@ -344,7 +345,7 @@ protected:
     {
         ASSERT_TRUE(link.pointAt(before.slavePath()));
         devices.set(1, link.path());
-        ASSERT_TRUE(port.open()) << port.lastError().toStdString();
+        ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
         ASSERT_TRUE(before.write(frame));
         ASSERT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
     }
@@ -380,7 +381,7 @@ TEST_F(PulledCable, PortClosesOnceWithoutSpinning)
     EXPECT_EQ(lineFailures(errors), 1);
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
-    EXPECT_FALSE(port.lastError().isEmpty());
+    EXPECT_FALSE(port.lastError().reason.isEmpty());
 }
 
 // The tick's own read is the first to meet the vanished device.
@@ -481,13 +482,14 @@ TEST_F(SerialPortTest, HeldDeviceIsRetriedUntilReleased)
     SerialPort port;
     QSignalSpy revived(&port, &SerialPort::deviceRevived);
     EXPECT_FALSE(port.open());
-    EXPECT_TRUE(port.lastError().contains(u"another program"_qs)) << port.lastError().toStdString();
+    EXPECT_TRUE(port.lastError().reason.contains(u"another program"_qs))
+        << port.lastError().reason.toStdString();
     port.retry();
     EXPECT_FALSE(port.isOpen());
 
     ::close(holder);
     port.retry();
-    EXPECT_TRUE(port.isOpen()) << port.lastError().toStdString();
+    EXPECT_TRUE(port.isOpen()) << port.lastError().reason.toStdString();
     EXPECT_EQ(revived.count(), 1);
     ASSERT_TRUE(pty.write(frame));
     EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
@@ -503,7 +505,7 @@ TEST_F(SerialPortTest, AChangedTroubleIsToldOnce)
     SerialPort port;
     QSignalSpy changed(&port, &SerialPort::troubleChanged);
     ASSERT_FALSE(port.open());
-    const QString missing = port.lastError();
+    EXPECT_EQ(port.lastError().code, Error::Code::NoDevice);
 
     SerialPort holder;
     holder.setPortNumber(2);
@@ -513,7 +515,7 @@ TEST_F(SerialPortTest, AChangedTroubleIsToldOnce)
     port.retry();
     port.retry();
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_NE(port.lastError(), missing);
+    EXPECT_EQ(port.lastError().code, Error::Code::Busy);
     EXPECT_FALSE(port.isOpen());
 }
 
@@ -620,7 +622,7 @@ TEST_P(AdapterAfterStart, IsOpenedOnceTheListIsReadAgain)
     QSignalSpy revived(&port, &SerialPort::deviceRevived);
     EXPECT_FALSE(port.open());
     EXPECT_EQ(port.device(), QString());
-    EXPECT_FALSE(port.lastError().isEmpty());
+    EXPECT_FALSE(port.lastError().reason.isEmpty());
     for (int tick = 0; tick < 3; ++tick) port.retry();
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(reads, 1);
@@ -629,7 +631,7 @@ TEST_P(AdapterAfterStart, IsOpenedOnceTheListIsReadAgain)
     if (reported) port.devicesChanged();
     int ticks = 0;
     for (; !port.isOpen() && ticks < 3 * DeviceCatalog::refreshTicks; ++ticks) port.retry();
-    ASSERT_TRUE(port.isOpen()) << port.lastError().toStdString();
+    ASSERT_TRUE(port.isOpen()) << port.lastError().reason.toStdString();
     EXPECT_EQ(ticks, reported ? 1 : DeviceCatalog::refreshTicks - 3);
     EXPECT_EQ(reads, 2);
     EXPECT_EQ(port.device(), pty.slavePath());
@@ -659,7 +661,7 @@ TEST_P(LateAdapter, TakesThePlaceOfASilentPortOnly)
     SerialPort port;
     port.setDeviceList([&present] { return present; });
     QSignalSpy revived(&port, &SerialPort::deviceRevived);
-    ASSERT_TRUE(port.open()) << port.lastError().toStdString();
+    ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
     ASSERT_EQ(port.device(), machine.slavePath());
     if (heard) {
         ASSERT_TRUE(machine.write(frame));
@@ -682,7 +684,7 @@ TEST_P(LateAdapter, TakesThePlaceOfASilentPortOnly)
     devices.set(2, other.slavePath());
     SerialPort next;
     next.setPortNumber(2);
-    EXPECT_TRUE(next.open()) << next.lastError().toStdString();
+    EXPECT_TRUE(next.open()) << next.lastError().reason.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Before, LateAdapter, ::testing::Values(false, true),

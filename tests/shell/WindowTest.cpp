@@ -924,7 +924,7 @@ TEST_F(Window, ExitClosesTheWindowAndReleasesThePort)
     form.reset();
     SerialPort other;
     other.setPortNumber(1);
-    EXPECT_TRUE(other.open()) << other.lastError().toStdString();
+    EXPECT_TRUE(other.open()) << other.lastError().reason.toStdString();
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(RunExport, AFailureSaysWhyAndLeavesNoFile)
     const QString missing = target(u"no/such/folder/run.xlsx"_qs);
     const auto noFolder = runexport::save(run, missing);
     ASSERT_TRUE(noFolder);
-    EXPECT_EQ(noFolder->kind, ExportError::Kind::Folder);
+    EXPECT_EQ(noFolder->code, Error::Code::Folder);
     EXPECT_FALSE(QFile::exists(missing));
 
     ASSERT_TRUE(QDir(home.path()).mkdir(u"taken.xlsx"_qs));
