@@ -74,8 +74,9 @@ protected:
     RecordingDialogs dialogs;
     NoViewer viewer;
     std::unique_ptr<Form1> form;
-    // The device the rows come from, as the journal names it.
-    QByteArray device() const { return pty.slavePath().toUtf8(); }
+    // The device the rows come from, as the journal names it: the port's own
+    // description (the pseudo-terminal here, COM1 on Windows).
+    QByteArray device() const { return form->MSComm1.description().toUtf8(); }
 };
 
 TEST_F(JournalWindow, ModeChangeClosesTheRunsJournalCompleteAndStartsANewFile)
