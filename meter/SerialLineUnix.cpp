@@ -1,11 +1,13 @@
 #include "meter/SerialLine.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
 
 #include <cerrno>
 #include <cstring>
 #include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +83,11 @@ bool SerialLine::open(const QString& device)
     // as the system sets them on open.
     if (!port.open(QIODevice::ReadOnly)) {
         error_ = {openCode(port.error()), port.errorString()};
+        // QSerialPort tells a device another program holds (its lock file
+        // taken) as a permission error too: one we may open is busy.
+        if (port.error() == QSerialPort::PermissionError &&
+            ::access(QFile::encodeName(device).constData(), R_OK) == 0)
+            error_ = {Error::Code::Busy, u"the device is in use by another program"_qs};
         return false;
     }
     // QSerialPort's lock file is named after the path, and TIOCEXCL does not

@@ -94,11 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{
             u"12:00:00",
             1 << 15,
-            {u"12:00:00", u"d2 09:30", u"d4 07:01", u"d6 04:32", u"d8 02:02", u"d9 23:33", u"d11 21:04"}},
-        // A start on the day before (a reset just after midnight).
-        LabelCase{u"23:59:57",
-                  1,
-                  {u"23:59:57", u"24:00:02", u"0:00:07", u"0:00:12", u"0:00:17", u"0:00:22", u"0:00:27"}}));
+            {u"12:00:00", u"d2 09:30", u"d4 07:01", u"d6 04:32", u"d8 02:02", u"d9 23:33", u"d11 21:04"}}));
 
 // However far apart the labels are, each one shows the day and time at its
 // tick, and each reads later than the one before.

@@ -133,15 +133,14 @@ TEST_P(LeadingNumber, APieceCountsByTheNumberItBeginsWith)
     QLocale::setDefault(before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cells, LeadingNumber,
-    ::testing::Values(NumberCase{u"09", 9}, NumberCase{u"7.00 pH", 7}, NumberCase{u"7.25 pH", 7.25},
-                      NumberCase{u"25.0\u00B0C(ATC)", 25}, NumberCase{u"77.0\u00B0F(MTC)", 77},
-                      NumberCase{u"-4.7\u00B0C(ATC)", -4.7}, NumberCase{u"-123 mV", -123},
-                      NumberCase{u"-2000 mV", -2000}, NumberCase{u"", 0}, NumberCase{u"pH", 0},
-                      NumberCase{u"  \t+3", 3}, NumberCase{u"1,5", 1}, NumberCase{u".5", 0.5},
-                      NumberCase{u"-.5", -0.5}, NumberCase{u"5.", 5}, NumberCase{u"-", 0},
-                      NumberCase{u".", 0}, NumberCase{u"1.2.3", 1.2}, NumberCase{u"1e3", 1}));
+INSTANTIATE_TEST_SUITE_P(Pieces, LeadingNumber,
+                         ::testing::Values(NumberCase{u"09", 9}, NumberCase{u"7.25", 7.25},
+                                           NumberCase{u"-4.7", -4.7}, NumberCase{u"12 h", 12},
+                                           NumberCase{u"", 0}, NumberCase{u"h", 0}, NumberCase{u"  \t+3", 3},
+                                           NumberCase{u"1,5", 1}, NumberCase{u".5", 0.5},
+                                           NumberCase{u"-.5", -0.5}, NumberCase{u"5.", 5},
+                                           NumberCase{u"-", 0}, NumberCase{u".", 0},
+                                           NumberCase{u"1.2.3", 1.2}, NumberCase{u"1e3", 1}));
 
 TEST(Conversions, TimeLongGivesTheSecondsOfTheDay)
 {

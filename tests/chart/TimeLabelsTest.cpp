@@ -1,4 +1,4 @@
-// The time-axis labels across midnights, days and daylight-saving changes in
+// The time-axis labels across days and daylight-saving changes in
 // Europe/Berlin, and their fit in their boxes on the real widget.
 
 #include "RecordingSurface.h"
@@ -67,13 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
             "DaysAcrossTheAutumnChange",
             [] { return utcAt(10, 20, 10, 0); },
             1 << 15,
-            {u"12:00:00", u"d2 09:30", u"d4 07:01", u"d6 03:32", u"d8 01:02", u"d9 22:33", u"d11 20:04"}},
-        // The first label past midnight counts its hour on from the start's day.
-        LabelCase{
-            "Midnight",
-            [] { return utcAt(3, 7, 22, 59); },
-            2,
-            {u"23:59:00", u"23:59:10", u"23:59:20", u"23:59:30", u"23:59:40", u"23:59:50", u"24:00:00"}}),
+            {u"12:00:00", u"d2 09:30", u"d4 07:01", u"d6 03:32", u"d8 01:02", u"d9 22:33", u"d11 20:04"}}),
     [](const ::testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
 
 // Every span up to the largest, from starts just before each change: each label

@@ -83,7 +83,7 @@ TEST_F(Chart, FirstReadingDrawsNothingTheSecondTheLeadInsAndASegment)
     EXPECT_EQ(surface.segments().size(), 6u);
 }
 
-TEST_F(Chart, TemperatureIsPlottedAsTheCellShowsIt)
+TEST_F(Chart, TemperatureIsPlottedInTheUnitTheMeterShows)
 {
     clock.set(at(12, 0, 5));
     logPh(700, 250, 1, 0);  // 77.0°F(MTC)

@@ -60,21 +60,16 @@ TEST_F(ComPort, ReadsTheMetersFramesAtTheFixedSettings)
     EXPECT_EQ(reading->tempValue, 215);
 }
 
-TEST_F(ComPort, AMissingPortIsToldAndRetried)
-{
-    SerialPort port;
-    port.setPortNumber(2);
-    EXPECT_FALSE(port.open());
-    EXPECT_FALSE(port.isOpen());
-    EXPECT_TRUE(port.retrying());
-    EXPECT_FALSE(port.lastError().reason.isEmpty());
-    EXPECT_EQ(port.device(), u"COM2"_qs);
-}
-
-TEST_F(ComPort, AMeterPluggedInLaterIsReadOnTheNextTry)
+// Nothing behind COM1 at start: the port says so and is tried again until the
+// meter is plugged in.
+TEST_F(ComPort, AMissingPortIsToldAndReadOnceTheMeterIsPluggedIn)
 {
     SerialPort port;
     ASSERT_FALSE(port.open());
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_TRUE(port.retrying());
+    EXPECT_FALSE(port.lastError().reason.isEmpty());
+    EXPECT_EQ(port.device(), u"COM1"_qs);
     port.retry();
     EXPECT_FALSE(port.isOpen());
     startMeter({u"--count"_qs, u"60"_qs, u"--ph"_qs, u"6.86"_qs});

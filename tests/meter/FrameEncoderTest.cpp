@@ -110,51 +110,52 @@ TEST(EncodeReading, RefusesFlagsOtherThanZeroOrOne)
     EXPECT_TRUE(encodeFrame(Reading{0, 0, 0, 0, 0, 0}));
 }
 
-// Every count of every mode and resolution: the encoder sends exactly those the
-// decoder gives back, and sends them as the word layout says.
-TEST(EncodeReading, SendsExactlyTheValueCountsThatDecodeBack)
-{
-    for (const int mode : {0, 1})
-        for (const int hundredths : {0, 1}) {
-            int sent = 0;
-            for (int v = -45000; v <= 45000; ++v) {
-                const Reading r{mode, v, static_cast<std::uint8_t>(hundredths), 250, 0, 1};
-                const auto layout = layoutFrame(r);
-                const bool decodesBack = layout && decodeBody(layout->sliced(1, 8)) == r;
-                const auto frame = encodeFrame(r);
-                ASSERT_EQ(frame.has_value(), decodesBack) << ::testing::PrintToString(r);
-                ASSERT_EQ(valueRange(mode, hundredths).contains(v), decodesBack)
-                    << ::testing::PrintToString(r);
-                if (!frame) continue;
-                ++sent;
-                ASSERT_EQ(QString::fromLatin1(*frame), *layout);
-                ASSERT_EQ(decodeFrame(*frame), r);
-            }
-            // Wide enough for any meter: -20.00..61.91 pH, at least +-1999 mV.
-            EXPECT_GT(sent, 8000) << "mode " << mode << " hundredths " << hundredths;
-        }
-}
+// Every count of a word's field, under each setting of the two flags that give
+// it its meaning: the encoder sends exactly the counts the decoder gives back,
+// and sends them as the word layout says.
+struct CountSweep {
+    const char* field;
+    int from, to;
+    Reading (*reading)(int count, int flagA, int flagB);
+    CountRange (*range)(int flagA, int flagB);
+    int sentAtLeast;  // under each setting
+};
 
-TEST(EncodeReading, SendsExactlyTheTemperatureCountsThatDecodeBack)
+TEST(EncodeReading, SendsExactlyTheCountsThatDecodeBack)
 {
-    for (const int manual : {0, 1})
-        for (const int celsius : {0, 1}) {
-            int sent = 0;
-            for (int t = std::numeric_limits<std::int16_t>::min();
-                 t <= std::numeric_limits<std::int16_t>::max(); ++t) {
-                const Reading r{0, 700, 1, static_cast<std::int16_t>(t), manual, celsius};
-                const auto layout = layoutFrame(r);
-                const bool decodesBack = layout && decodeBody(layout->sliced(1, 8)) == r;
-                const auto frame = encodeFrame(r);
-                ASSERT_EQ(frame.has_value(), decodesBack) << ::testing::PrintToString(r);
-                ASSERT_EQ(tempRange(manual, celsius).contains(t), decodesBack) << ::testing::PrintToString(r);
-                if (!frame) continue;
-                ++sent;
-                ASSERT_EQ(QString::fromLatin1(*frame), *layout);
-                ASSERT_EQ(decodeFrame(*frame), r);
+    const CountSweep sweeps[] = {
+        // Wide enough for any meter: -20.00..61.91 pH, at least +-1999 mV.
+        {"value, by mode and resolution", -45000, 45000,
+         [](int v, int mode, int hundredths) {
+             return Reading{mode, v, static_cast<std::uint8_t>(hundredths), 250, 0, 1};
+         },
+         valueRange, 8001},
+        {"temperature, by compensation and unit", std::numeric_limits<std::int16_t>::min(),
+         std::numeric_limits<std::int16_t>::max(),
+         [](int t, int manual, int celsius) {
+             return Reading{0, 700, 1, static_cast<std::int16_t>(t), manual, celsius};
+         },
+         tempRange, 2000},
+    };
+    for (const CountSweep& sweep : sweeps)
+        for (const int a : {0, 1})
+            for (const int b : {0, 1}) {
+                SCOPED_TRACE(::testing::Message() << sweep.field << " " << a << " " << b);
+                int sent = 0;
+                for (int n = sweep.from; n <= sweep.to; ++n) {
+                    const Reading r = sweep.reading(n, a, b);
+                    const auto layout = layoutFrame(r);
+                    const bool decodesBack = layout && decodeBody(layout->sliced(1, 8)) == r;
+                    const auto frame = encodeFrame(r);
+                    ASSERT_EQ(frame.has_value(), decodesBack) << ::testing::PrintToString(r);
+                    ASSERT_EQ(sweep.range(a, b).contains(n), decodesBack) << ::testing::PrintToString(r);
+                    if (!frame) continue;
+                    ++sent;
+                    ASSERT_EQ(QString::fromLatin1(*frame), *layout);
+                    ASSERT_EQ(decodeFrame(*frame), r);
+                }
+                EXPECT_GE(sent, sweep.sentAtLeast);
             }
-            EXPECT_GE(sent, 2000) << "manual " << manual << " celsius " << celsius;
-        }
 }
 
 // The bench meter's whole display range, in physical units, comes back within

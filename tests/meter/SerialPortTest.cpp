@@ -216,103 +216,320 @@ TEST_F(SerialPortTest, OpeningAnOpenPortOpensItAgain)
     EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
 }
 
-// Paths where no serial device can be opened.
-enum class Missing { NoSuchPath, DanglingLink, EmptyVariable, PlainFile, Folder };
+// What keeps COM1 from being read: a name that leads to no serial device,
+// a device another program holds, or one that vanished while open.
+enum class Trouble {
+    NoSuchPath,
+    DanglingLink,
+    EmptyVariable,  // VARNEL_COM1 set, but to no device
+    PlainFile,
+    Folder,
+    HeldByAPort,       // another port holds the device under the same name
+    HeldThroughALink,  // ... under another name, as /dev/serial/by-id gives
+    HeldWithALock,     // another program holds it with the lock serial programs take
+    Vanished,          // a cable pulled while open: the line and its name go
+};
 
-class OpenFailure : public SerialPortTest, public ::testing::WithParamInterface<Missing> {};
+struct TroubleCase {
+    Trouble trouble;
+    const char* name;
+    Error::Code code;        // what lastError() is
+    const char16_t* reason;  // part of what it says
+    // Each try opens the device. An open makes and removes a lock file, a
+    // disk write for every try: a name that leads nowhere is only looked for.
+    bool opensTried;
+    bool ends;  // the test can end it, see TroubledPort::end()
+};
 
-TEST_P(OpenFailure, FailsWithAReasonAndStaysClosed)
+void PrintTo(const TroubleCase& c, std::ostream* os)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    DeviceLink link;
-    QString path;
-    switch (GetParam()) {
-        case Missing::NoSuchPath:
-            path = u"/nonexistent/ttyX"_qs;
-            break;
-        case Missing::DanglingLink:
-            ASSERT_TRUE(link.pointAt(dir.filePath(u"gone"_qs)));
-            path = link.path();
-            break;
-        case Missing::EmptyVariable:  // set, but to no device: not the list's first device
-            break;
-        case Missing::PlainFile: {
-            path = dir.filePath(u"notatty"_qs);
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            break;
+    *os << c.name;
+}
+
+std::string troubleName(const ::testing::TestParamInfo<TroubleCase>& info)
+{
+    return info.param.name;
+}
+
+const QString ftdi = u"usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"_qs;
+
+// COM1 with one of the troubles; a device list that counts its reads.
+class TroubledPort : public SerialPortTest {
+protected:
+    ~TroubledPort() override
+    {
+        if (lock >= 0) ::close(lock);
+    }
+
+    // COM1 leads to a link to a line, and the port has read a frame from it.
+    void openOnLink()
+    {
+        ASSERT_TRUE(link.pointAt(first.slavePath()));
+        path = link.path();
+        devices.set(1, path);
+        ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
+        ASSERT_TRUE(first.write(frame));
+        ASSERT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
+    }
+
+    // The device goes away while open; its name leads nowhere until end().
+    void pull()
+    {
+        // Half a frame came in before the cable went: no reading may come of it.
+        ASSERT_TRUE(first.write("<6A8C"));
+        ASSERT_TRUE(waitTaken(first, 5));
+        first.closeMaster();
+        link.remove();
+        ASSERT_TRUE(waitUntil([&] { return lost.count() > 0; }));
+    }
+
+    // Gives COM1 the trouble: the port has tried to open it, or lost it.
+    void begin(Trouble t)
+    {
+        ASSERT_TRUE(dir.isValid());
+        port.setDeviceList([this] {
+            ++listed;
+            return std::vector<SerialDevice>{{u"/dev/pts/77"_qs, ftdi}};
+        });
+        switch (t) {
+            case Trouble::NoSuchPath:
+                path = u"/nonexistent/ttyX"_qs;
+                break;
+            case Trouble::DanglingLink:
+                ASSERT_TRUE(link.pointAt(dir.filePath(u"gone"_qs)));
+                path = link.path();
+                break;
+            case Trouble::EmptyVariable:  // not the list's first device either
+                break;
+            case Trouble::PlainFile: {
+                path = dir.filePath(u"notatty"_qs);
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                break;
+            }
+            case Trouble::Folder:
+                path = dir.path();
+                break;
+            case Trouble::HeldByAPort:
+            case Trouble::HeldThroughALink:
+                devices.set(2, first.slavePath());
+                holder = std::make_unique<SerialPort>();
+                holder->setPortNumber(2);
+                ASSERT_TRUE(holder->open()) << holder->lastError().reason.toStdString();
+                if (t == Trouble::HeldByAPort) {
+                    path = first.slavePath();
+                } else {
+                    ASSERT_TRUE(link.pointAt(first.slavePath()));
+                    path = link.path();
+                }
+                break;
+            case Trouble::HeldWithALock:
+                path = first.slavePath();
+                lock = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+                ASSERT_GE(lock, 0);
+                ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+                break;
+            case Trouble::Vanished:
+                ASSERT_NO_FATAL_FAILURE(openOnLink());
+                pull();
+                return;
         }
-        case Missing::Folder:
-            path = dir.path();
-            break;
+        devices.set(1, path);
+        ASSERT_FALSE(port.open());
     }
-    devices.set(1, path);
-    SerialPort port;
-    int listed = 0;
-    port.setDeviceList([&listed] {
-        ++listed;
-        return std::vector<SerialDevice>{
-            {u"/dev/pts/77"_qs, u"usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"_qs}};
-    });
-    QSignalSpy opens(port.findChild<QSerialPort*>(), &QSerialPort::errorOccurred);
-    EXPECT_FALSE(port.open());
-    EXPECT_FALSE(port.isOpen());
-    EXPECT_EQ(port.device(), path);
-    EXPECT_FALSE(port.lastError().reason.isEmpty());  // and why
-    if (GetParam() == Missing::EmptyVariable) {
-        EXPECT_TRUE(port.lastError().reason.contains(u"VARNEL_COM1"_qs))
-            << port.lastError().reason.toStdString();
+
+    // Ends a trouble that can end: the name appears, the holder lets go, the
+    // cable goes back in.
+    void end(Trouble t)
+    {
+        switch (t) {
+            case Trouble::DanglingLink:
+                ASSERT_TRUE(link.pointAt(first.slavePath()));
+                break;
+            case Trouble::HeldByAPort:
+            case Trouble::HeldThroughALink:
+                holder->close();
+                break;
+            case Trouble::HeldWithALock:
+                ::close(lock);
+                lock = -1;
+                break;
+            case Trouble::Vanished:
+                ASSERT_TRUE(link.pointAt(after.slavePath()));
+                break;
+            default:
+                FAIL() << "this trouble does not end";
+        }
     }
-    EXPECT_TRUE(port.retrying());
-    EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
-    for (int tick = 0; tick < 5; ++tick) port.retry();
-    EXPECT_EQ(listed, 0) << "a port its variable names never reads the list";
-    // An open makes and removes a lock file, a disk write for every try: a
-    // name that leads nowhere is only looked for.
-    const bool there = GetParam() == Missing::PlainFile || GetParam() == Missing::Folder;
-    EXPECT_EQ(opens.count() > 0, there) << opens.count() << " opens tried";
-}
 
-std::string missingName(const ::testing::TestParamInfo<Missing>& info)
-{
-    constexpr std::array names{"NoSuchPath", "DanglingLink", "EmptyVariable", "PlainFile", "Folder"};
-    return names.at(static_cast<std::size_t>(info.param));
-}
+    // The line the meter sends on once the trouble is over.
+    Pty& meter(Trouble t) { return t == Trouble::Vanished ? after : first; }
 
-INSTANTIATE_TEST_SUITE_P(Paths, OpenFailure,
-                         ::testing::Values(Missing::NoSuchPath, Missing::DanglingLink, Missing::EmptyVariable,
-                                           Missing::PlainFile, Missing::Folder),
-                         missingName);
-
-// Another program holds the device, under the same name or another one (a
-// link, as /dev/serial/by-id gives).
-class HeldDevice : public SerialPortTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(HeldDevice, FailsToOpenAndLeavesTheHolderReading)
-{
-    const bool throughLink = GetParam();
-    Pty pty;
+    QTemporaryDir dir;
+    Pty first;
+    Pty after;  // where a pulled cable's name leads when it is back
     DeviceLink link;
-    ASSERT_TRUE(link.pointAt(pty.slavePath()));
-    devices.set(1, pty.slavePath());
-    devices.set(2, throughLink ? link.path() : pty.slavePath());
-    SerialPort holder;
-    ASSERT_TRUE(holder.open());
+    QString path;                        // COM1's device
+    std::unique_ptr<SerialPort> holder;  // another port holding the device
+    int lock = -1;                       // another program's lock on it
+    int listed = 0;                      // reads of the device list
+    SerialPort port;
+    QSignalSpy lost{&port, &SerialPort::deviceLost};
+    QSignalSpy revived{&port, &SerialPort::deviceRevived};
+    QSignalSpy changed{&port, &SerialPort::troubleChanged};
+    QSignalSpy errors{port.findChild<QSerialPort*>(), &QSerialPort::errorOccurred};
+};
 
-    SerialPort other;
-    other.setPortNumber(2);
-    EXPECT_FALSE(other.open());
-    EXPECT_FALSE(other.isOpen());
-    EXPECT_FALSE(other.lastError().reason.isEmpty());
+// No reading comes, the port says why, and each retry tries again, the same
+// trouble told once; a holder is not disturbed.
+class PortTrouble : public TroubledPort, public ::testing::WithParamInterface<TroubleCase> {};
 
-    EXPECT_TRUE(holder.isOpen());
-    ASSERT_TRUE(pty.write(frame));
-    EXPECT_EQ(collect(holder, frame.size()), QString::fromLatin1(frame));
+TEST_P(PortTrouble, IsToldAndTriedAgainOnEveryRetry)
+{
+    const TroubleCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(begin(c.trouble));
+    QSignalSpy opens(port.findChild<QSerialPort*>(), &QSerialPort::errorOccurred);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_TRUE(port.retrying());
+    EXPECT_EQ(port.device(), path);
+    EXPECT_EQ(port.lastError().code, c.code);
+    EXPECT_TRUE(port.lastError().reason.contains(QString::fromUtf16(c.reason)))
+        << port.lastError().reason.toStdString();
+    EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
+    EXPECT_EQ(port.takeFrame(), std::nullopt);
+
+    for (int tick = 0; tick < 5; ++tick) port.retry();
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_TRUE(port.retrying());
+    EXPECT_EQ(revived.count(), 0);
+    EXPECT_EQ(changed.count(), 0) << "the same trouble each time";
+    EXPECT_EQ(listed, 0) << "a port its variable names never reads the list";
+    EXPECT_EQ(opens.count() > 0, c.opensTried) << opens.count() << " opens tried";
+    if (holder) {
+        EXPECT_TRUE(holder->isOpen());
+        ASSERT_TRUE(first.write(frame));
+        EXPECT_EQ(collect(*holder, frame.size()), QString::fromLatin1(frame));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, HeldDevice, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "ThroughALink" : "SamePath"; });
+// The reasons in the words of the system or of Qt where they have them (C locale).
+const TroubleCase troubles[] = {
+    {Trouble::NoSuchPath, "NoSuchPath", Error::Code::NoDevice, u"No such file or directory", false, false},
+    {Trouble::DanglingLink, "DanglingLink", Error::Code::NoDevice, u"No such file or directory", false, true},
+    {Trouble::EmptyVariable, "EmptyVariable", Error::Code::NoDevice, u"VARNEL_COM1 is set but empty", false,
+     false},
+    {Trouble::PlainFile, "PlainFile", Error::Code::NotSerial, u"Inappropriate ioctl for device", true, false},
+    {Trouble::Folder, "Folder", Error::Code::NotSerial, u"Inappropriate ioctl for device", true, false},
+    {Trouble::HeldByAPort, "HeldByAPort", Error::Code::Busy, u"in use by another program", true, true},
+    {Trouble::HeldThroughALink, "HeldThroughALink", Error::Code::Busy, u"in use by another program", true,
+     true},
+    {Trouble::HeldWithALock, "HeldWithALock", Error::Code::Busy, u"in use by another program", true, true},
+    {Trouble::Vanished, "Vanished", Error::Code::DeviceGone, u"went away", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Troubles, PortTrouble, ::testing::ValuesIn(troubles), troubleName);
+
+// A trouble that ends (the meter plugged in, the other program closed, the
+// cable back): the next retry opens the port and readings resume, with no
+// action from the operator.
+class EndingTrouble : public TroubledPort, public ::testing::WithParamInterface<TroubleCase> {};
+
+TEST_P(EndingTrouble, ReadingsResumeOnTheNextRetry)
+{
+    const Trouble t = GetParam().trouble;
+    ASSERT_NO_FATAL_FAILURE(begin(t));
+    for (int tick = 0; tick < 3; ++tick) port.retry();
+    ASSERT_FALSE(port.isOpen());
+
+    ASSERT_NO_FATAL_FAILURE(end(t));
+    port.retry();
+    EXPECT_TRUE(port.isOpen()) << port.lastError().reason.toStdString();
+    EXPECT_FALSE(port.retrying());
+    EXPECT_TRUE(port.lastError().reason.isEmpty()) << port.lastError().reason.toStdString();
+    EXPECT_EQ(revived.count(), 1);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(port.portNumber(), 1);
+    EXPECT_EQ(port.device(), path);
+    ASSERT_TRUE(meter(t).write(frame));
+    EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
+
+    port.retry();  // nothing to try any more
+    EXPECT_EQ(revived.count(), 1);
+    EXPECT_EQ(lost.count(), t == Trouble::Vanished ? 1 : 0);
+}
+
+std::vector<TroubleCase> endingTroubles()
+{
+    std::vector<TroubleCase> ending;
+    for (const TroubleCase& c : troubles)
+        if (c.ends) ending.push_back(c);
+    return ending;
+}
+
+INSTANTIATE_TEST_SUITE_P(Troubles, EndingTrouble, ::testing::ValuesIn(endingTroubles()), troubleName);
+
+// The operator moved on while the port waited (closed it, or chose another
+// port): the trouble's device is not taken back when it ends.
+enum class OperatorChoice { ClosePort, PickAnotherPort };
+
+struct MoveOn {
+    Trouble trouble;
+    OperatorChoice choice;
+    const char* name;
+};
+
+class OperatorMovesOn : public TroubledPort, public ::testing::WithParamInterface<MoveOn> {};
+
+TEST_P(OperatorMovesOn, TheDeviceIsNoLongerTried)
+{
+    const MoveOn& m = GetParam();
+    ASSERT_NO_FATAL_FAILURE(begin(m.trouble));
+    if (m.choice == OperatorChoice::ClosePort)
+        port.close();
+    else
+        port.setPortNumber(2);
+    EXPECT_FALSE(port.retrying());
+    ASSERT_NO_FATAL_FAILURE(end(m.trouble));
+    port.retry();
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(revived.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, OperatorMovesOn,
+    ::testing::Values(MoveOn{Trouble::DanglingLink, OperatorChoice::ClosePort, "MissingAtOpenThenClosed"},
+                      MoveOn{Trouble::DanglingLink, OperatorChoice::PickAnotherPort,
+                             "MissingAtOpenThenAnotherPort"},
+                      MoveOn{Trouble::Vanished, OperatorChoice::ClosePort, "VanishedThenClosed"},
+                      MoveOn{Trouble::Vanished, OperatorChoice::PickAnotherPort, "VanishedThenAnotherPort"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A pulled cable seen by the line, and by the tick's own read.
+using PulledCable = TroubledPort;
+
+TEST_F(PulledCable, PortClosesOnceWithoutSpinning)
+{
+    ASSERT_TRUE(errors.isValid());
+    ASSERT_NO_FATAL_FAILURE(begin(Trouble::Vanished));
+    QTest::qWait(300);  // a spinning port reports hundreds of thousands of failures in this time
+    EXPECT_EQ(lost.count(), 1);
+    EXPECT_EQ(lineFailures(errors), 1);
+    EXPECT_FALSE(port.isOpen());
+}
+
+// The tick's own read is the first to meet the vanished device.
+TEST_F(PulledCable, ReadingFindsTheDeviceGone)
+{
+    ASSERT_NO_FATAL_FAILURE(openOnLink());
+    first.closeMaster();
+    link.remove();
+    EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
+    EXPECT_EQ(lost.count(), 1);
+    EXPECT_FALSE(port.isOpen());
+    QTest::qWait(100);
+    EXPECT_EQ(lost.count(), 1);
+    EXPECT_EQ(lineFailures(errors), 1);
+}
 
 // Closing the port or ending the program frees the device for the next user.
 class Release : public SerialPortTest, public ::testing::WithParamInterface<bool> {};
@@ -338,163 +555,6 @@ TEST_P(Release, AnotherPortOpensTheDeviceAfterwards)
 INSTANTIATE_TEST_SUITE_P(Ways, Release, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Destroyed" : "Closed"; });
 
-// COM1 is a device name (a link here) that vanishes while open and comes back.
-class PulledCable : public SerialPortTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(link.pointAt(before.slavePath()));
-        devices.set(1, link.path());
-        ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
-        ASSERT_TRUE(before.write(frame));
-        ASSERT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
-    }
-
-    // The device goes away; its name leads nowhere until plugBack().
-    void pull()
-    {
-        // Half a frame came in before the cable went: no reading may come of it.
-        ASSERT_TRUE(before.write("<6A8C"));
-        ASSERT_TRUE(waitTaken(before, 5));
-        before.closeMaster();
-        link.remove();
-        ASSERT_TRUE(waitUntil([&] { return lost.count() > 0; }));
-    }
-
-    void plugBack() { ASSERT_TRUE(link.pointAt(after.slavePath())); }
-
-    Pty before;
-    Pty after;
-    DeviceLink link;
-    SerialPort port;
-    QSignalSpy lost{&port, &SerialPort::deviceLost};
-    QSignalSpy revived{&port, &SerialPort::deviceRevived};
-    QSignalSpy errors{port.findChild<QSerialPort*>(), &QSerialPort::errorOccurred};
-};
-
-TEST_F(PulledCable, PortClosesOnceWithoutSpinning)
-{
-    ASSERT_TRUE(errors.isValid());
-    pull();
-    QTest::qWait(300);  // a spinning port reports hundreds of thousands of failures in this time
-    EXPECT_EQ(lost.count(), 1);
-    EXPECT_EQ(lineFailures(errors), 1);
-    EXPECT_FALSE(port.isOpen());
-    EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
-    EXPECT_FALSE(port.lastError().reason.isEmpty());
-}
-
-// The tick's own read is the first to meet the vanished device.
-TEST_F(PulledCable, ReadingFindsTheDeviceGone)
-{
-    before.closeMaster();
-    link.remove();
-    EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
-    EXPECT_EQ(lost.count(), 1);
-    EXPECT_FALSE(port.isOpen());
-    QTest::qWait(100);
-    EXPECT_EQ(lost.count(), 1);
-    EXPECT_EQ(lineFailures(errors), 1);
-}
-
-TEST_F(PulledCable, TicksRetryUntilTheDeviceIsBackAndReadingsResume)
-{
-    pull();
-    for (int tick = 0; tick < 3; ++tick) port.retry();
-    EXPECT_FALSE(port.isOpen());
-    EXPECT_EQ(revived.count(), 0);
-
-    plugBack();
-    port.retry();
-    EXPECT_EQ(revived.count(), 1);
-    EXPECT_TRUE(port.isOpen());
-    EXPECT_EQ(port.portNumber(), 1);
-    ASSERT_TRUE(after.write(frame));
-    EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
-
-    port.retry();  // nothing lost any more
-    EXPECT_EQ(revived.count(), 1);
-    EXPECT_EQ(lost.count(), 1);
-}
-
-// The operator moved on while the device was away: it is not taken back.
-enum class OperatorChoice { ClosePort, PickAnotherPort };
-
-class LostThenChosen : public PulledCable, public ::testing::WithParamInterface<OperatorChoice> {};
-
-TEST_P(LostThenChosen, LostDeviceIsNoLongerRetried)
-{
-    pull();
-    if (GetParam() == OperatorChoice::ClosePort)
-        port.close();
-    else
-        port.setPortNumber(2);
-    plugBack();
-    port.retry();
-    EXPECT_FALSE(port.isOpen());
-    EXPECT_EQ(revived.count(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Choices, LostThenChosen,
-                         ::testing::Values(OperatorChoice::ClosePort, OperatorChoice::PickAnotherPort),
-                         [](const auto& info) {
-                             return info.param == OperatorChoice::ClosePort ? "ClosePort" : "PickAnotherPort";
-                         });
-
-// Nothing behind COM1 at start: each tick tries again, and a meter plugged in
-// later (its name appears) is opened with no action.
-TEST_F(SerialPortTest, PortThatFailedToOpenIsRetriedUntilItOpens)
-{
-    Pty pty;
-    DeviceLink link;
-    devices.set(1, link.path());
-    SerialPort port;
-    QSignalSpy revived(&port, &SerialPort::deviceRevived);
-    QSignalSpy changed(&port, &SerialPort::troubleChanged);
-    ASSERT_FALSE(port.open());
-    for (int tick = 0; tick < 3; ++tick) port.retry();
-    EXPECT_FALSE(port.isOpen());
-    EXPECT_EQ(revived.count(), 0);
-    EXPECT_EQ(changed.count(), 0) << "the same trouble each time";
-
-    ASSERT_TRUE(link.pointAt(pty.slavePath()));
-    port.retry();
-    EXPECT_TRUE(port.isOpen());
-    EXPECT_EQ(revived.count(), 1);
-    EXPECT_FALSE(port.retrying());
-    ASSERT_TRUE(pty.write(frame));
-    EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
-    port.retry();
-    EXPECT_EQ(revived.count(), 1);
-}
-
-// Another program holds the device (with the lock serial programs take) when
-// the port is opened, and lets it go later.
-TEST_F(SerialPortTest, HeldDeviceIsRetriedUntilReleased)
-{
-    Pty pty;
-    devices.set(1, pty.slavePath());
-    const QByteArray name = QFile::encodeName(pty.slavePath());
-    const int holder = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-
-    SerialPort port;
-    QSignalSpy revived(&port, &SerialPort::deviceRevived);
-    EXPECT_FALSE(port.open());
-    EXPECT_TRUE(port.lastError().reason.contains(u"another program"_qs))
-        << port.lastError().reason.toStdString();
-    port.retry();
-    EXPECT_FALSE(port.isOpen());
-
-    ::close(holder);
-    port.retry();
-    EXPECT_TRUE(port.isOpen()) << port.lastError().reason.toStdString();
-    EXPECT_EQ(revived.count(), 1);
-    ASSERT_TRUE(pty.write(frame));
-    EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
-}
-
 // The reason a retry fails changes (the meter's device appears but another
 // program holds it): the port says so once.
 TEST_F(SerialPortTest, AChangedTroubleIsToldOnce)
@@ -516,21 +576,6 @@ TEST_F(SerialPortTest, AChangedTroubleIsToldOnce)
     port.retry();
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(port.lastError().code, Error::Code::Busy);
-    EXPECT_FALSE(port.isOpen());
-}
-
-// Choosing to close the port ends the retrying.
-TEST_F(SerialPortTest, ClosingEndsTheRetrying)
-{
-    Pty pty;
-    DeviceLink link;
-    devices.set(1, link.path());
-    SerialPort port;
-    ASSERT_FALSE(port.open());
-    port.close();
-    EXPECT_FALSE(port.retrying());
-    ASSERT_TRUE(link.pointAt(pty.slavePath()));
-    port.retry();
     EXPECT_FALSE(port.isOpen());
 }
 
@@ -599,8 +644,6 @@ TEST_F(SerialPortTest, AFrameSplitByAReadingCountsForTheNext)
     ASSERT_TRUE(waitUntil([&] { return port.framesReceived() == 1; }));
     EXPECT_EQ(port.takeFrame(), u"6A8C08FA"_qs);
 }
-
-const QString ftdi = u"usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"_qs;
 
 // No variable names COM1: it is the first device of the system's list. The
 // list is read at the open, again once the system reports a change, and

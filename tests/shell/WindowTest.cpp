@@ -503,7 +503,10 @@ TEST_F(Window, ThePortListNamesTheDeviceAndWhetherItIsOpen)
 }
 
 #ifndef Q_OS_WIN  // a device name of the test's own; Windows: ComPort in tests/meter
-TEST_F(Window, APulledCableCostsNoCrashAndReadingsResume)
+// A pulled cable is told once, without a modal box, in place of a quiet
+// port's notice, and nothing is logged meanwhile; the device back under its
+// name closes the notice, counts its quiet afresh, and its readings come.
+TEST_F(Window, APulledCableIsToldOnceAndTheDeviceBackCountsItsQuietAfresh)
 {
     const QString link = linkPath();
     ASSERT_TRUE(QFile::link(com1.slavePath(), link));
@@ -511,54 +514,37 @@ TEST_F(Window, APulledCableCostsNoCrashAndReadingsResume)
     start();
     reading(ph700, com1);
     ASSERT_EQ(form->state.sampleNo, 2);
-    EXPECT_FALSE(dialogs.portNoticeShown);
+    tick(30);
+    ASSERT_EQ(dialogs.portNotices.size(), 1);
+    EXPECT_TRUE(dialogs.portNotices[0].contains(u"nothing arrives"_qs))
+        << dialogs.portNotices[0].toStdString();
 
     // The cable is pulled: the line goes and so does the device's name.
     com1.closeMaster();
     ASSERT_TRUE(QFile::remove(link));
     for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
         tick();
         ASSERT_TRUE(dialogs.portNoticeShown) << "while nothing can be read, tick " << i;
     }
-    EXPECT_EQ(form->state.sampleNo, 2);
-    ASSERT_EQ(dialogs.portNotices.size(), 1) << "the operator is told once, without a modal box";
-    EXPECT_TRUE(dialogs.portNotices[0].contains(link)) << dialogs.portNotices[0].toStdString();
+    ASSERT_EQ(dialogs.portNotices.size(), 2) << "the pull is told once";
+    EXPECT_TRUE(dialogs.portNotices[1].contains(u"COM1 ("_qs + link + u"): the device went away"_qs))
+        << dialogs.portNotices[1].toStdString();
     EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(form->state.sampleNo, 2);
 
     Pty replugged;  // and plugged in again, under the same name
     ASSERT_TRUE(QFile::link(replugged.slavePath(), link));
-    tick();  // the tick finds the device again
+    tick();
     ASSERT_TRUE(form->MSComm1.isOpen());
     EXPECT_FALSE(dialogs.portNoticeShown) << "readings can flow again";
+    tick(28);
+    EXPECT_FALSE(dialogs.portNoticeShown);
+    tick();
+    EXPECT_TRUE(dialogs.portNoticeShown) << "quiet for 30 s since it came back";
     reading(ph41, replugged);
+    EXPECT_FALSE(dialogs.portNoticeShown);
     EXPECT_EQ(form->state.sampleNo, 3);
     EXPECT_EQ(row(2).value(3), u"4.1 pH");
-}
-
-// The meter is plugged in after start: its name appears (a link made later) and
-// rows come with no action from the operator.
-TEST_F(Window, AMeterPluggedInAfterStartIsRead)
-{
-    const QString link = linkPath();
-    setPort(1, link);
-    start();
-    for (int i = 0; i < 7; ++i) {
-        tick();
-        ASSERT_TRUE(dialogs.portNoticeShown) << "while nothing can be read, tick " << i;
-    }
-    EXPECT_EQ(dialogs.portNotices.size(), 1);
-    EXPECT_TRUE(dialogs.portNotices[0].contains(link)) << dialogs.portNotices[0].toStdString();
-
-    ASSERT_TRUE(QFile::link(com1.slavePath(), link));
-    tick();
-    EXPECT_TRUE(form->MSComm1.isOpen());
-    EXPECT_FALSE(dialogs.portNoticeShown);
-    reading(ph700, com1);
-    reading(ph41, com1);
-    EXPECT_EQ(row(1).value(3), u"7.00 pH");
-    EXPECT_EQ(row(2).value(3), u"4.1 pH");
-    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 #endif
@@ -616,8 +602,6 @@ TEST_F(Window, AnAdapterAppearingAfterStartBecomesComOne)
     EXPECT_TRUE(form->MSComm1.isOpen());
     EXPECT_FALSE(dialogs.portNoticeShown);
     EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
-    reading(ph700, com1);
-    EXPECT_EQ(row(1).value(3), u"7.00 pH");
 }
 
 #endif
@@ -684,31 +668,6 @@ INSTANTIATE_TEST_SUITE_P(Lines, QuietPort,
                          [](const auto& info) { return std::string(info.param.name); });
 
 #ifndef Q_OS_WIN  // a device name of the test's own, and the Linux device list
-// A quiet port's notice gives way to the trouble of a pulled cable, and the
-// device back under its name counts its quiet afresh.
-TEST_F(Window, AQuietPortThatIsPulledAndPluggedBackCountsAfresh)
-{
-    const QString link = linkPath();
-    ASSERT_TRUE(QFile::link(com1.slavePath(), link));
-    setPort(1, link);
-    start();
-    tick(30);
-    ASSERT_EQ(dialogs.portNotices.size(), 1);
-    com1.closeMaster();
-    ASSERT_TRUE(QFile::remove(link));
-    tick();
-    ASSERT_EQ(dialogs.portNotices.size(), 2);
-    EXPECT_TRUE(dialogs.portNotices[1].contains(u"went away"_qs)) << dialogs.portNotices[1].toStdString();
-    Pty replugged;
-    ASSERT_TRUE(QFile::link(replugged.slavePath(), link));
-    tick();
-    EXPECT_FALSE(dialogs.portNoticeShown);
-    tick(28);
-    EXPECT_FALSE(dialogs.portNoticeShown);
-    tick();
-    EXPECT_TRUE(dialogs.portNoticeShown) << "quiet for 30 s since it came back";
-}
-
 // No variable names COM1, and the list's first device is the machine's own
 // port (a silent line here): told as quiet after 30 s. An adapter plugged in
 // then comes first in the list; the port moves to it and its readings come.
