@@ -11,7 +11,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 class TraceThinner {
@@ -20,16 +19,10 @@ public:
     explicit TraceThinner(double columnTwips) : columnsPerTwip_(columnTwips > 0 ? 1 / columnTwips : 0) {}
 
     void add(QPointF point);
-    // The points (xs[i], ys[i]) in order, in the single precision the chart
-    // draws in: the same as adding them one by one, faster.
-    void add(std::span<const float> xs, std::span<const float> ys);
     // The segments joining the kept points in order; the thinner starts afresh.
     std::vector<QLineF> finish();
 
 private:
-    // One point through the whole column test, which may start a column.
-    void addOne(QPointF point);
-    void startColumn(std::int64_t column, QPointF point);
     void flushColumn();
     void keep(QPointF point);
 
@@ -38,10 +31,8 @@ private:
     bool havePrevious_ = false;
     QPointF previous_;
 
-    // The points of the column being gathered. Every X in [left_, right_) lies
-    // in it, which spares the points that follow their column's arithmetic.
+    // The points of the column being gathered.
     std::int64_t column_ = 0;
-    double left_ = 0, right_ = 0;
     std::size_t count_ = 0;
     std::array<QPointF, 4> head_{};  // the first four, kept as they are when no more come
     QPointF low_, high_, last_;

@@ -23,41 +23,16 @@ namespace {
 // some thousand years, so every real run fits and the product never overflows.
 constexpr std::int32_t largestTimeScale = std::int32_t{1} << 30;
 
-// The points of records, for the mapping of TrendChart::mapping(): their X
-// and the reading's and, in pH mode, the temperature's Y, in the single
-// precision the drawing takes. One loop for a batch, the measuring mode chosen
-// and a coordinate that is not finite looked for outside it: the whole-run
-// redraw maps a million rows. Not inlined, and written to float arrays that the
-// caller widens: GCC 12 at -O2 drops the rounding of a pair of float
-// conversions that it vectorizes when it sees the widening back to double.
-template <bool ph, class Mapping>
-[[gnu::noinline]] void pointsOf(std::span<const RowRecord> records, const Mapping& m, float* x,
-                                float* readingY, float* temperatureY)
+double checked(double coordinate)
 {
-    // In locals: the points written might otherwise be taken to change the mapping.
-    const std::int64_t start = m.start;
-    const bool exact = m.exact;
-    const double twipsPerSecond = m.twipsPerSecond;
-    const std::int32_t timeScale = m.timeScale;
-    // Only X can come out not finite, divided by a timeScale of 0: the exact
-    // product (timeScale a power of two) and every Y, a whole number of counts
-    // over a power of ten on a fixed scale, are finite.
-    bool finite = true;
-    for (const RowRecord& record : records) {
-        // A row stamped before the chart's start (the clock stepped back before the
-        // run's first reading) is drawn at the start, never left of it.
-        const double t = static_cast<double>(std::max(record.instant, start) - start);
-        double px = chartmap::plotLeft + t * twipsPerSecond;
-        if (!exact) {
-            px = chartmap::timeX(t, 0, timeScale);
-            finite &= std::isfinite(px);
-        }
-        *x++ = static_cast<float>(px);
-        *readingY++ =
-            static_cast<float>(ph ? chartmap::phY(record.reading()) : chartmap::mvY(record.reading()));
-        if (ph) *temperatureY++ = static_cast<float>(chartmap::tempY(record.temperature()));
-    }
-    if (!finite) throw std::overflow_error("floating-point fault in a chart coordinate");
+    if (!std::isfinite(coordinate)) throw std::overflow_error("floating-point fault in a chart coordinate");
+    return coordinate;
+}
+
+// The drawing takes single-precision coordinates.
+QPointF drawnPoint(double x, double y)
+{
+    return {static_cast<float>(checked(x)), static_cast<float>(checked(y))};
 }
 
 }  // namespace
@@ -113,30 +88,21 @@ void TrendChart::Replot_Log()
     TraceThinner reading(surface_.columnTwips());
     TraceThinner temperature(surface_.columnTwips());
     const Mapping m = mapping();
-    // A batch of records and their points, 18 KiB of stack; the thinners take
-    // each trace's points of a batch at once.
-    std::array<RowRecord, 512> batch;
-    std::array<float, batch.size() + 1> xs, readingYs, temperatureYs;
+    std::array<RowRecord, 1024> batch;  // 24 KiB of stack
     for (std::int64_t row = 1; row < state_.sampleNo;) {
         const auto wanted =
             static_cast<std::size_t>(std::min<std::int64_t>(batch.size(), state_.sampleNo - row));
         const std::size_t got = grid_.readRecords(row, std::span(batch).first(wanted));
         if (got == 0) rowRecord(row);  // throws for the row without a record
-        // The run's first row is drawn from the left axis: a lead-in at its level.
-        const std::size_t leadIn = row == 1 ? 1 : 0;
-        const auto records = std::span(batch).first(got);
-        if (ph)
-            pointsOf<true>(records, m, &xs[leadIn], &readingYs[leadIn], &temperatureYs[leadIn]);
-        else
-            pointsOf<false>(records, m, &xs[leadIn], &readingYs[leadIn], &temperatureYs[leadIn]);
-        if (leadIn) {
-            xs[0] = static_cast<float>(chartmap::plotLeft);
-            readingYs[0] = readingYs[1];
-            temperatureYs[0] = temperatureYs[1];
+        for (std::size_t i = 0; i < got; ++i) {
+            const RowPoint point = rowPoint(batch[i], m);
+            if (row == 1 && i == 0) {
+                reading.add({chartmap::plotLeft, point.reading.y()});
+                if (ph) temperature.add({chartmap::plotLeft, point.temperature.y()});
+            }
+            reading.add(point.reading);
+            if (ph) temperature.add(point.temperature);
         }
-        const std::size_t count = got + leadIn;
-        reading.add(std::span(xs).first(count), std::span(readingYs).first(count));
-        if (ph) temperature.add(std::span(xs).first(count), std::span(temperatureYs).first(count));
         row += static_cast<std::int64_t>(got);
     }
     const std::vector<QLineF> readingSegments = reading.finish();
@@ -217,13 +183,11 @@ TrendChart::Mapping TrendChart::mapping() const
 
 TrendChart::RowPoint TrendChart::rowPoint(const RowRecord& record, const Mapping& m)
 {
-    float x = 0, readingY = 0, temperatureY = 0;
-    const bool ph = m.measureMode == ::phMode;
-    if (ph)
-        pointsOf<true>(std::span(&record, 1), m, &x, &readingY, &temperatureY);
-    else
-        pointsOf<false>(std::span(&record, 1), m, &x, &readingY, &temperatureY);
-    RowPoint point{{x, readingY}, {}};
-    if (ph) point.temperature = {x, temperatureY};
+    // A row stamped before the chart's start (the clock stepped back before the
+    // run's first reading) is drawn at the start, never left of it.
+    const double t = static_cast<double>(std::max(record.instant, m.start) - m.start);
+    const double x = m.exact ? chartmap::plotLeft + t * m.twipsPerSecond : chartmap::timeX(t, 0, m.timeScale);
+    RowPoint point{drawnPoint(x, chartmap::readingY(m.measureMode, record.reading())), {}};
+    if (m.measureMode == ::phMode) point.temperature = drawnPoint(x, chartmap::tempY(record.temperature()));
     return point;
 }

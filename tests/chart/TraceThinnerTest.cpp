@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
-#include <span>
 
 namespace {
 
@@ -105,33 +104,6 @@ TEST(TraceThinner, StartsAfreshAfterFinish)
     const auto segments = thinner.finish();
     ASSERT_EQ(segments.size(), 1u);
     EXPECT_EQ(segments[0], QLineF(600, 100, 900, 200));
-}
-
-TEST(TraceThinner, BatchesKeepWhatPointByPointKeeps)
-{
-    // Dense and sparse stretches, a step back in time, columns left of zero,
-    // split into batches at arbitrary places, in the single precision the chart uses.
-    auto points = noisyTrace(60000, 12000, 5);
-    const auto sparse = noisyTrace(2000, 12000, 6);
-    points.insert(points.end(), sparse.begin(), sparse.end());
-    for (const QPointF& p : noisyTrace(3000, 200, 7)) points.emplace_back(p.x() - 700, p.y());
-    std::vector<float> xs, ys;
-    for (const QPointF& p : points) {
-        xs.push_back(static_cast<float>(p.x()));
-        ys.push_back(static_cast<float>(p.y()));
-    }
-    // From the float arrays: GCC 12 may drop the rounding of a float pair made and widened in one place.
-    for (std::size_t i = 0; i < points.size(); ++i) points[i] = QPointF(xs[i], ys[i]);
-    for (const double width : {0.0, column, 15 / 1.25}) {
-        TraceThinner one(width);
-        for (const QPointF& p : points) one.add(p);
-        TraceThinner batched(width);
-        for (std::size_t at = 0, size = 1; at < xs.size(); at += size, size = size * 7 % 1000 + 1) {
-            const std::size_t n = std::min(size, xs.size() - at);
-            batched.add(std::span(xs).subspan(at, n), std::span(ys).subspan(at, n));
-        }
-        EXPECT_EQ(batched.finish(), one.finish()) << "column width " << width;
-    }
 }
 
 }  // namespace
