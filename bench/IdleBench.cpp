@@ -194,8 +194,8 @@ int main(int argc, char** argv)
     const Usage b = finish(bare);
 
     bench::note("idle on the " + qEnvironmentVariable("QT_QPA_PLATFORM").toStdString() + " platform, " +
-                std::to_string(seconds) + " s after a " + std::to_string(warmUpSeconds) + " s warm-up; Varnel logged " +
-                std::to_string(static_cast<long>(v.readings)) + " readings");
+                std::to_string(seconds) + " s after a " + std::to_string(warmUpSeconds) +
+                " s warm-up; Varnel logged " + std::to_string(static_cast<long>(v.readings)) + " readings");
     bench::figure("idle window logging 1/s, CPU time", v.cpuSeconds * 1e3 / seconds, "ms/s",
                   "bare window rewriting a label 1/s", b.cpuSeconds * 1e3 / seconds);
     bench::figure("idle window logging 1/s, wake-ups", v.wakeUps / seconds, "1/s",
