@@ -1,8 +1,9 @@
 // What the chart's redraw costs as a run grows: Replot_Log on the real widget
 // at 1e4, 1e5 and 1e6 logged rows, against two baselines measured in the same
 // run: the plain way (the numbers of every row from a vector of structs, then
-// one drawLine per segment with a pen of width 2), and the floor (a vector of number structs turned into
-// points, nothing drawn). Plot_Reading at each size shows one reading's cost.
+// one drawLine per segment with a pen of width 2), and the floor: a vector of number structs turned into
+// points, plus the segments the chart keeps of them drawn plainly (one drawPolyline or drawLines per trace,
+// pen width 2) on an image of the chart's size. Plot_Reading at each size shows one reading's cost.
 //
 //   tools/bench chart
 
@@ -11,6 +12,7 @@
 #include "base/WindowState.h"
 #include "bench/Figures.h"
 #include "chart/ChartMapping.h"
+#include "chart/ChartSurface.h"
 #include "chart/ChartView.h"
 #include "chart/TrendChart.h"
 #include "support/FakeClock.h"
@@ -18,7 +20,9 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -86,7 +90,58 @@ void naiveDrawing(const Run& r, QImage& canvas)
     }
 }
 
-// The floor: numbers already in a vector, turned into the chart's points.
+// What the chart draws: its segments, in twips, per colour.
+class SegmentsCapture final : public ChartSurface {
+public:
+    explicit SegmentsCapture(double columnTwips) : columnTwips_(columnTwips) {}
+    void clear() override { traces.clear(); }
+    void drawSegments(std::span<const QLineF> segments, const QColor& colour) override
+    {
+        traces.emplace_back(std::vector<QLineF>(segments.begin(), segments.end()), colour);
+    }
+    void setLabelText(ChartElement, int, const QString&) override {}
+    void setElementVisible(ChartElement, int, bool) override {}
+    double columnTwips() const override { return columnTwips_; }
+
+    std::vector<std::pair<std::vector<QLineF>, QColor>> traces;
+
+private:
+    double columnTwips_;
+};
+
+// The same segments as polylines in pixels, as the floor draws them.
+std::vector<std::pair<QPolygonF, QColor>> polylines(const SegmentsCapture& capture)
+{
+    std::vector<std::pair<QPolygonF, QColor>> lines;
+    for (const auto& [segments, colour] : capture.traces) {
+        QPolygonF points;
+        points.reserve(static_cast<qsizetype>(segments.size() + 1));
+        if (!segments.empty()) points.append(segments.front().p1() / 15);
+        for (const QLineF& s : segments) points.append(s.p2() / 15);
+        lines.emplace_back(std::move(points), colour);
+    }
+    return lines;
+}
+
+// The plain drawing of those points: a cleared image, a pen of width 2 per trace.
+void plainDrawing(const std::vector<std::pair<QPolygonF, QColor>>& lines, QImage& canvas, bool polyline)
+{
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    for (const auto& [points, colour] : lines) {
+        painter.setPen(QPen(colour, 2));
+        if (polyline) {
+            painter.drawPolyline(points);
+        } else {
+            std::vector<QLineF> segments;
+            segments.reserve(static_cast<std::size_t>(points.size()));
+            for (qsizetype i = 1; i < points.size(); ++i) segments.emplace_back(points[i - 1], points[i]);
+            painter.drawLines(segments.data(), static_cast<int>(segments.size()));
+        }
+    }
+}
+
+// The floor's first half: numbers already in a vector, turned into the chart's points.
 void pointsFromNumbers(const Run& r, std::vector<QPointF>& reading, std::vector<QPointF>& temperature)
 {
     reading.clear();
@@ -108,17 +163,44 @@ int main(int argc, char** argv)
     for (const std::int64_t n : {10'000, 100'000, 1'000'000}) {
         Run r(n);
         const std::string rows = std::to_string(n) + " rows";
-        const int runs = n >= 1'000'000 ? 7 : 15;
+        const int runs = n >= 1'000'000 ? 15 : 31;
         const double replot = bench::medianSeconds(runs, [&] { r.chart.Replot_Log(); }) * 1e3;
-        QImage canvas(r.view.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage canvas(r.view.size() * r.view.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+        canvas.setDevicePixelRatio(r.view.devicePixelRatio());
         const double naive = bench::medianSeconds(runs, [&] { naiveDrawing(r, canvas); }) * 1e3;
+
         std::vector<QPointF> reading, temperature;
         reading.reserve(r.numbers.size());
         temperature.reserve(r.numbers.size());
-        const double floor =
+        const double points =
             bench::medianSeconds(runs, [&] { pointsFromNumbers(r, reading, temperature); }) * 1e3;
+        SegmentsCapture capture(r.view.columnTwips());
+        TrendChart captured{r.state, r.grid, r.clock, capture};
+        captured.setRunStart(runStart);
+        captured.Replot_Log();
+        const auto lines = polylines(capture);
+        std::size_t segments = 0;
+        for (const auto& [line, colour] : lines) segments += static_cast<std::size_t>(line.size() - 1);
+        const double drawing =
+            std::min(bench::medianSeconds(runs, [&] { plainDrawing(lines, canvas, true); }),
+                     bench::medianSeconds(runs, [&] { plainDrawing(lines, canvas, false); })) *
+            1e3;
+        // The chart's own drawing of the same segments, for where the time goes.
+        const double own = bench::medianSeconds(runs,
+                                                [&] {
+                                                    r.view.clear();
+                                                    for (const auto& [kept, colour] : capture.traces)
+                                                        r.view.drawSegments(kept, colour);
+                                                }) *
+                           1e3;
+
         bench::figure("Replot_Log, " + rows, replot, "ms", "numbers + drawLine per segment", naive);
-        bench::figure("Replot_Log, " + rows, replot, "ms", "points from a vector of numbers", floor);
+        bench::figure("Replot_Log, " + rows, replot, "ms", "floor: points from numbers + plain drawing",
+                      points + drawing);
+        bench::note("floor, " + rows + ": points from a vector of numbers " + std::to_string(points) +
+                    " ms, plain drawing of the chart's " + std::to_string(segments) + " segments " +
+                    std::to_string(drawing) + " ms; the chart's own drawing of them " + std::to_string(own) +
+                    " ms");
         const std::int64_t next = r.state.sampleNo;
         r.state.sampleNo = next - 1;  // row n has just been written
         const double plot = bench::medianSeconds(1001, [&] { r.chart.Plot_Reading(); }) * 1e6;

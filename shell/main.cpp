@@ -7,10 +7,36 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QWindow>
+
+#include <cstdio>
 
 #ifdef Q_OS_UNIX
 #include "shell/EndSignals.h"
 #endif
+
+namespace {
+// With VARNEL_REPORT_EXPOSED set, prints "exposed" once, when the window is
+// first on screen and painted; the start-up benchmark waits for that line.
+class ExposeReport final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            // Queued: the expose's painting comes first.
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    std::fputs("exposed\n", stdout);
+                    std::fflush(stdout);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -29,6 +55,11 @@ int main(int argc, char* argv[])
     // Open centred on the screen.
     const QRect screen = form.screen()->availableGeometry();
     form.move(screen.center() - form.rect().center());
+    ExposeReport exposeReport;
+    if (qEnvironmentVariableIsSet("VARNEL_REPORT_EXPOSED")) {
+        form.winId();  // the window handle the report watches
+        form.windowHandle()->installEventFilter(&exposeReport);
+    }
     form.show();
     // "--runs" opens the Runs window beside it; a journal named opens there.
     const QStringList args = QApplication::arguments().mid(1);
