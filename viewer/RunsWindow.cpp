@@ -386,6 +386,12 @@ void RunsWindow::showNote()
     if (!reader_) return noteLabel->clear();
     const JournalRun& run = reader_->run();
     QStringList notes;
+    if (run.deviceColumn && !run.devices.empty()) {
+        QStringList devices;
+        for (std::size_t i = 0; i < run.devices.size() && i < 5; ++i) devices << run.devices[i].device;
+        notes << u"Device: "_qs + runtext::devicesText(devices) +
+                     (run.devices.size() > 5 ? u", \u2026"_qs : QString()) + u'.';
+    }
     if (!run.columnsNote.isEmpty())
         notes << u"This journal has other columns than Varnel writes: "_qs + run.columnsNote + u'.';
     if (run.skippedCount > 0) {

@@ -54,7 +54,11 @@ protected:
         older = RunJournal::folder() + u'/' + journal::fileName(start, phMode, 1);
         newer = RunJournal::folder() + u'/' + journal::fileName(start.addSecs(3600), mvMode, 1);
         writeFile(older, journalBytes(phMode, drifting(start, 720, 5)));
-        writeFile(newer, journalBytes(mvMode, drifting(start.addSecs(3600), 10, 5)));
+        // The newer one as journals are written now, naming each row's device; the
+        // operator picked another port during it.
+        std::vector<TestReading> readings = drifting(start.addSecs(3600), 10, 5);
+        for (std::size_t i = 6; i < readings.size(); ++i) readings[i].device = u"/dev/ttyUSB1"_qs;
+        writeFile(newer, journalBytes(mvMode, readings, true));
     }
     // Shows the window and waits for the run it opens first.
     void showAndWait()
@@ -104,6 +108,12 @@ TEST_F(RunsWindowTest, ListsTheRunsNewestFirstAndOpensTheNewest)
     ASSERT_NE(window.shownRun(), nullptr);
     EXPECT_EQ(window.shownRun()->rows.size(), 10u);
     EXPECT_EQ(window.figure(0, 0), u"10"_qs);
+    EXPECT_EQ(window.noteLabel->text(), u"Device: /dev/ttyUSB0, then /dev/ttyUSB1."_qs);
+    const auto device = [&](int row) {
+        return window.model->data(window.model->index(row, RunListModel::Device), Qt::DisplayRole).toString();
+    };
+    EXPECT_EQ(device(0), u"/dev/ttyUSB0, then /dev/ttyUSB1"_qs);
+    EXPECT_EQ(device(1), u"not recorded"_qs);
     EXPECT_TRUE(window.folderLabel->text().contains(QDir::toNativeSeparators(RunJournal::folder())));
 
     QSignalSpy loaded(&window, &RunsWindow::runLoaded);
