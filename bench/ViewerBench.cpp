@@ -1,8 +1,9 @@
 // The Runs window's reading: a journal of a million rows opened (every row read
 // back as numbers, checked, damaged lines counted) against a plain CSV parse of the
 // same file in the same run (the file read whole, split at line ends and commas,
-// the reading column turned into a number); and the list of a thousand journals
-// against listing their folder.
+// the reading column turned into a number); the run's export as a workbook, counted
+// and cancellable, against the same export unwatched, and a cancel half-way against
+// the whole export; and the list of a thousand journals against listing their folder.
 //
 //   tools/bench viewer
 
@@ -12,6 +13,7 @@
 #include "meter/MeasureMode.h"
 #include "meter/Reading.h"
 #include "viewer/JournalReader.h"
+#include "viewer/RunExport.h"
 #include "viewer/RunIndex.h"
 
 #include <QCoreApplication>
@@ -20,10 +22,13 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -109,6 +114,46 @@ int main(int argc, char** argv)
     const double plain = bench::medianSeconds(5, [&] { parsed = plainParse(big); });
     if (opened != rows || parsed != rows) throw std::runtime_error("the readers disagree on the rows");
     bench::figure("opening a run, 1e6 rows", open * 1e3, "ms", "plain CSV parse, same file", plain * 1e3);
+
+    JournalReader reader(big);
+    if (!reader.readMore() || !reader.finish()) throw std::runtime_error("the journal did not open");
+    const QString book = dir.filePath(u"run.xlsx"_qs);
+    const auto exportRun = [&](runexport::Progress* progress) {
+        QFile::remove(book);  // each a new file: replacing the one just written costs more
+        if (runexport::save(reader.run(), book, progress)) throw std::runtime_error("the export failed");
+    };
+    // Taken in turns, so neither gets a quieter disk.
+    std::vector<double> plainTimes, watchedTimes;
+    for (int i = 0; i < 3; ++i) {
+        watchedTimes.push_back(bench::medianSeconds(1, [&] {
+            runexport::Progress progress;
+            exportRun(&progress);
+        }));
+        plainTimes.push_back(bench::medianSeconds(1, [&] { exportRun(nullptr); }));
+    }
+    std::sort(plainTimes.begin(), plainTimes.end());
+    std::sort(watchedTimes.begin(), watchedTimes.end());
+    const double unwatched = plainTimes[1], watched = watchedTimes[1];
+    bench::figure("run export, 1e6 rows, counted, cancellable", watched * 1e3, "ms",
+                  "the same export unwatched", unwatched * 1e3);
+    QFile::remove(book);
+    std::vector<double> waits;
+    for (int i = 0; i < 3; ++i) {
+        runexport::Progress progress;
+        bool cancelled = false;
+        std::thread saving([&] { cancelled = runexport::save(reader.run(), book, &progress).has_value(); });
+        while (progress.rows < rows / 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto asked = std::chrono::steady_clock::now();
+        progress.cancel = true;
+        saving.join();
+        waits.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+        if (!cancelled || QFileInfo::exists(book))
+            throw std::runtime_error("a cancelled export left its file");
+    }
+    std::sort(waits.begin(), waits.end());
+    const double cancel = waits[1];
+    bench::figure("cancel to no file, half-way through 1e6 rows", cancel * 1e3, "ms", "the whole export",
+                  watched * 1e3);
 
     const QString folder = dir.filePath(u"runs"_qs);
     QDir().mkpath(folder);

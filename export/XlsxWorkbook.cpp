@@ -100,6 +100,14 @@ lxw_error closeWorkbook(lxw_workbook* book, const std::vector<lxw_worksheet*>& s
 
 void XlsxWorkbook::Closer::operator()(lxw_workbook* book) const
 {
+#ifdef Q_OS_UNIX
+    // A workbook given up (a cancel, a failure) still writes its file, which
+    // the caller discards: without its rows first, so that takes no time.
+    for (lxw_worksheet* sheet : *sheets) {
+        if (!sheet->optimize_tmpfile || std::fflush(sheet->optimize_tmpfile) != 0) continue;
+        if (::ftruncate(::fileno(sheet->optimize_tmpfile), 0) == 0) std::rewind(sheet->optimize_tmpfile);
+    }
+#endif
     closeWorkbook(book, *sheets);
 }
 

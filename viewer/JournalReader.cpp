@@ -195,6 +195,7 @@ void JournalParser::finish()
 void JournalParser::restartRows()
 {
     run_.rows.clear();
+    run_.devices.clear();
     pending_.clear();
 }
 
@@ -283,12 +284,15 @@ bool JournalParser::heading(const std::vector<std::string_view>& fields)
             celsius_ = i;
         else if (f == "Compensation")
             compensation_ = i;
+        else if (f == "Device")
+            device_ = i;
     }
     const bool instant = loggedAt_ >= 0 || (date_ >= 0 && time_ >= 0);
     const bool reading = reading_ >= 0 || measure_ >= 0;
     if (sn_ < 0 || !instant || !reading) return false;
     headed_ = true;
     run_.temperatures = celsius_ >= 0;
+    run_.deviceColumn = device_ >= 0;
     QStringList missing;
     if (loggedAt_ < 0) missing << u"no \"Logged at\" column: the instants come from Date and Time"_qs;
     if (reading_ < 0) missing << u"no \"Reading\" column: the readings come from Measure"_qs;
@@ -349,6 +353,15 @@ void JournalParser::row(const std::vector<std::string_view>& f)
     if (compensation_ >= 0) {
         const std::string_view c = trimmed(f[static_cast<std::size_t>(compensation_)]);
         r.compensation = c == "ATC" ? 'A' : c == "MTC" ? 'M' : 0;
+    }
+    if (device_ >= 0) {
+        // Kept once per change: a run of a million rows mostly names one device.
+        const std::string_view d = trimmed(f[static_cast<std::size_t>(device_)]);
+        if (run_.devices.empty() || d != std::string_view(lastDevice_)) {
+            lastDevice_.assign(d);
+            run_.devices.push_back(
+                {run_.rows.size(), QString::fromUtf8(d.data(), static_cast<qsizetype>(d.size()))});
+        }
     }
     run_.rows.push_back(r);
 }

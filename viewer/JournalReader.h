@@ -23,6 +23,12 @@ struct JournalRow {
     char compensation = 0;                                          // 'A' (ATC), 'M' (MTC), 0: none
 };
 
+// The device a run's readings came from, from its row on (an index into the rows).
+struct DeviceFrom {
+    std::size_t row = 0;
+    QString device;  // empty where the journal names none
+};
+
 struct SkippedLine {
     std::int64_t line = 0;  // counted from 1, the heading being line 1
     QString reason;
@@ -34,6 +40,9 @@ struct JournalRun {
     int mode = 0;  // phMode or mvMode
     bool temperatures = false;
     std::vector<JournalRow> rows;
+    // Where the journal has a Device column: each change of device, the first row's included.
+    bool deviceColumn = false;
+    std::vector<DeviceFrom> devices;
     std::vector<SkippedLine> skipped;  // the first ones, for the operator to look at
     std::int64_t skippedCount = 0;     // all of them
     QString columnsNote;  // columns the reader had to do without, in words; empty for the program's own
@@ -51,7 +60,7 @@ public:
     void feed(std::string_view bytes);
     // No more bytes come: a last line without its line end is read as well.
     void finish();
-    // Forgets the rows and the piece of a line held, keeping the heading: the next
+    // Forgets the rows, their devices and the piece of a line held, keeping the heading: the next
     // bytes start at a line of the same file elsewhere (its tail).
     void restartRows();
 
@@ -79,11 +88,12 @@ private:
     std::int64_t consumed_ = 0;
     std::string pending_;
     std::vector<std::string_view> fields_;
-    std::string scratch_;  // unquoted text of quoted fields
+    std::string scratch_;     // unquoted text of quoted fields
+    std::string lastDevice_;  // the device of the newest entry of run_.devices
     int fieldCount_ = 0;
     // Column indexes, -1 when absent.
     int sn_ = -1, date_ = -1, time_ = -1, measure_ = -1, loggedAt_ = -1, reading_ = -1, temp_ = -1,
-        celsius_ = -1, compensation_ = -1;
+        celsius_ = -1, compensation_ = -1, device_ = -1;
     int fallbackYear_ = 0;  // for journals with Date and Time only: from the file name
 };
 

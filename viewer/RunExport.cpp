@@ -28,18 +28,36 @@ QByteArray compensationText(char c)
     return c == 'A' ? "ATC" : c == 'M' ? "MTC" : "";
 }
 
+// Rows between two looks at the cancel.
+constexpr std::size_t progressStep = 4096;
+
+std::optional<Error> cancelled()
+{
+    return Error{Error::Code::Disk, u"the export was cancelled"_qs};
+}
+
+// Counts the rows written; true when the operator cancelled.
+bool stopAt(runexport::Progress* progress, std::size_t rows)
+{
+    if (!progress || rows % progressStep != 0) return false;
+    progress->rows.store(static_cast<std::int64_t>(rows), std::memory_order_relaxed);
+    return progress->cancel.load(std::memory_order_relaxed);
+}
+
 std::optional<Error> diskError(const QFile& file)
 {
     return Error{Error::Code::Disk, u"the file could not be written: "_qs + file.errorString()};
 }
 
-std::optional<Error> saveCsv(const JournalRun& run, const QString& staging)
+std::optional<Error> saveCsv(const JournalRun& run, const QString& staging, runexport::Progress* progress)
 {
     QFile file(staging);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return diskError(file);
     QByteArray bytes = byteOrderMark + runexport::headings(run.mode).join(u',').toUtf8() + "\r\n";
     const bool ph = run.mode == phMode;
-    for (const JournalRow& r : run.rows) {
+    for (std::size_t i = 0; i < run.rows.size(); ++i) {
+        if (stopAt(progress, i)) return cancelled();
+        const JournalRow& r = run.rows[i];
         const std::string stamp = journalread::stampText(r.at, r.offset);
         bytes += QByteArray::number(r.sn) + ',' +
                  QByteArray(stamp.data(), static_cast<qsizetype>(stamp.size())) + ',' + numberText(r.reading);
@@ -60,8 +78,9 @@ std::optional<Error> saveCsv(const JournalRun& run, const QString& staging)
 
 class Sheets {
 public:
-    Sheets(XlsxWorkbook& book, const JournalRun& run, std::int64_t rowsPerSheet)
-        : book_(book), run_(run), rowsPerSheet_(rowsPerSheet)
+    Sheets(XlsxWorkbook& book, const JournalRun& run, std::int64_t rowsPerSheet,
+           runexport::Progress* progress)
+        : book_(book), run_(run), rowsPerSheet_(rowsPerSheet), progress_(progress)
     {
     }
 
@@ -71,7 +90,9 @@ public:
         const bool ph = run_.mode == phMode;
         std::int64_t row = rowsPerSheet_;  // a new sheet at the first reading
         int sheet = 0;
-        for (const JournalRow& r : run_.rows) {
+        for (std::size_t i = 0; i < run_.rows.size(); ++i) {
+            if (stopAt(progress_, i)) return cancelled();
+            const JournalRow& r = run_.rows[i];
             if (row == rowsPerSheet_) {
                 ++sheet;
                 const QByteArray name =
@@ -167,6 +188,7 @@ private:
     XlsxWorkbook& book_;
     const JournalRun& run_;
     std::int64_t rowsPerSheet_;
+    runexport::Progress* progress_;
     std::uint32_t row_ = 1;
 };
 }  // namespace
@@ -190,25 +212,30 @@ double spreadsheetSerial(std::int64_t at, std::int32_t offset)
     return static_cast<double>(at + offset) / 86400.0 + epochSerial;
 }
 
-std::optional<Error> save(const JournalRun& run, const QString& path, std::int64_t rowsPerSheet)
+std::optional<Error> save(const JournalRun& run, const QString& path, Progress* progress,
+                          std::int64_t rowsPerSheet)
 {
     if (QFileInfo(path).absoluteFilePath() == QFileInfo(run.path).absoluteFilePath())
         return Error{Error::Code::Target, u"the run's own journal is never written over"_qs};
     StagedFile file(path);
     if (auto error = file.create()) return error;
     if (isCsv(path)) {
-        if (auto error = saveCsv(run, file.stagingPath())) return error;
+        if (auto error = saveCsv(run, file.stagingPath(), progress)) return error;
+        if (progress && progress->cancel) return cancelled();
         return file.commit();
     }
     {
         // Closed before the staged file is committed or removed.
         XlsxWorkbook book;
         if (auto error = book.open(file.stagingPath(), file.folder())) return error;
-        Sheets sheets(book, run, std::max<std::int64_t>(rowsPerSheet, 2));
+        Sheets sheets(book, run, std::max<std::int64_t>(rowsPerSheet, 2), progress);
         if (auto error = sheets.readings()) return error;
         if (auto error = sheets.statistics()) return error;
+        if (progress && progress->cancel) return cancelled();
         if (auto error = book.close()) return error;
     }
+    // The last look, before the file takes its name.
+    if (progress && progress->cancel) return cancelled();
     return file.commit();
 }
 }  // namespace runexport

@@ -47,13 +47,23 @@ RunSummary summarizeJournal(const QString& path)
     }
     s.readable = true;
     s.mode = parser.run().mode;
+    s.deviceColumn = parser.run().deviceColumn;
     const std::vector<JournalRow>& rows = parser.run().rows;
     if (rows.empty() && s.size <= headBytes) return s;
     JournalRow first, last;
+    // The device of the first and of the newest row read so far.
+    const auto device = [&parser](bool newest) {
+        const std::vector<DeviceFrom>& d = parser.run().devices;
+        return d.empty() ? QString() : newest ? d.back().device : d.front().device;
+    };
     bool haveFirst = !rows.empty();
-    if (haveFirst) first = last = rows.front();
+    if (haveFirst) {
+        first = rows.front();
+        last = rows.back();
+        s.firstDevice = device(false);
+        s.lastDevice = device(true);
+    }
     if (s.size > headBytes) {
-        if (haveFirst) last = rows.back();
         // The tail from the first line end on: what is before it may be half a line.
         std::string tail = readAt(file, std::max(headBytes, s.size - tailBytes), tailBytes);
         const std::size_t cut = tail.find('\n');
@@ -64,11 +74,13 @@ RunSummary summarizeJournal(const QString& path)
         }
         if (!parser.run().rows.empty()) {
             last = parser.run().rows.back();
-            if (!haveFirst) first = parser.run().rows.front();
+            s.lastDevice = device(true);
+            if (!haveFirst) {
+                first = parser.run().rows.front();
+                s.firstDevice = device(false);
+            }
             haveFirst = true;
         }
-    } else if (haveFirst) {
-        last = rows.back();
     }
     if (!haveFirst) return s;
     s.hasRows = true;

@@ -23,6 +23,9 @@ struct RunSummary {
     std::int64_t endAt = 0;  // the last row's
     std::int32_t endOffset = 0;
     std::int64_t readings = 0;  // the last row's SN: the program numbers a run's rows from 1
+    bool deviceColumn = false;  // the journal names each row's device (older ones do not)
+    QString firstDevice;        // the first row's device
+    QString lastDevice;         // the last row's
     qint64 size = 0;
     QDateTime modified;
 };

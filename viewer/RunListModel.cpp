@@ -26,12 +26,6 @@ void RunListModel::setLive(const QString& path, const QString& device)
 {
     livePath_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
     liveDevice_ = device;
-    if (!livePath_.isEmpty() && !device.isEmpty()) devices_.insert(livePath_, device);
-}
-
-void RunListModel::setDevices(QHash<QString, QString> devices)
-{
-    devices_ = std::move(devices);
 }
 
 bool RunListModel::updateLive()
@@ -81,8 +75,11 @@ QString RunListModel::text(const RunSummary& r, int column, bool live) const
         case Duration:
             return r.hasRows ? runtext::durationText(r.endAt - r.startAt) : QString();
         case Device: {
-            const QString device = devices_.value(r.path);
-            return device.isEmpty() ? u"not recorded"_qs : device;
+            const bool named = r.deviceColumn && r.hasRows;
+            // The live run's last row may be older than a port chosen since.
+            if (live && !liveDevice_.isEmpty())
+                return named ? runtext::devicesText({r.firstDevice, liveDevice_}) : liveDevice_;
+            return named ? runtext::devicesText({r.firstDevice, r.lastDevice}) : u"not recorded"_qs;
         }
         case File:
             return r.fileName;

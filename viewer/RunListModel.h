@@ -6,7 +6,6 @@
 #include "viewer/RunIndex.h"
 
 #include <QAbstractTableModel>
-#include <QHash>
 #include <QString>
 
 class RunListModel : public QAbstractTableModel {
@@ -18,11 +17,9 @@ public:
 
     // Reads the folder again (only journals that changed are read).
     void refresh(const QString& folder);
-    // The journal the program is writing now and the device its readings come from;
-    // empty when none.
+    // The journal the program is writing now and the device its readings come from
+    // now (earlier runs name theirs in their journals); empty when none.
     void setLive(const QString& path, const QString& device);
-    // Devices of earlier runs, by journal path.
-    void setDevices(QHash<QString, QString> devices);
     // Reads the live run's row again from its journal; false when it is not in the list.
     bool updateLive();
 
@@ -43,5 +40,4 @@ private:
     std::vector<RunSummary> rows_;
     QString livePath_;
     QString liveDevice_;
-    QHash<QString, QString> devices_;
 };

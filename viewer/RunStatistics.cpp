@@ -118,4 +118,14 @@ QString durationText(std::int64_t seconds)
     if (m > 0) return QStringLiteral("%1 min %2 s").arg(m).arg(s, 2, 10, QChar(u'0'));
     return QStringLiteral("%1 s").arg(s);
 }
+
+QString devicesText(const QStringList& devices)
+{
+    QStringList named;
+    for (const QString& d : devices) {
+        const QString text = d.isEmpty() ? u"not recorded"_qs : d;
+        if (named.isEmpty() || named.back() != text) named.append(text);
+    }
+    return named.isEmpty() ? u"not recorded"_qs : named.join(u", then "_qs);
+}
 }  // namespace runtext

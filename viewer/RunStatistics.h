@@ -5,6 +5,7 @@
 #include "viewer/JournalReader.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -45,4 +46,7 @@ QString unit(int mode);
 QString instantText(std::int64_t at, std::int32_t offset);
 // "1 d 2 h 03 min", "5 min 10 s", "40 s".
 QString durationText(std::int64_t seconds);
+// The devices a run came from in their order, "/dev/ttyUSB0, then /dev/ttyUSB1";
+// one named twice in a row once, one not named "not recorded".
+QString devicesText(const QStringList& devices);
 }  // namespace runtext

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
@@ -105,11 +106,15 @@ RunsWindow::RunsWindow(Dialogs& dialogs, Viewer& viewer, QWidget* parent)
     figuresDue_.setInterval(60);
     connect(&figuresDue_, &QTimer::timeout, this,
             [this] { guarded("Runs window", [this] { showFigures(); }); });
+    exportShown_.setInterval(100);
+    connect(&exportShown_, &QTimer::timeout, this,
+            [this] { guarded("Export the run", [this] { showExportProgress(); }); });
 }
 
 RunsWindow::~RunsWindow()
 {
     if (job_) job_->cancel = true;
+    if (export_) export_->cancel = true;
     for (QThread* t : threads_) {
         t->wait();
         delete t;
@@ -190,6 +195,17 @@ void RunsWindow::buildControls()
     exportButton = button(u"Export\u2026"_qs, u"Export the run"_qs,
                           u"Save the run as an Excel workbook (.xlsx) or a CSV file (Ctrl+E)"_qs);
     exportButton->setObjectName(u"exportButton"_qs);
+    exportProgress = new QProgressBar(run);
+    exportProgress->setObjectName(u"exportProgress"_qs);
+    exportProgress->setAccessibleName(u"Export progress"_qs);
+    exportProgress->setMaximumWidth(200);
+    exportProgress->hide();
+    buttons->addWidget(exportProgress);
+    cancelExportButton =
+        button(u"Cancel"_qs, u"Cancel the export"_qs, u"Stop saving the run; nothing is saved (Esc)"_qs);
+    cancelExportButton->setObjectName(u"cancelExportButton"_qs);
+    cancelExportButton->setShortcut(QKeySequence(Qt::Key_Escape));  // only while it is shown
+    cancelExportButton->hide();
     runLayout->addLayout(buttons);
 
     auto* grid = new QGridLayout;
@@ -251,6 +267,8 @@ void RunsWindow::buildControls()
     connect(whole, &QPushButton::clicked, chart, &RunChart::showAll);
     connect(exportButton, &QPushButton::clicked, this,
             [this] { guarded("Export the run", [this] { exportRun(); }); });
+    connect(cancelExportButton, &QPushButton::clicked, this,
+            [this] { guarded("Cancel the export", [this] { cancelExport(); }); });
     connect(chart, &RunChart::viewChanged, this, [this] { figuresDue_.start(); });
     connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -386,6 +404,12 @@ void RunsWindow::showNote()
     if (!reader_) return noteLabel->clear();
     const JournalRun& run = reader_->run();
     QStringList notes;
+    if (run.deviceColumn && !run.devices.empty()) {
+        QStringList devices;
+        for (std::size_t i = 0; i < run.devices.size() && i < 5; ++i) devices << run.devices[i].device;
+        notes << u"Device: "_qs + runtext::devicesText(devices) +
+                     (run.devices.size() > 5 ? u", \u2026"_qs : QString()) + u'.';
+    }
     if (!run.columnsNote.isEmpty())
         notes << u"This journal has other columns than Varnel writes: "_qs + run.columnsNote + u'.';
     if (run.skippedCount > 0) {
@@ -466,7 +490,7 @@ void RunsWindow::poll()
 
 void RunsWindow::exportRun()
 {
-    if (!reader_ || loading() || exporting_) return;
+    if (!reader_ || loading() || export_) return;
     const QString preset =
         QDir(documentsFolder()).filePath(QFileInfo(shownPath_).completeBaseName() + u".xlsx"_qs);
     const std::optional<QString> chosen =
@@ -479,28 +503,60 @@ void RunsWindow::exportRun()
     // A copy, so the live run can grow meanwhile; written off the window's thread.
     auto snapshot = std::make_shared<const JournalRun>(reader_->run());
     auto result = std::make_shared<std::optional<Error>>();
-    exporting_ = true;
+    auto progress = std::make_shared<runexport::Progress>();
+    export_ = progress;
+    exportRows_ = static_cast<std::int64_t>(snapshot->rows.size());
+    exportPath_ = QDir::toNativeSeparators(path);
     exportButton->setEnabled(false);
-    statusLabel->setText(u"Saving "_qs + QDir::toNativeSeparators(path) + u"\u2026"_qs);
-    QThread* thread =
-        QThread::create([snapshot, path, result] { *result = runexport::save(*snapshot, path); });
+    exportProgress->setRange(0, 1000);
+    exportProgress->setValue(0);
+    exportProgress->show();
+    cancelExportButton->setEnabled(true);
+    cancelExportButton->show();
+    showExportProgress();
+    exportShown_.start();
+    QThread* thread = QThread::create(
+        [snapshot, path, result, progress] { *result = runexport::save(*snapshot, path, progress.get()); });
     threads_.push_back(thread);
-    connect(thread, &QThread::finished, this, [this, thread, result, path] {
+    connect(thread, &QThread::finished, this, [this, thread, result, progress] {
         std::erase(threads_, thread);
         thread->deleteLater();
-        exporting_ = false;
+        export_.reset();
+        exportShown_.stop();
+        exportProgress->hide();
+        cancelExportButton->hide();
         exportButton->setEnabled(reader_ != nullptr);
-        const QString where = QDir::toNativeSeparators(path);
-        if (*result) {
+        if (*result && progress->cancel) {
+            // Whatever else went wrong, the operator asked for no file, and there is none.
+            statusLabel->setText(u"Export cancelled: nothing was saved."_qs);
+        } else if (*result) {
             statusLabel->setText(u"Not saved: "_qs + (*result)->reason + u'.');
             dialogs_.message(u"The run could not be exported: "_qs + (*result)->reason +
-                             u".\nNothing was saved as "_qs + where + u'.');
+                             u".\nNothing was saved as "_qs + exportPath_ + u'.');
         } else {
-            statusLabel->setText(u"Saved: "_qs + where);
+            statusLabel->setText(u"Saved: "_qs + exportPath_);
         }
         Q_EMIT exportDone();
     });
     thread->start(QThread::LowPriority);
+}
+
+void RunsWindow::cancelExport()
+{
+    if (!export_ || export_->cancel) return;
+    export_->cancel = true;
+    cancelExportButton->setEnabled(false);
+    statusLabel->setText(u"Cancelling the export to "_qs + exportPath_ + u"\u2026"_qs);
+}
+
+void RunsWindow::showExportProgress()
+{
+    if (!export_ || export_->cancel) return;
+    const std::int64_t done = export_->rows.load(std::memory_order_relaxed);
+    const int permille = exportRows_ > 0 ? static_cast<int>(done * 1000 / exportRows_) : 0;
+    exportProgress->setValue(permille);
+    statusLabel->setText(u"Saving "_qs + exportPath_ + u"\u2026 "_qs + QString::number(done) + u" of "_qs +
+                         QString::number(exportRows_) + u" readings"_qs);
 }
 
 void RunsWindow::hideEvent(QHideEvent* event)

@@ -20,12 +20,16 @@
 class Dialogs;
 class QLabel;
 class QMimeData;
+class QProgressBar;
 class QPushButton;
 class QTableView;
 class QThread;
 class RunChart;
 class RunListModel;
 class Viewer;
+namespace runexport {
+struct Progress;
+}
 
 class RunsWindow : public QWidget {
     Q_OBJECT
@@ -47,8 +51,11 @@ public:
     static QString droppedFile(const QMimeData* data);
     // The folder's journal in the list's row `row`.
     void openRow(int row);
-    // Saves the run in view: .xlsx or CSV by the name chosen.
+    // Saves the run in view: .xlsx or CSV by the name chosen, off the window's
+    // thread, its progress shown beside a Cancel button.
     void exportRun();
+    // Stops the export under way; it leaves no file.
+    void cancelExport();
 
     // What is in view: null while none is, or while it loads.
     const JournalRun* shownRun() const;
@@ -61,6 +68,8 @@ public:
     RunChart* chart = nullptr;
     QPushButton* fullRangeButton = nullptr;
     QPushButton* exportButton = nullptr;
+    QPushButton* cancelExportButton = nullptr;  // shown while an export runs
+    QProgressBar* exportProgress = nullptr;     // likewise
     QPushButton* refreshButton = nullptr;
     QPushButton* folderButton = nullptr;
     QLabel* folderLabel = nullptr;
@@ -88,6 +97,7 @@ private:
     void poll();
     void showFigures();
     void showNote();
+    void showExportProgress();
     QString livePath() const;
 
     Dialogs& dialogs_;
@@ -104,5 +114,8 @@ private:
     QTimer figuresDue_;  // the span's figures, once a drag or a zoom settles
     QString lastLive_;
     std::array<std::array<QLabel*, figureCount>, 2> figures_{};
-    bool exporting_ = false;
+    std::shared_ptr<runexport::Progress> export_;  // the export under way, or null
+    std::int64_t exportRows_ = 0;
+    QString exportPath_;
+    QTimer exportShown_;  // its progress, a few times a second
 };

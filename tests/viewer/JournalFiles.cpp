@@ -17,13 +17,15 @@ QString isoStamp(const QDateTime& at)
            QString::number(minutes % 60).rightJustified(2, u'0');
 }
 
-QByteArray journalBytes(int mode, const std::vector<TestReading>& readings)
+QByteArray journalBytes(int mode, const std::vector<TestReading>& readings, bool devices)
 {
     const bool ph = mode == phMode;
     QStringList heading{u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs};
     if (ph) heading << u"Temp"_qs;
     heading << QString::fromUtf16(journal::loggedAtHeading);
-    QByteArray bytes = "\xEF\xBB\xBF" + journal::csvLine(heading + journal::numberHeadings(mode));
+    heading += journal::numberHeadings(mode);
+    if (devices) heading << QString::fromUtf16(journal::deviceHeading);
+    QByteArray bytes = "\xEF\xBB\xBF" + journal::csvLine(heading);
     int sn = 0;
     for (const TestReading& r : readings) {
         const QString measure =
@@ -39,6 +41,7 @@ QByteArray journalBytes(int mode, const std::vector<TestReading>& readings)
         fields << isoStamp(r.at);
         fields << measure.first(measure.size() - 3);
         if (ph) fields << QString::number(r.celsius, 'f', 1) << (r.manual ? u"MTC"_qs : u"ATC"_qs);
+        if (devices) fields << r.device;
         bytes += journal::csvLine(fields);
     }
     return bytes;

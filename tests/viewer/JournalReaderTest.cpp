@@ -112,6 +112,31 @@ TEST(JournalReader, GivesEachRowItsNumbersAndTheLineOfEachSkip)
     EXPECT_TRUE(p.run().columnsNote.isEmpty());
 }
 
+TEST(JournalReader, KeepsEachChangeOfDeviceWhereTheJournalNamesThem)
+{
+    std::vector<TestReading> readings = drifting(start, 6, 5);
+    for (std::size_t i = 2; i < readings.size(); ++i) readings[i].device = u"USB Serial Port, 2 (COM3)"_qs;
+    readings[5].device = u"/dev/ttyUSB0"_qs;
+    const QByteArray named = journalBytes(phMode, readings, true);
+    const JournalParser p = parsed(named.toStdString());
+    ASSERT_EQ(p.run().rows.size(), 6u);
+    EXPECT_TRUE(p.run().deviceColumn);
+    ASSERT_EQ(p.run().devices.size(), 3u);
+    EXPECT_EQ(p.run().devices[0].row, 0u);
+    EXPECT_EQ(p.run().devices[0].device, u"/dev/ttyUSB0"_qs);
+    EXPECT_EQ(p.run().devices[1].row, 2u);
+    EXPECT_EQ(p.run().devices[1].device, u"USB Serial Port, 2 (COM3)"_qs);  // quoted for its comma
+    EXPECT_EQ(p.run().devices[2].row, 5u);
+    EXPECT_TRUE(p.run().columnsNote.isEmpty());
+
+    // Journals written before the column: no device, and nothing missed.
+    const JournalParser older = parsed(journalBytes(phMode, readings).toStdString());
+    EXPECT_EQ(older.run().rows.size(), 6u);
+    EXPECT_FALSE(older.run().deviceColumn);
+    EXPECT_TRUE(older.run().devices.empty());
+    EXPECT_TRUE(older.run().columnsNote.isEmpty());
+}
+
 TEST(JournalReader, ReadsOlderColumnsFromTheLogsTextsAndSaysSo)
 {
     // A mV journal with only the log's columns: mode, readings and instants from the texts.

@@ -83,7 +83,7 @@ TEST_F(RunExport, GoesOnOnFurtherSheetsEachWithItsHeadings)
 {
     const JournalRun run = read(mvMode, 7);
     const QString path = target(u"long.xlsx"_qs);
-    ASSERT_FALSE(runexport::save(run, path, 4));
+    ASSERT_FALSE(runexport::save(run, path, nullptr, 4));
     const XlsxReadBack book(path);
     ASSERT_EQ(book.sheetCount(), 4);  // 3 + 3 + 1 readings, then the statistics
     EXPECT_EQ(book.sheetName(2), u"Readings 3"_qs);
@@ -136,5 +136,23 @@ TEST_F(RunExport, AFailureSaysWhyAndLeavesNoFile)
     EXPECT_EQ(journal.readAll(), before) << "the journal is never written";
     const QStringList left = QDir(home.path()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(left, QStringList{u"journal.csv"_qs}) << "no staged file is left behind";
+}
+
+TEST_F(RunExport, ACancelledExportReturnsAnErrorAndLeavesNoFile)
+{
+    const JournalRun run = read(phMode, 10000);
+    for (const QString& name : {u"run.xlsx"_qs, u"run.csv"_qs}) {
+        SCOPED_TRACE(name.toStdString());
+        runexport::Progress progress;
+        progress.cancel = true;
+        EXPECT_TRUE(runexport::save(run, target(name), &progress));
+        EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"journal.csv"_qs});
+
+        runexport::Progress counted;
+        ASSERT_FALSE(runexport::save(run, target(name), &counted));
+        EXPECT_TRUE(QFile::exists(target(name)));
+        EXPECT_GE(counted.rows, 8192) << "the rows written are counted as they go";
+        ASSERT_TRUE(QFile::remove(target(name)));
+    }
 }
 }  // namespace

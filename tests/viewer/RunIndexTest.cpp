@@ -101,4 +101,60 @@ TEST(RunListModel, PutsTheLiveRunOnTopAsRunningWithItsDevice)
     EXPECT_TRUE(model.updateLive());
     EXPECT_EQ(cell(0, RunListModel::Readings), u"9"_qs);
 }
+
+struct DeviceCase {
+    const char* name;
+    int rows;
+    std::vector<std::pair<int, QString>> changes;  // from row (counted from 0) on, the device
+    bool column;
+    const char* shown;
+};
+
+TEST(RunListModel, NamesTheDeviceOfEachEarlierRunFromItsFirstAndLastRows)
+{
+    const std::vector<DeviceCase> cases{
+        {"a journal from before devices were named", 5, {}, false, "not recorded"},
+        {"one device", 5, {{0, u"/dev/ttyUSB1"_qs}}, true, "/dev/ttyUSB1"},
+        {"another port chosen",
+         5,
+         {{0, u"/dev/ttyUSB0"_qs}, {3, u"USB Serial Port (COM3)"_qs}},
+         true,
+         "/dev/ttyUSB0, then USB Serial Port (COM3)"},
+        // Longer than the head and the tail read together: a device between them is not seen.
+        {"a long run over three ports",
+         50000,
+         {{0, u"/dev/ttyUSB0"_qs}, {20000, u"/dev/ttyACM0"_qs}, {40000, u"/dev/ttyUSB1"_qs}},
+         true,
+         "/dev/ttyUSB0, then /dev/ttyUSB1"},
+        {"rows that name none", 3, {{0, QString()}}, true, "not recorded"},
+    };
+    DataHome home;
+    const QString folder = RunJournal::folder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const DeviceCase& c = cases[i];
+        const QDateTime start = base.addSecs(static_cast<qint64>(i) * 86400);
+        std::vector<TestReading> readings = drifting(start, c.rows, 1);
+        for (const auto& [from, device] : c.changes)
+            for (std::size_t r = static_cast<std::size_t>(from); r < readings.size(); ++r)
+                readings[r].device = device;
+        writeFile(folder + u'/' + journal::fileName(start, phMode, 1),
+                  journalBytes(phMode, readings, c.column));
+    }
+    RunListModel model;
+    model.refresh(folder);
+    ASSERT_EQ(model.rowCount(), static_cast<int>(cases.size()));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const int row = static_cast<int>(cases.size() - 1 - i);  // newest first
+        EXPECT_EQ(model.data(model.index(row, RunListModel::Device), Qt::DisplayRole).toString(),
+                  QString::fromUtf8(cases[i].shown));
+    }
+
+    // The live run: its first row's device, then the one the window reads from now.
+    model.setLive(model.run(cases.size() - 2).path, u"/dev/ttyUSB2"_qs);
+    model.refresh(folder);
+    EXPECT_EQ(model.data(model.index(0, RunListModel::Device), Qt::DisplayRole).toString(),
+              u"/dev/ttyUSB1, then /dev/ttyUSB2"_qs);
+}
 }  // namespace

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -54,7 +55,11 @@ protected:
         older = RunJournal::folder() + u'/' + journal::fileName(start, phMode, 1);
         newer = RunJournal::folder() + u'/' + journal::fileName(start.addSecs(3600), mvMode, 1);
         writeFile(older, journalBytes(phMode, drifting(start, 720, 5)));
-        writeFile(newer, journalBytes(mvMode, drifting(start.addSecs(3600), 10, 5)));
+        // The newer one as journals are written now, naming each row's device; the
+        // operator picked another port during it.
+        std::vector<TestReading> readings = drifting(start.addSecs(3600), 10, 5);
+        for (std::size_t i = 6; i < readings.size(); ++i) readings[i].device = u"/dev/ttyUSB1"_qs;
+        writeFile(newer, journalBytes(mvMode, readings, true));
     }
     // Shows the window and waits for the run it opens first.
     void showAndWait()
@@ -104,6 +109,12 @@ TEST_F(RunsWindowTest, ListsTheRunsNewestFirstAndOpensTheNewest)
     ASSERT_NE(window.shownRun(), nullptr);
     EXPECT_EQ(window.shownRun()->rows.size(), 10u);
     EXPECT_EQ(window.figure(0, 0), u"10"_qs);
+    EXPECT_EQ(window.noteLabel->text(), u"Device: /dev/ttyUSB0, then /dev/ttyUSB1."_qs);
+    const auto device = [&](int row) {
+        return window.model->data(window.model->index(row, RunListModel::Device), Qt::DisplayRole).toString();
+    };
+    EXPECT_EQ(device(0), u"/dev/ttyUSB0, then /dev/ttyUSB1"_qs);
+    EXPECT_EQ(device(1), u"not recorded"_qs);
     EXPECT_TRUE(window.folderLabel->text().contains(QDir::toNativeSeparators(RunJournal::folder())));
 
     QSignalSpy loaded(&window, &RunsWindow::runLoaded);
@@ -222,6 +233,37 @@ TEST_F(RunsWindowTest, ExportsTheRunAndShowsWhereOrCancels)
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages.front().startsWith(u"The run could not be exported: "_qs));
     EXPECT_TRUE(window.statusLabel->text().startsWith(u"Not saved: "_qs));
+}
+
+TEST_F(RunsWindowTest, ACancelInTheMiddleOfALongExportLeavesNoFile)
+{
+    home.makeDocuments();
+    const QString big = QDir(data.path()).filePath(u"big.csv"_qs);
+    writeFile(big, journalBytes(phMode, drifting(start, 300000, 1), true));
+    showAndWait();
+    openAndWait(big);
+    ASSERT_NE(window.shownRun(), nullptr);
+    const QString path = QDir(home.documents()).filePath(u"big.xlsx"_qs);
+    dialogs.answer = path;
+    QSignalSpy done(&window, &RunsWindow::exportDone);
+    window.exportRun();
+    ASSERT_TRUE(window.cancelExportButton->isVisible());
+    EXPECT_EQ(window.cancelExportButton->accessibleName(), u"Cancel the export"_qs);
+    EXPECT_FALSE(window.exportButton->isEnabled());
+    // Some readings written, and the window shows how many.
+    ASSERT_TRUE(waitUntil([&] { return window.exportProgress->value() > 0 || !done.isEmpty(); }, 30000));
+    ASSERT_TRUE(done.isEmpty()) << "the export ended before it could be cancelled";
+    EXPECT_TRUE(window.statusLabel->text().contains(u" of 300000 readings"_qs))
+        << window.statusLabel->text().toStdString();
+    QTest::mouseClick(window.cancelExportButton, Qt::LeftButton);
+    ASSERT_TRUE(done.wait(30000));
+    EXPECT_EQ(window.statusLabel->text(), u"Export cancelled: nothing was saved."_qs);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(QDir(home.documents()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList())
+        << "neither the workbook nor its staged file";
+    EXPECT_FALSE(window.cancelExportButton->isVisible());
+    EXPECT_TRUE(window.exportButton->isEnabled());
 }
 
 TEST(MainWindowRuns, CtrlROpensTheRunsWindowAndLoggingGoesOn)
