@@ -120,8 +120,10 @@ void LogGrid::setReading(std::int64_t row, const Reading& r)
     temperatures_.push_back(r.tempValue);
     keepChange(offsets_, at, r.utcOffset);
     keepChange(aheads_, at, r.instant - r.loggedAt);
+    // Cell by cell: a view repaints a cell that changed, but the whole of
+    // itself for a range.
     const int viewRow = static_cast<int>(row - 1);
-    Q_EMIT dataChanged(index(viewRow, 0), index(viewRow, std::max(0, columns() - 1)));
+    for (int c = 0; c < columns(); ++c) Q_EMIT dataChanged(index(viewRow, c), index(viewRow, c));
 }
 
 std::optional<Reading> LogGrid::reading(std::int64_t row) const

@@ -10,9 +10,13 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,11 +24,62 @@ int clampedToInt(std::int64_t value)
 {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
+
+// A scroll bar that repaints only what looks different: a long log grows by
+// a row a reading, which moves neither the slider at its least length nor its
+// place at the end, and a shorter one only moves the slider.
+class LogScrollBar final : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    // A new reading changes the range, then the value: what it looks like is
+    // settled once both are done.
+    void sliderChange(SliderChange) override
+    {
+        if (settling_) return;
+        settling_ = true;
+        QMetaObject::invokeMethod(this, &LogScrollBar::settle, Qt::QueuedConnection);
+    }
+
+private:
+    struct Look {
+        QRect slider;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        bool empty = false;
+        bool operator==(const Look&) const = default;
+    };
+
+    void settle()
+    {
+        settling_ = false;
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const Look now{
+            style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+            value() == minimum(), value() == maximum(), minimum() == maximum()};
+        const std::optional<Look> before = std::exchange(shown_, now);
+        if (before == now) return;
+        // Only the slider moved: its old and new place, with the style's edge
+        // around them, are all that changed.
+        if (before && before->atMinimum == now.atMinimum && before->atMaximum == now.atMaximum &&
+            before->empty == now.empty) {
+            update(before->slider.united(now.slider).adjusted(-2, -2, 2, 2));
+            return;
+        }
+        update();
+    }
+
+    std::optional<Look> shown_;
+    bool settling_ = false;
+};
 }  // namespace
 
 LogGridView::LogGridView(LogGrid& grid, QWidget* parent) : QTableView(parent), grid_(grid)
 {
     setModel(&grid);
+    setVerticalScrollBar(new LogScrollBar(Qt::Vertical, this));
     verticalHeader()->hide();
     // Rows of one height, never resized one by one: the view places them by arithmetic.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -47,6 +102,14 @@ LogGridView::LogGridView(LogGrid& grid, QWidget* parent) : QTableView(parent), g
             [this](int col, int twips) { setColumnWidth(col, twipsToPixels(twips)); });
     connect(&grid, &LogGrid::modelReset, this, &LogGridView::applyWidths);
     connect(&grid, &LogGrid::topRowChanged, this, &LogGridView::scrollToTopRow);
+    connect(&grid, &LogGrid::rowsInserted, this, [this](const QModelIndex&, int first, int) {
+        appendedFrom_ = appendedFrom_ ? std::min(*appendedFrom_, first) : first;
+    });
+    connect(&grid, &LogGrid::modelReset, this, [this] { reshaped_ = true; });
+    connect(&grid, &LogGrid::layoutChanged, this, [this] { reshaped_ = true; });
+    connect(&grid, &LogGrid::rowsRemoved, this, [this] { reshaped_ = true; });
+    connect(&grid, &LogGrid::columnsInserted, this, [this] { reshaped_ = true; });
+    connect(&grid, &LogGrid::columnsRemoved, this, [this] { reshaped_ = true; });
     applyWidths();
 }
 
@@ -119,8 +182,37 @@ void LogGridView::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, 0);  // the columns as the table scrolls them
     if (dy == 0) return;
+    const int before = verticalHeader()->offset();
     verticalHeader()->setOffset(offsetOfScrollValue());
-    viewport()->update();
+    const int moved = before - verticalHeader()->offset();
+    // The rows still in view move as they are; only the rows coming in are
+    // painted (a new reading scrolls the log by one row), and the row under
+    // the pointer, whose highlight does not move with it.
+    if (std::abs(moved) >= viewport()->height()) {
+        viewport()->update();
+        return;
+    }
+    viewport()->scroll(0, moved);
+    if (hover_) {
+        const QRect row(0, hover_->y() - rowPixels(), viewport()->width(), 2 * rowPixels());
+        viewport()->update(row.united(row.translated(0, moved)));
+    }
+}
+
+void LogGridView::doItemsLayout()
+{
+    const std::optional<int> appended = std::exchange(appendedFrom_, std::nullopt);
+    if (!appended || std::exchange(reshaped_, false)) {
+        reshaped_ = false;
+        QTableView::doItemsLayout();  // lays out and repaints the whole viewport
+        return;
+    }
+    // Rows were only added at the end: the rows above them stay as they are.
+    updateGeometries();
+    const std::int64_t top = std::int64_t{*appended} * rowPixels() - verticalHeader()->offset();
+    if (top < viewport()->height())
+        viewport()->update(QRect(0, clampedToInt(std::max<std::int64_t>(0, top)), viewport()->width(),
+                                 viewport()->height()));
 }
 
 void LogGridView::updateGeometries()

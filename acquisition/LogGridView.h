@@ -23,6 +23,7 @@ public:
 
     QRect visualRect(const QModelIndex& index) const override;
     QModelIndex indexAt(const QPoint& point) const override;
+    void doItemsLayout() override;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -44,5 +45,9 @@ private:
 
     LogGrid& grid_;
     std::optional<QPoint> hover_;  // the pointer in the viewport
+    // Since the last layout: the first of the rows added at the end, and
+    // whether anything else changed the grid's shape.
+    std::optional<int> appendedFrom_;
+    bool reshaped_ = false;
     bool layingOut_ = false;
 };

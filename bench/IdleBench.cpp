@@ -6,8 +6,9 @@
 // involuntary context switches of all its threads, ended ones included) over
 // the same stretch. The ratios are Varnel's over the bare window's.
 //
-//   tools/bench idle              60 s
-//   build-bench/bench/idle_bench 300
+//   tools/bench idle                   60 s after a 5 s warm-up
+//   build-bench/bench/idle_bench 60 120  60 s after 120 s, a log long enough that
+//                                        its scroll bar no longer changes
 
 #include "base/Clock.h"
 #include "bench/Figures.h"
@@ -39,7 +40,8 @@
 
 namespace {
 
-constexpr int warmUpSeconds = 5;
+// Seconds the window runs before it is measured; the second argument sets it.
+int warmUpSeconds = 5;
 
 struct Usage {
     double cpuSeconds = 0;
@@ -157,8 +159,10 @@ Usage finish(const Child& child)
 int main(int argc, char** argv)
 {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
-    if (seconds < 1) {
-        std::fprintf(stderr, "usage: idle_bench [seconds, 60 unless given]\n");
+    if (argc > 2) warmUpSeconds = std::atoi(argv[2]);
+    if (seconds < 1 || warmUpSeconds < 1) {
+        std::fprintf(stderr,
+                     "usage: idle_bench [seconds, 60 unless given] [warm-up seconds, 5 unless given]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

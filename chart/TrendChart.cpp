@@ -35,6 +35,116 @@ QPointF drawnPoint(double x, double y)
     return {static_cast<float>(checked(x)), static_cast<float>(checked(y))};
 }
 
+// The rows a run's redraw maps to points: per pixel column of each trace the
+// first, the highest, the lowest and the last row, all of them when there are
+// four or fewer, which is what TraceThinner keeps of all the points. They are
+// picked on the rows' own numbers (the reading in hundredths, the temperature
+// in the tenths it shows), which order exactly as the points do: Y falls as a
+// value rises, and values that differ lie twips apart. So a million rows are
+// compared, and a few thousand mapped.
+class RowPicker {
+public:
+    RowPicker(double columnTwips, bool temperature)
+        : columnsPerTwip_(columnTwips > 0 ? 1 / columnTwips : 0), temperature_(temperature)
+    {
+    }
+
+    // The reading in hundredths (Reading::decimals, written out).
+    static std::int64_t keyOf(const Reading& r)
+    {
+        const std::int64_t scale = !r.isPh() ? 100 : r.hundredthsFlag == 1 ? 1 : 10;
+        return r.value * scale;
+    }
+
+    // Row `row` (0: the lead-in) lands at x (as the point holds it) with these numbers.
+    template <typename Emit>
+    void add(std::int64_t row, double x, std::int64_t readingKey, std::int64_t temperatureKey, Emit& emit)
+    {
+        if (columnsPerTwip_ <= 0) {  // every point kept
+            emit(row, true);
+            if (temperature_) emit(row, false);
+            return;
+        }
+        const std::int64_t column = columnOf(x * columnsPerTwip_);
+        if (count_ > 0 && column != column_) flush(emit);
+        if (count_ == 0) {
+            column_ = column;
+            first_ = row;
+            reading_ = {row, row, readingKey, readingKey};
+            temperatureTrace_ = {row, row, temperatureKey, temperatureKey};
+        }
+        reading_.take(row, readingKey);
+        temperatureTrace_.take(row, temperatureKey);
+        last_ = row;
+        ++count_;
+    }
+
+    template <typename Emit>
+    void finish(Emit& emit)
+    {
+        if (count_ > 0) flush(emit);
+    }
+
+private:
+    struct Extremes {
+        std::int64_t highRow, lowRow, highKey, lowKey;
+        void take(std::int64_t row, std::int64_t key)
+        {
+            if (key > highKey) {
+                highKey = key;
+                highRow = row;
+            }
+            if (key < lowKey) {
+                lowKey = key;
+                lowRow = row;
+            }
+        }
+    };
+
+    static std::int64_t columnOf(double scaled)
+    {
+        constexpr double limit = 9e18;
+        if (!(scaled > -limit && scaled < limit)) return scaled > 0 ? INT64_MAX : INT64_MIN;
+        auto column = static_cast<std::int64_t>(scaled);
+        if (scaled < static_cast<double>(column)) --column;
+        return column;
+    }
+
+    template <typename Emit>
+    void flush(Emit& emit)
+    {
+        keptOf(reading_, true, emit);
+        if (temperature_) keptOf(temperatureTrace_, false, emit);
+        count_ = 0;
+    }
+
+    template <typename Emit>
+    void keptOf(const Extremes& e, bool ofReading, Emit& emit) const
+    {
+        if (count_ <= 4) {
+            for (std::int64_t row = first_; row <= last_; ++row) emit(row, ofReading);
+            return;
+        }
+        emit(first_, ofReading);
+        const bool highFirst = e.highRow < e.lowRow;
+        std::int64_t keptAt = first_;
+        for (const std::int64_t at : {highFirst ? e.highRow : e.lowRow, highFirst ? e.lowRow : e.highRow}) {
+            if (at == keptAt || at == last_) continue;
+            emit(at, ofReading);
+            keptAt = at;
+        }
+        emit(last_, ofReading);
+    }
+
+    double columnsPerTwip_;
+    bool temperature_;
+    std::int64_t column_ = 0;
+    std::int64_t count_ = 0;
+    std::int64_t first_ = 0;
+    std::int64_t last_ = 0;
+    Extremes reading_{}, temperatureTrace_{};
+};
+
 }  // namespace
 
 TrendChart::TrendChart(WindowState& state, const LogGrid& grid, const Clock& clock, ChartSurface& surface)
@@ -81,6 +191,14 @@ void TrendChart::Replot_Log()
     TraceThinner reading(surface_.columnTwips());
     TraceThinner temperature(surface_.columnTwips());
     const Mapping m = mapping();
+    RowPicker picker(surface_.columnTwips(), ph);
+    // Row 0 stands for the lead-in: the first row's value at the left axis.
+    const auto emit = [&](std::int64_t row, bool ofReading) {
+        const RowPoint point = rowPoint(rowReading(std::max<std::int64_t>(row, 1)), m);
+        QPointF p = ofReading ? point.reading : point.temperature;
+        if (row == 0) p.setX(chartmap::plotLeft);
+        (ofReading ? reading : temperature).add(p);
+    };
     std::array<Reading, 512> batch;  // 24 KiB of stack
     for (std::int64_t row = 1; row < state_.sampleNo;) {
         const auto wanted =
@@ -88,16 +206,22 @@ void TrendChart::Replot_Log()
         const std::size_t got = grid_.readReadings(row, std::span(batch).first(wanted));
         if (got == 0) rowReading(row);  // throws for the row without a reading
         for (std::size_t i = 0; i < got; ++i) {
-            const RowPoint point = rowPoint(batch[i], m);
-            if (row == 1 && i == 0) {
-                reading.add({chartmap::plotLeft, point.reading.y()});
-                if (ph) temperature.add({chartmap::plotLeft, point.temperature.y()});
-            }
-            reading.add(point.reading);
-            if (ph) temperature.add(point.temperature);
+            const Reading& r = batch[i];
+            const std::int64_t at = row + static_cast<std::int64_t>(i);
+            // drawnX, written out for the usual axis: a million rows pass here.
+            const double x =
+                m.exact ? static_cast<float>(chartmap::plotLeft +
+                                             static_cast<double>(std::max(r.instant, m.start) - m.start) *
+                                                 m.twipsPerSecond)
+                        : drawnX(r, m);
+            const std::int64_t readingKey = RowPicker::keyOf(r);
+            const std::int64_t temperatureKey = r.celsiusFlag == 1 ? r.tempValue : r.shownTemperatureTenths();
+            if (at == 1) picker.add(0, chartmap::plotLeft, readingKey, temperatureKey, emit);
+            picker.add(at, x, readingKey, temperatureKey, emit);
         }
         row += static_cast<std::int64_t>(got);
     }
+    picker.finish(emit);
     const std::vector<QLineF> readingSegments = reading.finish();
     const std::vector<QLineF> temperatureSegments = temperature.finish();
 
@@ -171,12 +295,18 @@ TrendChart::Mapping TrendChart::mapping() const
     return m;
 }
 
-TrendChart::RowPoint TrendChart::rowPoint(const Reading& reading, const Mapping& m)
+double TrendChart::drawnX(const Reading& reading, const Mapping& m)
 {
     // A row stamped before the chart's start (the clock stepped back before the
     // run's first reading) is drawn at the start, never left of it.
     const double t = static_cast<double>(std::max(reading.instant, m.start) - m.start);
     const double x = m.exact ? chartmap::plotLeft + t * m.twipsPerSecond : chartmap::timeX(t, 0, m.timeScale);
+    return static_cast<float>(checked(x));  // as the point will hold it
+}
+
+TrendChart::RowPoint TrendChart::rowPoint(const Reading& reading, const Mapping& m)
+{
+    const double x = drawnX(reading, m);
     RowPoint point{drawnPoint(x, chartmap::readingY(m.measureMode, reading.measure())), {}};
     if (m.measureMode == ::phMode)
         point.temperature = drawnPoint(x, chartmap::tempY(reading.shownTemperature()));

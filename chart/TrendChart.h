@@ -69,6 +69,8 @@ private:
     };
     Mapping mapping() const;
     static RowPoint rowPoint(const Reading& reading, const Mapping& m);
+    // The point's X, rounded as the drawing takes it.
+    static double drawnX(const Reading& reading, const Mapping& m);
     bool inPhMode() const;
 
     WindowState& state_;

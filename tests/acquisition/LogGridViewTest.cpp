@@ -16,6 +16,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -147,6 +149,68 @@ TEST(LogGridView, PaintsWhatTheTableViewPaints)
         EXPECT_EQ(view.visualRect(grid.index(20, 3)), plain.visualRect(grid.index(20, 3)));
         EXPECT_TRUE(view.grab().toImage() == plain.grab().toImage()) << "scrolled to " << value;
     }
+}
+
+// A reading paints what it changes: its own row and the rows that scroll in,
+// and the scroll bar only where its slider moved; the rows still in view move
+// as they are. What is on screen afterwards is what a whole repaint gives.
+TEST(LogGridView, AReadingRepaintsOnlyWhatItChanges)
+{
+    WindowState state;
+    LogGrid grid;
+    FakeClock clock;
+    ReadingLog log(state, grid, clock);
+    state.sampleNo = 1;
+    state.hundredthsFlag = 1;
+    state.celsiusFlag = 1;
+    log.layOut();
+    LogGridView view(grid);
+    view.setFont(arial(10.5));
+    view.setGeometry(twipsRect(240, 9480, 7695, 3015));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    // The pixels each part of the view paints.
+    struct Painted final : QObject {
+        qint64 pixels = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                    pixels += qint64{r.width()} * r.height();
+            return false;
+        }
+    } rows, bar;
+    view.viewport()->installEventFilter(&rows);
+    view.verticalScrollBar()->installEventFilter(&bar);
+    const auto logReading = [&](int reading) {
+        clock.advance(1);
+        state.phValue = 700 + reading % 50;
+        log.writeRow(stateReading(state));
+        log.advance();
+        QApplication::processEvents();
+    };
+    for (int reading = 1; reading <= 150; ++reading) logReading(reading);
+
+    const QSize viewport = view.viewport()->size();
+    const qint64 rowPixels = qint64{viewport.width()} * view.verticalHeader()->defaultSectionSize();
+    rows.pixels = bar.pixels = 0;
+    for (int reading = 151; reading <= 160; ++reading) logReading(reading);
+    EXPECT_LE(rows.pixels, 10 * 3 * rowPixels) << "the new row and the row scrolled in, per reading";
+    EXPECT_GT(rows.pixels, 0);
+    EXPECT_EQ(bar.pixels, 0) << "a long log's scroll bar looks the same after each reading";
+
+    const QImage onScreen =
+        view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(onScreen.size(), whole.size());
+    QRect differ;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            if (onScreen.pixel(x, y) != whole.pixel(x, y)) differ |= QRect(x, y, 1, 1);
+    EXPECT_TRUE(differ.isNull()) << "the partial repaints left other pixels than a whole repaint paints, in "
+                                 << differ.x() << "," << differ.y() << " " << differ.width() << "x"
+                                 << differ.height();
 }
 
 }  // namespace

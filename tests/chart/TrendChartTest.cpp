@@ -1,8 +1,10 @@
 #include "ChartRun.h"
 #include "RecordingSurface.h"
+#include "chart/TraceThinner.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -312,6 +314,54 @@ TEST_F(MidnightChart, ModeChangeJustAfterMidnightStartsOnTheDayBefore)
     EXPECT_EQ(surface.text(ChartElement::lblSX, 1), u"24:00:07");
     EXPECT_EQ(surface.text(ChartElement::lblSX, 2), u"0:00:17");
     EXPECT_EQ(surface.segments(red).back(), QLineF(x(5, 2), 4600, x(10, 2), chartmap::mvY(100)));
+}
+
+// The whole-run redraw picks the rows to draw on their numbers; what it draws
+// must be exactly what thinning every row's point gives: the same segments, in
+// the same order. The run has the cases that make picking hard: values that
+// repeat (ties), both resolutions, degrees F, columns of one row and of many,
+// and a clock that stepped back (rows on one instant).
+TEST(ChartRedraw, DrawsWhatThinningEveryPointDraws)
+{
+    for (const double columnTwips : {15.0, 7.5, 400.0}) {
+        SCOPED_TRACE(columnTwips);
+        RecordingSurface surface(columnTwips);
+        const QDateTime start(QDate(2026, 3, 7), QTime(12, 0, 0));
+        ChartRun run(surface, start);
+        std::mt19937 random(7);
+        int second = 0;
+        for (int i = 0; i < 6000; ++i) {
+            second += i % 997 == 0 ? 0 : static_cast<int>(random() % 4);  // gaps, and rows on one second
+            run.clock.set(start.addSecs(second));
+            const int value = 600 + static_cast<int>(random() % 7) * (i % 3 == 0 ? 1 : 30);
+            const auto temperature = static_cast<std::int16_t>(200 + random() % 5);
+            run.logReading(Reading{phMode, value, static_cast<std::uint8_t>(i % 500 < 250 ? 1 : 0),
+                                   temperature, 0, i % 1000 < 700 ? 1 : 0});
+        }
+        while (30.0 * run.state.timeScale < second) run.tickAt(start.addSecs(second + 1));
+        run.chart.Replot_Log();
+
+        TraceThinner reading(columnTwips);
+        TraceThinner temperature(columnTwips);
+        const double perSecond = 400.0 / run.state.timeScale;
+        for (std::int64_t row = 1; row < run.state.sampleNo; ++row) {
+            const Reading r = *run.grid.reading(row);
+            const double x = static_cast<float>(
+                chartmap::plotLeft + static_cast<double>(r.instant - start.toSecsSinceEpoch()) * perSecond);
+            const double y = static_cast<float>(chartmap::phY(r.measure()));
+            const double t = static_cast<float>(chartmap::tempY(r.shownTemperature()));
+            if (row == 1) {
+                reading.add({chartmap::plotLeft, y});
+                temperature.add({chartmap::plotLeft, t});
+            }
+            reading.add({x, y});
+            temperature.add({x, t});
+        }
+        const std::vector<QLineF> readingSegments = reading.finish();
+        ASSERT_GT(readingSegments.size(), 50u) << "a run of many columns";
+        EXPECT_EQ(surface.segments(red), readingSegments);
+        EXPECT_EQ(surface.segments(blue), temperature.finish());
+    }
 }
 
 }  // namespace
