@@ -130,6 +130,7 @@ std::optional<Error> XlsxWorkbook::open(const QString& path, const QString& tmpD
     sheets_.clear();
     sheet_ = nullptr;
     dateTime_ = nullptr;
+    fixed_ = {};
     if (!book_) return libraryError(LXW_ERROR_MEMORY_MALLOC_FAILED, systemError);
     return std::nullopt;
 }
@@ -160,10 +161,22 @@ std::optional<Error> XlsxWorkbook::writeString(std::uint32_t row, std::uint16_t 
     return std::nullopt;
 }
 
-std::optional<Error> XlsxWorkbook::writeNumber(std::uint32_t row, std::uint16_t col, double value)
+std::optional<Error> XlsxWorkbook::writeNumber(std::uint32_t row, std::uint16_t col, double value,
+                                               int decimals)
 {
     if (!sheet_) return libraryError(LXW_ERROR_NULL_PARAMETER_IGNORED, 0);
-    const lxw_error code = worksheet_write_number(sheet_, row, col, value, nullptr);
+    lxw_format* format = nullptr;
+    if (decimals >= 0 && decimals < static_cast<int>(fixed_.size())) {
+        lxw_format*& made = fixed_[static_cast<std::size_t>(decimals)];
+        if (!made) {
+            made = workbook_add_format(book_.get());
+            if (!made) return libraryError(LXW_ERROR_MEMORY_MALLOC_FAILED, 0);
+            static constexpr const char* patterns[] = {"0", "0.0", "0.00"};
+            format_set_num_format(made, patterns[decimals]);
+        }
+        format = made;
+    }
+    const lxw_error code = worksheet_write_number(sheet_, row, col, value, format);
     if (code != LXW_NO_ERROR) return libraryError(code, 0);
     return std::nullopt;
 }
@@ -194,6 +207,7 @@ std::optional<Error> XlsxWorkbook::close()
     if (!book_) return libraryError(LXW_ERROR_NULL_PARAMETER_IGNORED, 0);
     sheet_ = nullptr;
     dateTime_ = nullptr;
+    fixed_ = {};
     errno = 0;
     const lxw_error code = closeWorkbook(book_.release(), sheets_);
     const int systemError = errno;

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,7 +36,9 @@ public:
     // text is a blank cell and is not written.
     std::optional<Error> writeString(std::uint32_t row, std::uint16_t col, const QByteArray& utf8);
     // A number cell of the newest sheet.
-    std::optional<Error> writeNumber(std::uint32_t row, std::uint16_t col, double value);
+    // decimals 0 to 2 shows the number with that many digits after the point
+    // ("7.00"); otherwise in the spreadsheet's general format.
+    std::optional<Error> writeNumber(std::uint32_t row, std::uint16_t col, double value, int decimals = -1);
     // A date-time cell: `serial` is days since 1899-12-30 (the spreadsheet's count),
     // shown as "yyyy-mm-dd hh:mm:ss".
     std::optional<Error> writeDateTime(std::uint32_t row, std::uint16_t col, double serial);
@@ -55,6 +58,7 @@ private:
     std::vector<lxw_worksheet*> sheets_;  // the workbook's, valid until it is closed
     std::unique_ptr<lxw_workbook, Closer> book_{nullptr, Closer{&sheets_}};
     lxw_worksheet* sheet_ = nullptr;
-    lxw_format* dateTime_ = nullptr;  // made with the first date-time cell, freed with the workbook
-    QByteArray tmpDir_;               // libxlsxwriter reads it until the workbook is closed
+    lxw_format* dateTime_ = nullptr;      // made with the first date-time cell, freed with the workbook
+    std::array<lxw_format*, 3> fixed_{};  // "0", "0.0", "0.00": made when first used, freed with it
+    QByteArray tmpDir_;                   // libxlsxwriter reads it until the workbook is closed
 };

@@ -26,6 +26,16 @@ bool number(std::string_view text, double& value)
     return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
+// Digits after the point of a number's text ("7.00" 2, "-150" 0), at most 2.
+std::uint8_t decimalsOf(std::string_view text)
+{
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos) return 0;
+    std::size_t n = 0;
+    while (point + 1 + n < text.size() && text[point + 1 + n] >= '0' && text[point + 1 + n] <= '9') ++n;
+    return static_cast<std::uint8_t>(std::min<std::size_t>(n, 2));
+}
+
 bool integer(std::string_view text, std::int64_t& value)
 {
     if (text.empty()) return false;
@@ -331,8 +341,10 @@ void JournalParser::row(const std::vector<std::string_view>& f)
 
     const std::string_view unit = run_.mode == phMode ? "pH" : "mV";
     bool read = reading_ >= 0 && number(trimmed(f[static_cast<std::size_t>(reading_)]), r.reading);
+    if (read) r.decimals = decimalsOf(f[static_cast<std::size_t>(reading_)]);
     if (!read && measure_ >= 0) {
         const std::string_view m = f[static_cast<std::size_t>(measure_)];
+        r.decimals = decimalsOf(m.substr(0, m.find(' ')));
         read = measureValue(m, unit, r.reading);
         if (!read && !modeKnown_ && run_.rows.empty()) {
             // The first reading of a journal without a Reading column says the mode.

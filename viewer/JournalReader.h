@@ -21,6 +21,7 @@ struct JournalRow {
     double reading = 0;       // pH or mV, as the run's mode says
     double temperature = std::numeric_limits<double>::quiet_NaN();  // degrees C; NaN where none
     char compensation = 0;                                          // 'A' (ATC), 'M' (MTC), 0: none
+    std::uint8_t decimals = 0;  // the reading's digits after the point, as the journal gives it
 };
 
 // The device a run's readings came from, from its row on (an index into the rows).

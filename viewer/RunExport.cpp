@@ -105,10 +105,10 @@ public:
             std::uint16_t c = 0;
             if (auto e = book_.writeNumber(at, c++, static_cast<double>(r.sn))) return e;
             if (auto e = book_.writeDateTime(at, c++, runexport::spreadsheetSerial(r.at, r.offset))) return e;
-            if (auto e = book_.writeNumber(at, c++, r.reading)) return e;
+            if (auto e = book_.writeNumber(at, c++, r.reading, r.decimals)) return e;
             if (ph) {
                 if (!std::isnan(r.temperature)) {
-                    if (auto e = book_.writeNumber(at, c, r.temperature)) return e;
+                    if (auto e = book_.writeNumber(at, c, r.temperature, 1)) return e;
                 }
                 ++c;
                 if (auto e = book_.writeString(at, c++, compensationText(r.compensation))) return e;

@@ -127,8 +127,11 @@ TEST(LibreOffice, ReadsTheExportedRunAsIntended)
         EXPECT_EQ(cells[1].value, stamp.endsWith(u"T00:00:00"_qs) ? stamp.left(10) : stamp);
         EXPECT_EQ(cells[2].type, u"float"_qs);
         EXPECT_DOUBLE_EQ(cells[2].value.toDouble(), row.reading);
+        // Shown with the digits the meter gave: "7.00", not "7".
+        EXPECT_EQ(cells[2].shown, QString::number(row.reading, 'f', row.decimals));
         EXPECT_EQ(cells[3].type, u"float"_qs);
         EXPECT_DOUBLE_EQ(cells[3].value.toDouble(), row.temperature);
+        EXPECT_EQ(cells[3].shown, QString::number(row.temperature, 'f', 1));
         EXPECT_EQ(cells[4].type, u"string"_qs);
         EXPECT_EQ(cells[4].shown, row.compensation == 'M' ? u"MTC"_qs : u"ATC"_qs);
         EXPECT_EQ(cells[5].shown, u"+01:00"_qs);
