@@ -1,5 +1,6 @@
 #include "viewer/JournalReader.h"
 
+#include "base/LocalTime.h"
 #include "meter/MeasureMode.h"
 
 #include <QDate>
@@ -112,30 +113,6 @@ bool parseStamp(std::string_view text, std::int64_t& at, std::int32_t& offset)
     }
     at = local - offset;
     return true;
-}
-
-std::string stampText(std::int64_t at, std::int32_t offset)
-{
-    const std::int64_t local = at + offset;
-    std::int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
-    const std::int64_t secs = local - days * 86400;
-    // Howard Hinnant's civil_from_days.
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(days - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned day = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned month = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t year = static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2);
-    const int minutes = (offset < 0 ? -offset : offset) / 60;
-    char text[48];
-    const int n = std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d:%02d:%02d%c%02d:%02d",
-                                static_cast<long long>(year), month, day, static_cast<int>(secs / 3600),
-                                static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60),
-                                offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
-    return std::string(text, static_cast<std::size_t>(n));
 }
 
 QString offsetText(std::int32_t offset)

@@ -131,8 +131,6 @@ namespace journalread {
 bool parseStamp(std::string_view text, std::int64_t& at, std::int32_t& offset);
 // Days from 1970-01-01 to the civil date.
 std::int64_t daysFromCivil(int year, int month, int day);
-// "2026-12-24T14:05:09+01:00": the instant on the clock of its offset.
-std::string stampText(std::int64_t at, std::int32_t offset);
 // "+01:00" for 3600.
 QString offsetText(std::int32_t offset);
 }  // namespace journalread

@@ -1,5 +1,6 @@
 #include "viewer/RunExport.h"
 
+#include "base/LocalTime.h"
 #include "export/StagedFile.h"
 #include "export/XlsxWorkbook.h"
 #include "meter/MeasureMode.h"
@@ -58,7 +59,7 @@ std::optional<Error> saveCsv(const JournalRun& run, const QString& staging, rune
     for (std::size_t i = 0; i < run.rows.size(); ++i) {
         if (stopAt(progress, i)) return cancelled();
         const JournalRow& r = run.rows[i];
-        const std::string stamp = journalread::stampText(r.at, r.offset);
+        const std::string stamp = isoStamp(r.at, r.offset);
         bytes += QByteArray::number(r.sn) + ',' +
                  QByteArray(stamp.data(), static_cast<qsizetype>(stamp.size())) + ',' + numberText(r.reading);
         if (ph)

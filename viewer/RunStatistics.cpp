@@ -1,5 +1,6 @@
 #include "viewer/RunStatistics.h"
 
+#include "base/LocalTime.h"
 #include "meter/MeasureMode.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ QString unit(int mode)
 QString instantText(std::int64_t at, std::int32_t offset)
 {
     // "2026-12-24T14:05:09+01:00" without its offset, the T a space.
-    QString text = QString::fromStdString(journalread::stampText(at, offset)).left(19);
+    QString text = QString::fromStdString(isoStamp(at, offset)).left(19);
     text[10] = u' ';
     return text;
 }

@@ -4,6 +4,7 @@
 #include "JournalFiles.h"
 #include "acquisition/DataHome.h"
 #include "acquisition/RunJournal.h"
+#include "base/LocalTime.h"
 #include "meter/MeasureMode.h"
 #include "viewer/JournalReader.h"
 
@@ -211,7 +212,7 @@ TEST(JournalReader, StampsReadBackToTheSameInstant)
           QDateTime(QDate(2040, 2, 29), QTime(0, 0, 0), QTimeZone(0))}) {
         std::int64_t seconds = 0;
         std::int32_t offset = 0;
-        const std::string text = journalread::stampText(at.toSecsSinceEpoch(), at.offsetFromUtc());
+        const std::string text = isoStamp(at.toSecsSinceEpoch(), at.offsetFromUtc());
         EXPECT_EQ(QString::fromStdString(text), isoStamp(at));
         ASSERT_TRUE(journalread::parseStamp(text, seconds, offset)) << text;
         EXPECT_EQ(seconds, at.toSecsSinceEpoch());
