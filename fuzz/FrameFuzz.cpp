@@ -5,10 +5,8 @@
 // back as the numbers the meter sent.
 
 #include "FuzzCheck.h"
-#include "acquisition/Acquisition.h"
-#include "acquisition/ReadingLog.h"
+#include "acquisition/ReadingText.h"
 #include "acquisition/RunJournal.h"
-#include "base/WindowState.h"
 #include "meter/Frame.h"
 
 #include <QString>
@@ -56,11 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(reading.measureMode == phMode || reading.measureMode == mvMode);
     FUZZ_CHECK(reading.hundredthsFlag <= 1 && reading.manualCompFlag <= 1 && reading.celsiusFlag <= 1);
 
-    WindowState state;
-    applyReading(state, reading);
-    const QString measure = logtext::measureText(state);
-    const QString temp = reading.measureMode == phMode ? logtext::tempText(state) : QString();
-    const QStringList numbers = journal::numbers(measure, temp, reading.measureMode);
+    // The Measure cell begins with the journal's number, and both read back as the meter's counts.
+    const QString measure = logtext::measureText(reading);
+    const QStringList numbers = journal::numbers(reading);
+    FUZZ_CHECK(measure.startsWith(numbers.value(0) + u' '));
     FUZZ_CHECK(!numbers.isEmpty() && !numbers[0].isEmpty());
     bool ok = false;
     const double value = numbers[0].toDouble(&ok);
