@@ -249,8 +249,14 @@ void ChartView::paintEvent(QPaintEvent* event)
     fitCanvas();
     QPainter painter(this);
     painter.setClipRegion(event->region());
-    painter.fillRect(rect(), palette().color(QPalette::Base));
-    painter.drawImage(QPointF(0, 0), canvas_);
+    // Only the parts asked for: a new segment's small rectangle, not the whole
+    // canvas, which Qt would draw with its pool of painter threads.
+    const qreal ratio = canvas_.devicePixelRatio();
+    for (const QRect& part : event->region()) {
+        painter.fillRect(part, palette().color(QPalette::Base));
+        painter.drawImage(QRectF(part), canvas_,
+                          QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+    }
 
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.scale(1 / twipsPerPixel, 1 / twipsPerPixel);
