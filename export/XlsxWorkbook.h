@@ -55,10 +55,11 @@ private:
         const std::vector<lxw_worksheet*>* sheets;
         void operator()(lxw_workbook* book) const;
     };
+    // Declared before the workbook, so that both outlive its closing by the destructor.
+    QByteArray tmpDir_;                   // libxlsxwriter reads it until the workbook is closed
     std::vector<lxw_worksheet*> sheets_;  // the workbook's, valid until it is closed
     std::unique_ptr<lxw_workbook, Closer> book_{nullptr, Closer{&sheets_}};
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* dateTime_ = nullptr;      // made with the first date-time cell, freed with the workbook
     std::array<lxw_format*, 3> fixed_{};  // "0", "0.0", "0.00": made when first used, freed with it
-    QByteArray tmpDir_;                   // libxlsxwriter reads it until the workbook is closed
 };
