@@ -100,6 +100,12 @@ lxw_error closeWorkbook(lxw_workbook* book, const std::vector<lxw_worksheet*>& s
 
 void XlsxWorkbook::Closer::operator()(lxw_workbook* book) const
 {
+    // Without a sheet the workbook holds no file yet; closing it would add a
+    // sheet of its own, whose temporary file nothing closes.
+    if (sheets->empty()) {
+        lxw_workbook_free(book);
+        return;
+    }
 #ifdef Q_OS_UNIX
     // A workbook given up (a cancel, a failure) still writes its file, which
     // the caller discards: without its rows first, so that takes no time.
