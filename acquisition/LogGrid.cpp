@@ -1,6 +1,5 @@
 #include "acquisition/LogGrid.h"
 
-#include "acquisition/LogColumns.h"
 #include "acquisition/ReadingText.h"
 
 #include <QBrush>
@@ -176,21 +175,7 @@ QString LogGrid::text(std::int64_t row, int col) const
     checkCell(row, col);
     if (row == 0) return headings_[col];
     if (row > loggedRows()) return {};
-    const Reading r = readingAt(static_cast<std::size_t>(row - 1));
-    switch (col) {
-        case logcol::sn:
-            return QString::number(row);
-        case logcol::date:
-            return logtext::dateText(r);
-        case logcol::time:
-            return logtext::timeText(r);
-        case logcol::measure:
-            return logtext::measureText(r);
-        case logcol::temp:
-            return r.isPh() ? logtext::tempText(r) : QString();
-        default:
-            return {};
-    }
+    return logtext::cellText(readingAt(static_cast<std::size_t>(row - 1)), row, col);
 }
 
 std::size_t LogGrid::storageBytes() const

@@ -1,5 +1,6 @@
 #include "acquisition/ReadingText.h"
 
+#include "acquisition/LogColumns.h"
 #include "base/LocalTime.h"
 #include "meter/Reading.h"
 
@@ -25,6 +26,24 @@ QString fixed(std::int64_t counts, int decimals)
 }  // namespace
 
 namespace logtext {
+QString cellText(const Reading& r, std::int64_t row, int col)
+{
+    switch (col) {
+        case logcol::sn:
+            return QString::number(row);
+        case logcol::date:
+            return dateText(r);
+        case logcol::time:
+            return timeText(r);
+        case logcol::measure:
+            return measureText(r);
+        case logcol::temp:
+            return r.isPh() ? tempText(r) : QString();
+        default:
+            return {};
+    }
+}
+
 QString measureText(const Reading& r)
 {
     return measureNumber(r) + (r.isPh() ? u" pH"_qs : u" mV"_qs);

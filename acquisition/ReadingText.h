@@ -10,6 +10,9 @@
 struct Reading;
 
 namespace logtext {
+// The text of column `col` of log row `row` that holds the reading: SN, Date,
+// Time, Measure and, for a pH reading, Temp; empty for any other column.
+QString cellText(const Reading& reading, std::int64_t row, int col);
 // "7.00 pH", "4.1 pH", "-150 mV".
 QString measureText(const Reading& reading);
 // "25.0°C(ATC)", "77.0°F(MTC)".

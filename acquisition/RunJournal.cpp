@@ -278,7 +278,8 @@ QByteArray RunJournal::rowLine(std::int64_t row) const
     if (!reading) throw std::logic_error("the log has no reading in a row the journal owes");
     QStringList fields;
     const int cols = grid_.columns();
-    for (int c = 0; c < cols; ++c) fields.append(grid_.text(row, c));
+    // The cells from the one reading, not each read back from the log.
+    for (int c = 0; c < cols; ++c) fields.append(logtext::cellText(*reading, row, c));
     fields.append(logtext::stampText(*reading));
     fields += journal::numbers(*reading);
     const auto from = std::upper_bound(devices_.begin(), devices_.end(), row,

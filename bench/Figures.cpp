@@ -73,7 +73,7 @@ double peakBytes()
     return static_cast<double>(usage.ru_maxrss) * 1024.0;  // KiB on Linux
 }
 
-double inChild(const std::function<double()>& work)
+Child startChild(const std::function<void(int fd)>& body)
 {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("no pipe");
@@ -82,22 +82,36 @@ double inChild(const std::function<double()>& work)
     if (pid < 0) throw std::runtime_error("no fork");
     if (pid == 0) {
         ::close(fds[0]);
+        body(fds[1]);
+        _exit(0);
+    }
+    ::close(fds[1]);
+    return {pid, fds[0]};
+}
+
+bool finishChild(const Child& child, void* data, std::size_t size)
+{
+    const bool whole = ::read(child.fd, data, size) == static_cast<ssize_t>(size);
+    ::close(child.fd);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    return whole;
+}
+
+double inChild(const std::function<double()>& work)
+{
+    const Child child = startChild([&work](int fd) {
         double result = -1;
         try {
             result = work();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "measurement failed: %s\n", e.what());
         }
-        if (::write(fds[1], &result, sizeof result) != sizeof result) _exit(2);
-        _exit(0);
-    }
-    ::close(fds[1]);
+        if (::write(fd, &result, sizeof result) != sizeof result) _exit(2);
+    });
     double result = -1;
-    if (::read(fds[0], &result, sizeof result) != sizeof result) result = -1;
-    ::close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (result < 0) throw std::runtime_error("a measurement in a child process failed");
+    if (!finishChild(child, &result, sizeof result) || result < 0)
+        throw std::runtime_error("a measurement in a child process failed");
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,16 @@ double residentBytes();
 // Starts the peak resident memory over from what is resident now.
 void resetPeak();
 double peakBytes();
+
+// A process of its own running body(fd), which writes what it measured to fd;
+// several may run at once.
+struct Child {
+    int pid = -1;
+    int fd = -1;
+};
+Child startChild(const std::function<void(int fd)>& body);
+// Reads the size bytes the child wrote and waits for it to end; false when it wrote fewer.
+bool finishChild(const Child& child, void* data, std::size_t size);
 
 // Runs work in a child process and returns the number it reports.
 double inChild(const std::function<double()>& work);

@@ -35,7 +35,6 @@
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -122,35 +121,11 @@ void bareWindow(int seconds, int fd)
     measure(window, seconds, fd, [] { return 0.0; });
 }
 
-struct Child {
-    pid_t pid = -1;
-    int fd = -1;
-};
-
-Child start(const std::function<void(int)>& body)
-{
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("no pipe");
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("no fork");
-    if (pid == 0) {
-        ::close(fds[0]);
-        body(fds[1]);
-        std::_Exit(0);
-    }
-    ::close(fds[1]);
-    return {pid, fds[0]};
-}
-
-Usage finish(const Child& child)
+Usage finish(const bench::Child& child)
 {
     Usage u;
-    const bool whole = ::read(child.fd, &u, sizeof u) == sizeof u;
-    ::close(child.fd);
-    int status = 0;
-    waitpid(child.pid, &status, 0);
-    if (!whole) throw std::runtime_error("a window of the idle benchmark gave no figures");
+    if (!bench::finishChild(child, &u, sizeof u))
+        throw std::runtime_error("a window of the idle benchmark gave no figures");
     return u;
 }
 
@@ -173,8 +148,8 @@ int main(int argc, char** argv)
     qputenv("VARNEL_COM1", line.slavePath().toLocal8Bit());
 
     // Forked before the parent has a thread of its own: the meter's line is fed from here.
-    const Child varnel = start([seconds](int fd) { varnelWindow(seconds, fd); });
-    const Child bare = start([seconds](int fd) { bareWindow(seconds, fd); });
+    const bench::Child varnel = bench::startChild([seconds](int fd) { varnelWindow(seconds, fd); });
+    const bench::Child bare = bench::startChild([seconds](int fd) { bareWindow(seconds, fd); });
     // A frame a second until both have given their figures.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(warmUpSeconds + seconds + 30);
     pollfd done[] = {{varnel.fd, POLLIN, 0}, {bare.fd, POLLIN, 0}};

@@ -2,41 +2,16 @@
 
 #include "base/Clock.h"
 #include "shell/DesktopViewer.h"
+#include "shell/ExposeReport.h"
 #include "shell/Form1.h"
 #include "shell/QtDialogs.h"
 
 #include <QApplication>
 #include <QScreen>
-#include <QWindow>
-
-#include <cstdio>
 
 #ifdef Q_OS_UNIX
 #include "shell/EndSignals.h"
 #endif
-
-namespace {
-// With VARNEL_REPORT_EXPOSED set, prints "exposed" once, when the window is
-// first on screen and painted; the start-up benchmark waits for that line.
-class ExposeReport final : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
-            // Queued: the expose's painting comes first.
-            QMetaObject::invokeMethod(
-                this,
-                [] {
-                    std::fputs("exposed\n", stdout);
-                    std::fflush(stdout);
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-};
-}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -55,11 +30,8 @@ int main(int argc, char* argv[])
     // Open centred on the screen.
     const QRect screen = form.screen()->availableGeometry();
     form.move(screen.center() - form.rect().center());
-    ExposeReport exposeReport;
-    if (qEnvironmentVariableIsSet("VARNEL_REPORT_EXPOSED")) {
-        form.winId();  // the window handle the report watches
-        form.windowHandle()->installEventFilter(&exposeReport);
-    }
+    // The start-up benchmark waits for the window on screen.
+    if (qEnvironmentVariableIsSet("VARNEL_REPORT_EXPOSED")) reportExposed(form);
     form.show();
     // "--runs" opens the Runs window beside it; a journal named opens there.
     const QStringList args = QApplication::arguments().mid(1);

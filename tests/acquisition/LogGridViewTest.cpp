@@ -26,20 +26,30 @@
 
 namespace {
 
-TEST(LogGridView, NewestRowsStayInViewAtAnyLength)
-{
+// A pH run's log, shown where and as the window shows it.
+struct ShownLog {
     WindowState state;
     LogGrid grid;
     FakeClock clock;
-    ReadingLog log(state, grid, clock);
-    state.sampleNo = 1;
-    state.hundredthsFlag = 1;
-    state.celsiusFlag = 1;
-    log.layOut();
-    LogGridView view(grid);
-    view.setFont(arial(10.5));
-    view.setGeometry(twipsRect(240, 9480, 7695, 3015));  // the window's log
-    view.show();
+    ReadingLog log{state, grid, clock};
+    LogGridView view{grid};
+
+    ShownLog()
+    {
+        state.sampleNo = 1;
+        state.hundredthsFlag = 1;
+        state.celsiusFlag = 1;
+        log.layOut();
+        view.setFont(arial(10.5));
+        view.setGeometry(twipsRect(240, 9480, 7695, 3015));  // the window's log
+        view.show();
+    }
+};
+
+TEST(LogGridView, NewestRowsStayInViewAtAnyLength)
+{
+    ShownLog shownLog;
+    auto& [state, grid, clock, log, view] = shownLog;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
 
     // The first and last row in view, counted from the newest reading.
@@ -156,18 +166,8 @@ TEST(LogGridView, PaintsWhatTheTableViewPaints)
 // as they are. What is on screen afterwards is what a whole repaint gives.
 TEST(LogGridView, AReadingRepaintsOnlyWhatItChanges)
 {
-    WindowState state;
-    LogGrid grid;
-    FakeClock clock;
-    ReadingLog log(state, grid, clock);
-    state.sampleNo = 1;
-    state.hundredthsFlag = 1;
-    state.celsiusFlag = 1;
-    log.layOut();
-    LogGridView view(grid);
-    view.setFont(arial(10.5));
-    view.setGeometry(twipsRect(240, 9480, 7695, 3015));
-    view.show();
+    ShownLog shownLog;
+    auto& [state, grid, clock, log, view] = shownLog;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
 
     // The pixels each part of the view paints.
