@@ -135,6 +135,9 @@ void LogGridView::applyWidths()
 
 void LogGridView::scrollToTopRow(std::int64_t row)
 {
+    // Rows added just before are laid out now, not after the scroll: the
+    // scroll then carries their repaint along, and the view paints once.
+    executeDelayedItemsLayout();
     updateGeometries();  // the scroll range must know of rows added just before
     verticalScrollBar()->setValue(static_cast<int>(row - 1));
 }
@@ -223,9 +226,13 @@ void LogGridView::updateGeometries()
     const QScopedValueRollback<bool> once(layingOut_, true);
     QHeaderView& columns = *horizontalHeader();
     int headingHeight = 0;
+    // The heading row's height is fixed to the font; its size hint, which
+    // measures every heading's text, is asked only of a heading that is not.
     if (!columns.isHidden())
-        headingHeight =
-            std::min(std::max(columns.minimumHeight(), columns.sizeHint().height()), columns.maximumHeight());
+        headingHeight = columns.minimumHeight() == columns.maximumHeight()
+                            ? columns.minimumHeight()
+                            : std::min(std::max(columns.minimumHeight(), columns.sizeHint().height()),
+                                       columns.maximumHeight());
     setViewportMargins(0, headingHeight, 0, 0);
     const QRect area = viewport()->geometry();
     verticalHeader()->setGeometry(isRightToLeft() ? area.right() + 1 : area.left(), area.top(), 0,

@@ -1,10 +1,16 @@
 // The window at rest as the operator leaves it logging: Varnel's window shown,
 // logging one reading a second from a real pseudo-terminal at a 1 s interval,
 // against a bare Qt window of the same size that rewrites a label once a
-// second. Both run at the same time, each in a fresh process; after a warm-up
+// second. All run at the same time, each in a fresh process; after a warm-up
 // each measures its own CPU time (user + system) and wake-ups (voluntary and
 // involuntary context switches of all its threads, ended ones included) over
 // the same stretch. The ratios are Varnel's over the bare window's.
+//
+// Varnel puts each row on the disk before the tick ends (write + fdatasync),
+// and the disk's waits are wake-ups too: on ext4, three a row. A second bare
+// window does that as well (the same 91 bytes a second appended and
+// fdatasync'ed in the same folder): the least a window that keeps every row
+// through a power cut can cost, the second baseline.
 //
 //   tools/bench idle                   60 s after a 5 s warm-up
 //   build-bench/bench/idle_bench 60 120  60 s after 120 s, a log long enough that
@@ -101,7 +107,9 @@ void varnelWindow(int seconds, int fd)
     measure(form, seconds, fd, [&form] { return static_cast<double>(form.state.sampleNo - 1); });
 }
 
-void bareWindow(int seconds, int fd)
+// A bare window; a durable one also appends a journal's row to a file and puts
+// it on the disk each second, as Varnel does.
+void bareWindow(int seconds, int fd, bool durable)
 {
     int argc = 1;
     char name[] = "bare_window";
@@ -112,11 +120,19 @@ void bareWindow(int seconds, int fd)
     auto* layout = new QVBoxLayout(&window);
     auto* label = new QLabel(&window);
     layout->addWidget(label);
+    QFile journal(qEnvironmentVariable("XDG_DATA_HOME") + u"/bare-journal.csv"_qs);
+    if (durable && !journal.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        std::_Exit(3);
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     int count = 0;
-    QObject::connect(&tick, &QTimer::timeout, label,
-                     [&] { label->setText(QStringLiteral("Reading %1: 7.00 pH").arg(++count)); });
+    QObject::connect(&tick, &QTimer::timeout, label, [&] {
+        label->setText(QStringLiteral("Reading %1: 7.00 pH").arg(++count));
+        if (!durable) return;
+        // A row as long as Varnel's journal writes.
+        const QByteArray row = QByteArray::number(count).leftJustified(90, ',') + '\n';
+        if (journal.write(row) != row.size() || ::fdatasync(journal.handle()) != 0) std::_Exit(3);
+    });
     tick.start(1000);
     measure(window, seconds, fd, [] { return 0.0; });
 }
@@ -149,18 +165,20 @@ int main(int argc, char** argv)
 
     // Forked before the parent has a thread of its own: the meter's line is fed from here.
     const bench::Child varnel = bench::startChild([seconds](int fd) { varnelWindow(seconds, fd); });
-    const bench::Child bare = bench::startChild([seconds](int fd) { bareWindow(seconds, fd); });
+    const bench::Child bare = bench::startChild([seconds](int fd) { bareWindow(seconds, fd, false); });
+    const bench::Child durable = bench::startChild([seconds](int fd) { bareWindow(seconds, fd, true); });
     // A frame a second until both have given their figures.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(warmUpSeconds + seconds + 30);
-    pollfd done[] = {{varnel.fd, POLLIN, 0}, {bare.fd, POLLIN, 0}};
+    pollfd done[] = {{varnel.fd, POLLIN, 0}, {bare.fd, POLLIN, 0}, {durable.fd, POLLIN, 0}};
+    constexpr int windows = 3;
     int finished = 0;
-    for (auto next = std::chrono::steady_clock::now(); finished < 2 && next < end;) {
+    for (auto next = std::chrono::steady_clock::now(); finished < windows && next < end;) {
         line.offer("<6A8C08FA>");  // pH 7.00 at 25.0 °C; a line nobody reads drops it
         next += std::chrono::seconds(1);
-        for (auto now = std::chrono::steady_clock::now(); finished < 2 && now < next;
+        for (auto now = std::chrono::steady_clock::now(); finished < windows && now < next;
              now = std::chrono::steady_clock::now()) {
             const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
-            if (poll(done, 2, static_cast<int>(wait) + 1) <= 0) continue;
+            if (poll(done, windows, static_cast<int>(wait) + 1) <= 0) continue;
             for (pollfd& d : done) {
                 if (d.fd >= 0 && d.revents) {
                     d.fd = -1;  // poll leaves it alone from now on
@@ -171,6 +189,7 @@ int main(int argc, char** argv)
     }
     const Usage v = finish(varnel);
     const Usage b = finish(bare);
+    const Usage d = finish(durable);
 
     bench::note("idle on the " + qEnvironmentVariable("QT_QPA_PLATFORM").toStdString() + " platform, " +
                 std::to_string(seconds) + " s after a " + std::to_string(warmUpSeconds) +
@@ -179,5 +198,9 @@ int main(int argc, char** argv)
                   "bare window rewriting a label 1/s", b.cpuSeconds * 1e3 / seconds);
     bench::figure("idle window logging 1/s, wake-ups", v.wakeUps / seconds, "1/s",
                   "bare window rewriting a label 1/s", b.wakeUps / seconds);
+    bench::figure("idle window logging 1/s, CPU time", v.cpuSeconds * 1e3 / seconds, "ms/s",
+                  "the same, also a row on disk 1/s", d.cpuSeconds * 1e3 / seconds);
+    bench::figure("idle window logging 1/s, wake-ups", v.wakeUps / seconds, "1/s",
+                  "the same, also a row on disk 1/s", d.wakeUps / seconds);
     return 0;
 }

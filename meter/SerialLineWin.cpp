@@ -11,10 +11,11 @@
 
 namespace {
 
-// How often the system's receive queue is emptied between the caller's reads:
-// its 4096 bytes hold seconds of the meter's frames, and frames are picked out
-// as they arrive.
-constexpr int pollMs = 200;
+// The longest the system's receive queue waits to be emptied: its 4096 bytes
+// hold over four seconds of the line at its full 9600 baud. Every drain starts
+// the wait again, so readings a second or so apart empty it themselves and the
+// line wakes the program no more often than they do.
+constexpr int pollMs = 1500;
 // A runaway device must not hold up the caller.
 constexpr int maxDrainPasses = 8;
 constexpr DWORD chunk = 4096;
@@ -149,6 +150,7 @@ void SerialLine::drain()
         device_->received.append(buffer, static_cast<qsizetype>(n));
         if (n < chunk) break;
     }
+    device_->poll.start();
     if (!device_->received.isEmpty()) Q_EMIT readyRead();
 }
 

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -173,11 +174,13 @@ TEST(LogGridView, AReadingRepaintsOnlyWhatItChanges)
     // The pixels each part of the view paints.
     struct Painted final : QObject {
         qint64 pixels = 0;
+        int paints = 0;
         bool eventFilter(QObject*, QEvent* event) override
         {
-            if (event->type() == QEvent::Paint)
-                for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
-                    pixels += qint64{r.width()} * r.height();
+            if (event->type() != QEvent::Paint) return false;
+            ++paints;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                pixels += qint64{r.width()} * r.height();
             return false;
         }
     } rows, bar;
@@ -188,15 +191,23 @@ TEST(LogGridView, AReadingRepaintsOnlyWhatItChanges)
         state.phValue = 700 + reading % 50;
         log.writeRow(stateReading(state));
         log.advance();
-        QApplication::processEvents();
     };
-    for (int reading = 1; reading <= 150; ++reading) logReading(reading);
+    for (int reading = 1; reading <= 150; ++reading) {
+        logReading(reading);
+        QApplication::processEvents();
+    }
 
     const QSize viewport = view.viewport()->size();
     const qint64 rowPixels = qint64{viewport.width()} * view.verticalHeader()->defaultSectionSize();
-    rows.pixels = bar.pixels = 0;
-    for (int reading = 151; reading <= 160; ++reading) logReading(reading);
+    rows.pixels = bar.pixels = rows.paints = 0;
+    for (int reading = 151; reading <= 160; ++reading) {
+        // From a timer, as the window's tick logs it, and the event loop run
+        // until the painting is done.
+        QTimer::singleShot(0, [&, reading] { logReading(reading); });
+        QTest::qWait(20);
+    }
     EXPECT_LE(rows.pixels, 10 * 3 * rowPixels) << "the new row and the row scrolled in, per reading";
+    EXPECT_EQ(rows.paints, 10) << "the rows are painted once a reading";
     EXPECT_GT(rows.pixels, 0);
     EXPECT_EQ(bar.pixels, 0) << "a long log's scroll bar looks the same after each reading";
 
