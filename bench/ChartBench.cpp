@@ -147,8 +147,11 @@ void pointsFromNumbers(const Run& r, std::vector<QPointF>& reading, std::vector<
     reading.clear();
     temperature.clear();
     const std::int64_t start = runStart.toSecsSinceEpoch();
+    // The time axis's scale once, not a division a point.
+    const double twipsPerSecond =
+        chartmap::timeX(1, 0, r.state.timeScale) - chartmap::timeX(0, 0, r.state.timeScale);
     for (const Numbers& n : r.numbers) {
-        const double x = chartmap::timeX(static_cast<double>(n.instant - start), 0, r.state.timeScale);
+        const double x = chartmap::plotLeft + static_cast<double>(n.instant - start) * twipsPerSecond;
         reading.emplace_back(x, chartmap::phY(n.reading));
         temperature.emplace_back(x, chartmap::tempY(n.temperature));
     }
