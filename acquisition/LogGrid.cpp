@@ -139,12 +139,11 @@ std::size_t LogGrid::readReadings(std::int64_t first, std::span<Reading> out) co
     const std::size_t end = std::min(begin + out.size(), moments_.size());
     if (end <= begin) return 0;
     // The seldom-changing values are looked up once and followed along.
-    auto offset = std::upper_bound(
-        offsets_.begin(), offsets_.end(), begin,
-        [](std::size_t i, const Change& c) { return i < static_cast<std::size_t>(c.fromIndex); });
-    auto ahead = std::upper_bound(aheads_.begin(), aheads_.end(), begin, [](std::size_t i, const Change& c) {
+    const auto before = [](std::size_t i, const Change& c) {
         return i < static_cast<std::size_t>(c.fromIndex);
-    });
+    };
+    auto offset = std::upper_bound(offsets_.begin(), offsets_.end(), begin, before);
+    auto ahead = std::upper_bound(aheads_.begin(), aheads_.end(), begin, before);
     for (std::size_t i = begin; i < end; ++i) {
         while (offset != offsets_.end() && static_cast<std::size_t>(offset->fromIndex) <= i) ++offset;
         while (ahead != aheads_.end() && static_cast<std::size_t>(ahead->fromIndex) <= i) ++ahead;

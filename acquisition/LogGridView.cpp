@@ -205,8 +205,8 @@ void LogGridView::scrollContentsBy(int dx, int dy)
 void LogGridView::doItemsLayout()
 {
     const std::optional<int> appended = std::exchange(appendedFrom_, std::nullopt);
-    if (!appended || std::exchange(reshaped_, false)) {
-        reshaped_ = false;
+    const bool reshaped = std::exchange(reshaped_, false);
+    if (!appended || reshaped) {
         QTableView::doItemsLayout();  // lays out and repaints the whole viewport
         return;
     }

@@ -19,6 +19,7 @@ struct Error {
         FileChanged,  // another program deleted, replaced or changed the file
         Workbook,     // libxlsxwriter refused what it was given
         Log,          // the log could not be read
+        Cancelled,    // the operator stopped it
         Other,
     };
     Code code = Code::Other;

@@ -167,7 +167,7 @@ int main(int argc, char** argv)
     const bench::Child varnel = bench::startChild([seconds](int fd) { varnelWindow(seconds, fd); });
     const bench::Child bare = bench::startChild([seconds](int fd) { bareWindow(seconds, fd, false); });
     const bench::Child durable = bench::startChild([seconds](int fd) { bareWindow(seconds, fd, true); });
-    // A frame a second until both have given their figures.
+    // A frame a second until all three have given their figures.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(warmUpSeconds + seconds + 30);
     pollfd done[] = {{varnel.fd, POLLIN, 0}, {bare.fd, POLLIN, 0}, {durable.fd, POLLIN, 0}};
     constexpr int windows = 3;

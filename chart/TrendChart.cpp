@@ -49,11 +49,11 @@ public:
     {
     }
 
-    // The reading in hundredths (Reading::decimals, written out).
+    // The reading in hundredths.
     static std::int64_t keyOf(const Reading& r)
     {
-        const std::int64_t scale = !r.isPh() ? 100 : r.hundredthsFlag == 1 ? 1 : 10;
-        return r.value * scale;
+        static constexpr std::int64_t scale[3] = {100, 10, 1};
+        return r.value * scale[r.decimals()];
     }
 
     // Row `row` (0: the lead-in) lands at x (as the point holds it) with these numbers.
@@ -208,14 +208,9 @@ void TrendChart::Replot_Log()
         for (std::size_t i = 0; i < got; ++i) {
             const Reading& r = batch[i];
             const std::int64_t at = row + static_cast<std::int64_t>(i);
-            // drawnX, written out for the usual axis: a million rows pass here.
-            const double x =
-                m.exact ? static_cast<float>(chartmap::plotLeft +
-                                             static_cast<double>(std::max(r.instant, m.start) - m.start) *
-                                                 m.twipsPerSecond)
-                        : drawnX(r, m);
+            const double x = drawnX(r, m);
             const std::int64_t readingKey = RowPicker::keyOf(r);
-            const std::int64_t temperatureKey = r.celsiusFlag == 1 ? r.tempValue : r.shownTemperatureTenths();
+            const std::int64_t temperatureKey = r.shownTemperatureTenths();
             if (at == 1) picker.add(0, chartmap::plotLeft, readingKey, temperatureKey, emit);
             picker.add(at, x, readingKey, temperatureKey, emit);
         }

@@ -1,6 +1,7 @@
 #include "export/SpreadsheetExport.h"
 
 #include "acquisition/LogGrid.h"
+#include "acquisition/ReadingText.h"
 #include "base/Clock.h"
 #include "base/Dialogs.h"
 #include "base/Viewer.h"
@@ -96,8 +97,11 @@ std::optional<Error> SpreadsheetExport::write(const QString& path) const
     const int cols = grid_.columns();
     try {
         for (std::int64_t r = 0; r <= state_.sampleNo; ++r) {
+            // A logged row's cells from its reading, read from the log once.
+            const std::optional<Reading> reading = r > 0 ? grid_.reading(r) : std::nullopt;
             for (int c = 0; c < cols; ++c) {
-                if (auto error = book.writeCell(r, c, grid_.text(r, c))) return error;
+                const QString text = reading ? logtext::cellText(*reading, r, c) : grid_.text(r, c);
+                if (auto error = book.writeCell(r, c, text)) return error;
             }
         }
     } catch (const std::exception& e) {

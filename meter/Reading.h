@@ -5,6 +5,7 @@
 
 #include "meter/MeasureMode.h"
 
+#include <cmath>
 #include <cstdint>
 
 struct Reading {
@@ -27,10 +28,14 @@ struct Reading {
     // The number the Measure cell shows: 7.00 for "7.00 pH", -150 for "-150 mV".
     double measure() const;
     // The digits after the point the Measure cell shows: 2, 1 or 0.
-    int decimals() const;
+    int decimals() const { return !isPh() ? 0 : hundredthsFlag == 1 ? 2 : 1; }
     // The number the Temp cell shows, in tenths of the unit it shows: 250 for
-    // 25.0°C, 770 for 77.0°F.
-    std::int32_t shownTemperatureTenths() const;
+    // 25.0°C, 770 for 77.0°F. (1.8 x tenths + 320 never ends in a half, so
+    // rounding gives the shown digits.)
+    std::int32_t shownTemperatureTenths() const
+    {
+        return celsiusFlag == 1 ? tempValue : static_cast<std::int32_t>(std::lround(tempValue * 1.8 + 320));
+    }
     double shownTemperature() const { return shownTemperatureTenths() / 10.0; }
     friend bool operator==(const Reading&, const Reading&) = default;
 };

@@ -34,7 +34,7 @@ constexpr std::size_t progressStep = 4096;
 
 std::optional<Error> cancelled()
 {
-    return Error{Error::Code::Disk, u"the export was cancelled"_qs};
+    return Error{Error::Code::Cancelled, u"the export was cancelled"_qs};
 }
 
 // Counts the rows written; true when the operator cancelled.
