@@ -65,10 +65,25 @@ private:
         // around them, are all that changed.
         if (before && before->atMinimum == now.atMinimum && before->atMaximum == now.atMaximum &&
             before->empty == now.empty) {
-            update(before->slider.united(now.slider).adjusted(-2, -2, 2, 2));
+            repaintInBands(before->slider.united(now.slider).adjusted(-2, -2, 2, 2));
             return;
         }
         update();
+    }
+
+    // Qt's raster engine hands every fill 96 lines tall or more to its pool of
+    // threads: while a run is young each reading moves a long slider, and its
+    // repaint woke three threads or more. Repainted at once band by band, 64
+    // lines at most, each fill stays on this thread.
+    void repaintInBands(const QRect& changed)
+    {
+        constexpr int band = 64;
+        if (changed.height() <= band || !isVisible()) {
+            update(changed);
+            return;
+        }
+        for (int top = changed.top(); top <= changed.bottom(); top += band)
+            repaint(QRect(changed.left(), top, changed.width(), std::min(band, changed.bottom() + 1 - top)));
     }
 
     std::optional<Look> shown_;

@@ -1,5 +1,19 @@
 #include "base/Clock.h"
 
+#include <QFileInfo>
+
+SystemClock::SystemClock()
+{
+#ifdef __GLIBC__
+    // With TZ unset, glibc looks at /etc/localtime again (a stat) on each local
+    // time Qt asks of it, several times a reading. TZ naming that same file
+    // keeps the zone and its rules, summer time included, and drops the
+    // checks: a change of the machine's zone is seen at the next start.
+    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(u"/etc/localtime"_qs))
+        qputenv("TZ", ":/etc/localtime");
+#endif
+}
+
 QDateTime SystemClock::now() const
 {
     return QDateTime::currentDateTime();

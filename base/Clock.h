@@ -9,7 +9,10 @@ public:
     virtual QDateTime now() const = 0;
 };
 
+// The machine's clock, made once at start; on glibc it may set TZ (see
+// Clock.cpp).
 class SystemClock final : public Clock {
 public:
+    SystemClock();
     QDateTime now() const override;
 };

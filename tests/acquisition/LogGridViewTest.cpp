@@ -192,9 +192,26 @@ TEST(LogGridView, AReadingRepaintsOnlyWhatItChanges)
         log.writeRow(stateReading(state));
         log.advance();
     };
+    // What is on screen is what the view painted whole gives.
+    const auto expectLikeWhole = [&view](const char* when) {
+        const QImage onScreen =
+            view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(onScreen.size(), whole.size());
+        QRect differ;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (onScreen.pixel(x, y) != whole.pixel(x, y)) differ |= QRect(x, y, 1, 1);
+        EXPECT_TRUE(differ.isNull()) << when
+                                     << ", the partial repaints left other pixels than a whole repaint "
+                                     << "paints, in " << differ.x() << "," << differ.y() << " "
+                                     << differ.width() << "x" << differ.height();
+    };
     for (int reading = 1; reading <= 150; ++reading) {
         logReading(reading);
         QApplication::processEvents();
+        // A young log's long slider is repainted in bands.
+        if (reading == 15) expectLikeWhole("a young log, its long slider repainted in bands");
     }
 
     const QSize viewport = view.viewport()->size();
@@ -211,17 +228,7 @@ TEST(LogGridView, AReadingRepaintsOnlyWhatItChanges)
     EXPECT_GT(rows.pixels, 0);
     EXPECT_EQ(bar.pixels, 0) << "a long log's scroll bar looks the same after each reading";
 
-    const QImage onScreen =
-        view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage whole = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(onScreen.size(), whole.size());
-    QRect differ;
-    for (int y = 0; y < whole.height(); ++y)
-        for (int x = 0; x < whole.width(); ++x)
-            if (onScreen.pixel(x, y) != whole.pixel(x, y)) differ |= QRect(x, y, 1, 1);
-    EXPECT_TRUE(differ.isNull()) << "the partial repaints left other pixels than a whole repaint paints, in "
-                                 << differ.x() << "," << differ.y() << " " << differ.width() << "x"
-                                 << differ.height();
+    expectLikeWhole("a long log");
 }
 
 }  // namespace
