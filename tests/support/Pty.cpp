@@ -45,7 +45,14 @@ bool Pty::write(QByteArrayView data)
         if (n < 0) return false;
         done += n;
     }
-    return master_ >= 0;
+    if (master_ < 0) return false;
+    // The kernel hands what the master side took to the slave side a moment
+    // later, and at once when the slave side is polled: so the bytes are on
+    // the line before the next tick, as a meter's are, also for a count of
+    // what waits there that does not poll (Windows' under Wine).
+    pollfd peer{peer_, POLLIN, 0};
+    ::poll(&peer, 1, 0);
+    return true;
 }
 
 bool Pty::offer(QByteArrayView data)

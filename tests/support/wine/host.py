@@ -51,6 +51,11 @@ def read_exactly(fd, n):
     return data
 
 
+def queued(peer):
+    """How many bytes the line holds that nobody has read yet."""
+    return struct.unpack("i", fcntl.ioctl(peer, termios.TIOCINQ, b"\0\0\0\0"))[0]
+
+
 def pty(folder, mode):
     master, slave = os.openpty()
     if mode == "raw":
@@ -91,10 +96,14 @@ def pty(folder, mode):
                     data = data[os.write(master, data):]
                 except OSError:
                     ok = False
+            # The kernel hands what the master side took to the slave side a
+            # moment later, and at once when the slave side is polled. Wine
+            # counts what waits on a port without polling it, so a reading
+            # right after this answer could find nothing.
+            select.select([peer], [], [], 0)
             os.write(answer, b"1" if ok else b"0")
         elif kind == b"Q":
-            count = fcntl.ioctl(peer, termios.TIOCINQ, b"\0\0\0\0")
-            os.write(answer, struct.pack("<I", struct.unpack("i", count)[0]))
+            os.write(answer, struct.pack("<I", queued(peer)))
         elif kind == b"C":
             if master is not None:
                 os.close(master)
