@@ -51,11 +51,6 @@ def read_exactly(fd, n):
     return data
 
 
-def queued(peer):
-    """How many bytes the line holds that nobody has read yet."""
-    return struct.unpack("i", fcntl.ioctl(peer, termios.TIOCINQ, b"\0\0\0\0"))[0]
-
-
 def pty(folder, mode):
     master, slave = os.openpty()
     if mode == "raw":
@@ -103,7 +98,8 @@ def pty(folder, mode):
             select.select([peer], [], [], 0)
             os.write(answer, b"1" if ok else b"0")
         elif kind == b"Q":
-            os.write(answer, struct.pack("<I", queued(peer)))
+            count = fcntl.ioctl(peer, termios.TIOCINQ, b"\0\0\0\0")
+            os.write(answer, struct.pack("<I", struct.unpack("i", count)[0]))
         elif kind == b"C":
             if master is not None:
                 os.close(master)
