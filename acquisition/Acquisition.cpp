@@ -58,13 +58,13 @@ void Acquisition::resetRun()
 
 void applyReading(WindowState& state, const Reading& reading)
 {
-    state.measureMode = reading.measureMode;
-    if (reading.measureMode == phMode)
+    state.measureMode = modeNumber(reading.mode);
+    if (reading.isPh())
         state.phValue = reading.value;
     else
         state.mvValue = reading.value;
-    state.hundredthsFlag = reading.hundredthsFlag;
+    state.hundredthsFlag = reading.inHundredths() ? 1 : 0;
     state.tempValue = reading.tempValue;
-    state.manualCompFlag = reading.manualCompFlag;
-    state.celsiusFlag = reading.celsiusFlag;
+    state.manualCompFlag = reading.manual() ? 1 : 0;
+    state.celsiusFlag = reading.inCelsius() ? 1 : 0;
 }

@@ -114,8 +114,8 @@ void LogGrid::setReading(std::int64_t row, const Reading& r)
         r.value >= countsLimit)
         throw std::out_of_range("reading out of range");
     moments_.push_back(static_cast<std::int32_t>(moment));
-    codes_.push_back(r.value * 16 + (r.hundredthsFlag != 0 ? 8 : 0) + (r.isPh() ? 4 : 0) +
-                     (r.celsiusFlag != 0 ? 2 : 0) + (r.manualCompFlag != 0 ? 1 : 0));
+    codes_.push_back(r.value * 16 + (r.inHundredths() ? 8 : 0) + (r.isPh() ? 4 : 0) +
+                     (r.inCelsius() ? 2 : 0) + (r.manual() ? 1 : 0));
     temperatures_.push_back(r.tempValue);
     keepChange(offsets_, at, r.utcOffset);
     keepChange(aheads_, at, r.instant - r.loggedAt);
@@ -153,10 +153,10 @@ std::size_t LogGrid::readReadings(std::int64_t first, std::span<Reading> out) co
         r.utcOffset = static_cast<std::int32_t>(std::prev(offset)->value);
         r.instant = r.loggedAt + std::prev(ahead)->value;
         r.value = code >> 4;  // an arithmetic shift: negative counts stay negative
-        r.hundredthsFlag = (code & 8) != 0 ? 1 : 0;
-        r.measureMode = (code & 4) != 0 ? phMode : mvMode;
-        r.celsiusFlag = (code & 2) != 0 ? 1 : 0;
-        r.manualCompFlag = code & 1;
+        r.resolution = (code & 8) != 0 ? Resolution::Hundredths : Resolution::Tenths;
+        r.mode = (code & 4) != 0 ? MeasureMode::Ph : MeasureMode::Mv;
+        r.unit = (code & 2) != 0 ? TempUnit::Celsius : TempUnit::Fahrenheit;
+        r.compensation = (code & 1) != 0 ? Compensation::Manual : Compensation::Automatic;
         r.tempValue = temperatures_[i];
     }
     return end - begin;

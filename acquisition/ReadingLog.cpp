@@ -27,7 +27,7 @@ ReadingLog::ReadingLog(WindowState& state, LogGrid& grid, const Clock& clock)
 
 void ReadingLog::layOut()
 {
-    const Layout& layout = state_.measureMode == phMode ? phLayout : mvLayout;
+    const Layout& layout = modeOf(state_.measureMode) == MeasureMode::Ph ? phLayout : mvLayout;
     grid_.setFormat(layout.headings);
     for (int c = 0; c < layout.cols; ++c) grid_.setColumnWidth(c, layout.widths[c]);
 }

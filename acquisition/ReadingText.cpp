@@ -56,13 +56,13 @@ QString measureNumber(const Reading& r)
 
 QString tempText(const Reading& r)
 {
-    return tenthsText(r.shownTemperatureTenths()) + (r.celsiusFlag == 1 ? u"\u00B0C"_qs : u"\u00B0F"_qs) +
-           u'(' + compensationText(r) + u')';
+    return tenthsText(r.shownTemperatureTenths()) + (r.inCelsius() ? u"\u00B0C"_qs : u"\u00B0F"_qs) + u'(' +
+           compensationText(r) + u')';
 }
 
 QString compensationText(const Reading& r)
 {
-    return r.manualCompFlag == 1 ? u"MTC"_qs : u"ATC"_qs;
+    return r.manual() ? u"MTC"_qs : u"ATC"_qs;
 }
 
 QString tenthsText(std::int32_t tenths)
@@ -84,11 +84,6 @@ QString timeText(const Reading& r)
     char text[12];
     const int n = std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
     return QString::fromLatin1(text, n);
-}
-
-QString stampText(const Reading& r)
-{
-    return QString::fromStdString(isoStamp(r.loggedAt, r.utcOffset));
 }
 
 Reading stamped(Reading reading, const QDateTime& at, std::int64_t ahead)

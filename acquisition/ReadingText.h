@@ -20,8 +20,6 @@ QString tempText(const Reading& reading);
 // The local date and time the reading was logged at: "mm-dd", "hh:mm:ss".
 QString dateText(const Reading& reading);
 QString timeText(const Reading& reading);
-// The same moment in full: "2026-12-24T14:05:09+01:00", the offset always written.
-QString stampText(const Reading& reading);
 // The Measure cell's number alone: "7.00", "4.1", "-150".
 QString measureNumber(const Reading& reading);
 // "ATC" or "MTC".

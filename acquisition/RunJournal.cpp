@@ -1,5 +1,7 @@
 #include "acquisition/RunJournal.h"
 
+#include "acquisition/JournalFormat.h"
+#include "acquisition/LogColumns.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingText.h"
 #include "base/Clock.h"
@@ -8,17 +10,12 @@
 #include "base/WindowState.h"
 #include "meter/Reading.h"
 
-#include <QStandardPaths>
-
 #include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 
 namespace {
-// Spreadsheet programs take a CSV file without it for the local 8-bit code page
-// and turn "°C" into mojibake; with it they read UTF-8.
-constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
 // Enough for every run started within one second, without looping for ever.
 constexpr int maxCopies = 1000;
 
@@ -42,50 +39,6 @@ QString replacedText(const QString& lost, const QString& now)
 
 }  // namespace
 
-namespace journal {
-QByteArray csvLine(const QStringList& fields)
-{
-    QString line;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        const QString& f = fields[i];
-        if (i > 0) line += u',';
-        const bool quote = f.contains(u',') || f.contains(u'"') || f.contains(u'\r') || f.contains(u'\n');
-        if (!quote) {
-            line += f;
-            continue;
-        }
-        line += u'"';
-        for (const QChar c : f) {
-            if (c == u'"') line += u'"';
-            line += c;
-        }
-        line += u'"';
-    }
-    line += u"\r\n";
-    return line.toUtf8();
-}
-
-QStringList numbers(const Reading& r)
-{
-    QStringList fields{logtext::measureNumber(r)};
-    if (!r.isPh()) return fields;
-    return fields << logtext::tenthsText(r.tempValue) << logtext::compensationText(r);
-}
-
-QStringList numberHeadings(int measureMode)
-{
-    if (measureMode != phMode) return {u"Reading (mV)"_qs};
-    return {u"Reading (pH)"_qs, u"Temperature (\u00B0C)"_qs, u"Compensation"_qs};
-}
-
-QString fileName(const QDateTime& start, int measureMode, int copy)
-{
-    QString name = start.toString(u"yyyy-MM-dd_HH-mm-ss") + (measureMode == phMode ? u"_pH" : u"_mV");
-    if (copy > 1) name += u'_' + QString::number(copy);
-    return name + u".csv";
-}
-}  // namespace journal
-
 RunJournal::RunJournal(const LogGrid& grid, const WindowState& state, const Clock& clock, Dialogs& dialogs)
     : grid_(grid), state_(state), clock_(clock), dialogs_(dialogs), file_(std::make_unique<RunJournalFile>())
 {
@@ -106,11 +59,6 @@ void RunJournal::finish()
         qCWarning(failureLog,
                   "Run journal: the program closes with rows not on disk (%lld of the current run)",
                   static_cast<long long>(logged_ - written_));
-}
-
-QString RunJournal::folder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + u"/runs";
 }
 
 void RunJournal::runEnding()
@@ -134,7 +82,7 @@ void RunJournal::runEnding()
         if (from == 0) {
             if (rest.file->isOpen() && rest.lostPath.isEmpty()) rest.lostPath = rest.file->path();
             rest.file->close();
-            rest.bytes = byteOrderMark + headingLine();
+            rest.bytes = journal::bom() + headingLine();
         }
         for (std::int64_t row = from + 1; row <= logged_; ++row) rest.bytes += rowLine(row);
         leftovers_.push_back(std::move(rest));
@@ -142,7 +90,7 @@ void RunJournal::runEnding()
         written_ = logged_;
         lostPath_.clear();
     } catch (const std::exception& e) {
-        trouble({Error::Code::Other, QString::fromLocal8Bit(e.what())}, folder());
+        trouble({Error::Code::Other, QString::fromLocal8Bit(e.what())}, journal::folder());
     }
 }
 
@@ -151,13 +99,13 @@ void RunJournal::runStarted()
     try {
         file_->close();
         runStart_ = clock_.now();
-        runMode_ = state_.lastMode;
+        runMode_ = modeOf(state_.lastMode);
         logged_ = 0;
         written_ = 0;
         devices_.clear();
         lostPath_.clear();
     } catch (const std::exception& e) {
-        trouble({Error::Code::Other, QString::fromLocal8Bit(e.what())}, folder());
+        trouble({Error::Code::Other, QString::fromLocal8Bit(e.what())}, journal::folder());
     }
 }
 
@@ -225,7 +173,7 @@ bool RunJournal::writeRun()
         written_ = 0;
         if (!runStart_.isValid()) runStart_ = clock_.now();
         if (!create(*file_, runStart_, runMode_)) return false;
-        if (!file_->append(byteOrderMark + headingLine())) {
+        if (!file_->append(journal::bom() + headingLine())) {
             trouble(file_->error(), file_->path());
             file_->close();
             return false;
@@ -244,9 +192,9 @@ bool RunJournal::writeRun()
     return true;
 }
 
-bool RunJournal::create(RunJournalFile& file, const QDateTime& start, int mode)
+bool RunJournal::create(RunJournalFile& file, const QDateTime& start, MeasureMode mode)
 {
-    const QString dir = folder();
+    const QString dir = journal::folder();
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(dir.toStdU16String()), error);
     if (error) {
@@ -264,12 +212,7 @@ bool RunJournal::create(RunJournalFile& file, const QDateTime& start, int mode)
 
 QByteArray RunJournal::headingLine() const
 {
-    QStringList headings;
-    for (int c = 0; c < grid_.columns(); ++c) headings.append(grid_.text(0, c));
-    headings.append(QString::fromUtf16(journal::loggedAtHeading));
-    headings += journal::numberHeadings(runMode_);
-    headings.append(QString::fromUtf16(journal::deviceHeading));
-    return journal::csvLine(headings);
+    return journal::csvLine(journal::headings(runMode_));
 }
 
 QByteArray RunJournal::rowLine(std::int64_t row) const
@@ -277,10 +220,9 @@ QByteArray RunJournal::rowLine(std::int64_t row) const
     const std::optional<Reading> reading = grid_.reading(row);
     if (!reading) throw std::logic_error("the log has no reading in a row the journal owes");
     QStringList fields;
-    const int cols = grid_.columns();
     // The cells from the one reading, not each read back from the log.
-    for (int c = 0; c < cols; ++c) fields.append(logtext::cellText(*reading, row, c));
-    fields.append(logtext::stampText(*reading));
+    for (int c = 0; c < logcol::count(runMode_); ++c) fields.append(logtext::cellText(*reading, row, c));
+    fields.append(journal::stampText(reading->loggedAt, reading->utcOffset));
     fields += journal::numbers(*reading);
     const auto from = std::upper_bound(devices_.begin(), devices_.end(), row,
                                        [](std::int64_t r, const DeviceFrom& d) { return r < d.row; });

@@ -9,6 +9,7 @@
 
 #include "acquisition/RunJournalFile.h"
 #include "acquisition/RunObserver.h"
+#include "meter/MeasureMode.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -27,25 +28,6 @@ class LogGrid;
 struct Reading;
 struct WindowState;
 
-namespace journal {
-// The heading of the column that stamps each row with its full date and time.
-inline constexpr char16_t loggedAtHeading[] = u"Logged at";
-
-// One CSV record in UTF-8 ending in CR LF; a field holding a comma, a quote, CR
-// or LF is quoted, its quotes doubled.
-QByteArray csvLine(const QStringList& fields);
-// The heading of the column that names the device each row came from.
-inline constexpr char16_t deviceHeading[] = u"Device";
-// "2026-12-24_14-05-09_pH.csv"; from the second file of the same name on "_2", "_3"...
-QString fileName(const QDateTime& start, int measureMode, int copy);
-// The columns a spreadsheet or a script reads without splitting text: the
-// reading as a number, and in pH mode the temperature as a number in degrees C
-// and the compensation ("ATC", "MTC").
-QStringList numbers(const Reading& reading);
-// Their headings, the units in them.
-QStringList numberHeadings(int measureMode);
-}  // namespace journal
-
 class RunJournal final : public RunObserver {
 public:
     RunJournal(const LogGrid& grid, const WindowState& state, const Clock& clock, Dialogs& dialogs);
@@ -53,9 +35,6 @@ public:
 
     // Names the device the readings come from now, asked as each is logged.
     void setDeviceSource(std::function<QString()> device) { device_ = std::move(device); }
-
-    // The folder the journals go to: the user's data folder for the program, then "runs".
-    static QString folder();
 
     // The run's rows are still in the log: the last chance to write what is missing from it.
     void runEnding() override;
@@ -80,7 +59,7 @@ private:
     struct Leftover {
         std::unique_ptr<RunJournalFile> file;  // holds the first `inFile` bytes while open
         QDateTime start;
-        int mode = 0;
+        MeasureMode mode = MeasureMode::Ph;
         QByteArray bytes;
         qsizetype inFile = 0;
         QString lostPath;  // its file that changed under it, until the operator is told
@@ -89,7 +68,7 @@ private:
     void catchUp();
     bool writeRun();
     bool writeLeftovers();
-    bool create(RunJournalFile& file, const QDateTime& start, int mode);
+    bool create(RunJournalFile& file, const QDateTime& start, MeasureMode mode);
     QByteArray headingLine() const;
     QByteArray rowLine(std::int64_t row) const;
     // Tells once that the journal goes on in a new file.
@@ -102,7 +81,7 @@ private:
     Dialogs& dialogs_;
     std::unique_ptr<RunJournalFile> file_;
     QDateTime runStart_;  // null until the first run is announced: then the first row's time
-    int runMode_ = 0;
+    MeasureMode runMode_ = MeasureMode::Ph;
     std::int64_t logged_ = 0;   // rows of the current run in the log
     std::int64_t written_ = 0;  // of them, rows 1 to written_ are in file_
     // The device of the current run's rows: each from its first row on.

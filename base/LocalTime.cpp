@@ -21,6 +21,18 @@ LocalTime localTime(std::int64_t at, std::int32_t offset)
     return {year, month, day, second / 3600, second / 60 % 60, second % 60};
 }
 
+std::int64_t daysFromCivil(int year, int month, int day)
+{
+    // Howard Hinnant's algorithm: exact for every proleptic Gregorian date.
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(year - era * 400);
+    const unsigned doy =
+        (153 * static_cast<unsigned>(month + (month > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(day) - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
 std::string isoStamp(std::int64_t at, std::int32_t offset)
 {
     const LocalTime t = localTime(at, offset);

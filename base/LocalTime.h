@@ -15,5 +15,8 @@ struct LocalTime {
 // `at` in seconds since 1970-01-01 UTC, `offset` the local time's offset from UTC in seconds.
 LocalTime localTime(std::int64_t at, std::int32_t offset);
 
+// Days from 1970-01-01 to the civil date (the proleptic Gregorian calendar).
+std::int64_t daysFromCivil(int year, int month, int day);
+
 // "2026-12-24T14:05:09+01:00": to the second, the offset always written ("+00:00" for UTC).
 std::string isoStamp(std::int64_t at, std::int32_t offset);

@@ -13,7 +13,7 @@ struct WindowState {
     int phValue = 0;                  // counts: hundredths or tenths of pH
     int mvValue = 0;                  // whole millivolts
     std::int16_t tempValue = 0;       // tenths of a degree Celsius
-    int measureMode = 0;              // phMode or mvMode of meter/MeasureMode.h (last decoded frame)
+    int measureMode = 0;              // 0 pH, 1 mV (meter/MeasureMode.h): the last decoded frame's
     int lastMode = 0;                 // the mode the log and the chart are laid out for
     int celsiusFlag = 0;              // 1: show deg C, 0: deg F
     int manualCompFlag = 0;           // 1: manual compensation (MTC), 0: automatic (ATC)

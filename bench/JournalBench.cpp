@@ -6,6 +6,7 @@
 // does not grow.
 
 #include "acquisition/Acquisition.h"
+#include "acquisition/JournalFormat.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "acquisition/ReadingText.h"
@@ -51,7 +52,7 @@ struct LoggedRow {
     {
         QStringList fields;
         for (int c = 0; c < grid.columns(); ++c) fields.append(grid.text(1, c));
-        fields.append(logtext::stampText(logged));
+        fields.append(journal::stampText(logged.loggedAt, logged.utcOffset));
         return fields + journal::numbers(logged);
     }
 

@@ -26,12 +26,12 @@ constexpr std::int64_t rows = 1'000'000;
 // The readings of a pH run: a value, a temperature and a compensation mode that change.
 Reading reading(std::int64_t i)
 {
-    return {phMode,
+    return {MeasureMode::Ph,
             400 + static_cast<int>(i % 700),
-            1,
+            Resolution::Hundredths,
             static_cast<std::int16_t>(200 + i % 100),
-            static_cast<int>(i % 2),
-            1};
+            i % 2 == 1 ? Compensation::Manual : Compensation::Automatic,
+            TempUnit::Celsius};
 }
 
 double logPerRow()

@@ -7,8 +7,8 @@
 //
 //   tools/bench viewer
 
+#include "acquisition/JournalFormat.h"
 #include "acquisition/ReadingText.h"
-#include "acquisition/RunJournal.h"
 #include "bench/Figures.h"
 #include "meter/MeasureMode.h"
 #include "meter/Reading.h"
@@ -36,11 +36,7 @@ void writeJournal(const QString& path, const QDateTime& start, std::int64_t rows
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the journal");
-    QByteArray bytes =
-        "\xEF\xBB\xBF" +
-        journal::csvLine(QStringList{u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs,
-                                     QString::fromUtf16(journal::loggedAtHeading)} +
-                         journal::numberHeadings(phMode));
+    QByteArray bytes = journal::bom() + journal::csvLine(journal::headings(MeasureMode::Ph));
     for (std::int64_t i = 1; i <= rows; ++i) {
         const QDateTime at = start.addSecs(i * 5);
         const QString value = QString::number(7 + static_cast<double>(i % 50) / 100, 'f', 2);
@@ -48,11 +44,13 @@ void writeJournal(const QString& path, const QDateTime& start, std::int64_t rows
         const QString temp =
             QString::number(25 + static_cast<double>(i % 10) / 10, 'f', 1) + u"\u00B0C(ATC)"_qs;
         const Reading reading = logtext::stamped(
-            {phMode, 700 + static_cast<int>(i % 50), 1, static_cast<std::int16_t>(250 + i % 10), 0, 1}, at);
+            {MeasureMode::Ph, 700 + static_cast<int>(i % 50), Resolution::Hundredths,
+             static_cast<std::int16_t>(250 + i % 10), Compensation::Automatic, TempUnit::Celsius},
+            at);
         bytes += journal::csvLine(QStringList{QString::number(i), at.toString(u"MM-dd"_qs),
                                               at.toString(u"HH:mm:ss"_qs), measure, temp,
-                                              logtext::stampText(reading)} +
-                                  journal::numbers(reading));
+                                              journal::stampText(reading.loggedAt, reading.utcOffset)} +
+                                  journal::numbers(reading) + QStringList{u"/dev/ttyUSB0"_qs});
         if (bytes.size() > (1 << 22)) {
             file.write(bytes);
             bytes.clear();
@@ -159,7 +157,7 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     for (int i = 0; i < 1000; ++i) {
         const QDateTime at = start.addSecs(i * 7200);
-        writeJournal(folder + u'/' + journal::fileName(at, phMode, 1), at, 100 + i % 500);
+        writeJournal(folder + u'/' + journal::fileName(at, MeasureMode::Ph, 1), at, 100 + i % 500);
     }
     std::size_t listed = 0;
     const double list = bench::medianSeconds(5, [&] {

@@ -36,10 +36,10 @@ constexpr double tempY(double degrees)
 {
     return plotBottom - degrees * 80;
 }
-// The reading's Y for the measuring mode: 0 pH, any other value mV.
-constexpr double readingY(int measureMode, double value)
+// The reading's Y in the measuring mode.
+constexpr double readingY(MeasureMode mode, double value)
 {
-    return measureMode == phMode ? phY(value) : mvY(value);
+    return mode == MeasureMode::Ph ? phY(value) : mvY(value);
 }
 
 }  // namespace chartmap

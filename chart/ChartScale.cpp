@@ -20,7 +20,7 @@ void ChartScale::Draw_Scale(const QString& startText)
     for (int i = 0; i < elementCount(ChartElement::lblSX); ++i)
         surface_.setLabelText(ChartElement::lblSX, i, labels[static_cast<std::size_t>(i)]);
 
-    const bool ph = state_.measureMode == phMode;
+    const bool ph = modeOf(state_.measureMode) == MeasureMode::Ph;
     const auto& levels = ph ? phLevels : mvLevels;
     for (int i = 0; i < elementCount(ChartElement::lblSY); ++i)
         surface_.setLabelText(ChartElement::lblSY, i, QString::fromUtf16(levels[i]));
@@ -29,7 +29,7 @@ void ChartScale::Draw_Scale(const QString& startText)
 
 void ChartScale::Show_Temp_Axis()
 {
-    const bool visible = state_.measureMode == phMode;
+    const bool visible = modeOf(state_.measureMode) == MeasureMode::Ph;
     for (int i = 0; i < elementCount(ChartElement::lblNTC); ++i)
         surface_.setElementVisible(ChartElement::lblNTC, i, visible);
     for (int i = 0; i < elementCount(ChartElement::lineNTC); ++i)

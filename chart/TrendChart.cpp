@@ -162,7 +162,7 @@ void TrendChart::setRunStart(const QDateTime& start)
 
 bool TrendChart::inPhMode() const
 {
-    return state_.measureMode == ::phMode;
+    return modeOf(state_.measureMode) == MeasureMode::Ph;
 }
 
 void TrendChart::Check_Span()
@@ -286,7 +286,7 @@ TrendChart::Mapping TrendChart::mapping() const
     // quotient itself, and a million rows need no division for X.
     m.exact = m.timeScale > 0 && (m.timeScale & (m.timeScale - 1)) == 0;
     m.twipsPerSecond = 400.0 * (1.0 / m.timeScale);
-    m.measureMode = state_.measureMode;
+    m.mode = modeOf(state_.measureMode);
     return m;
 }
 
@@ -302,8 +302,8 @@ double TrendChart::drawnX(const Reading& reading, const Mapping& m)
 TrendChart::RowPoint TrendChart::rowPoint(const Reading& reading, const Mapping& m)
 {
     const double x = drawnX(reading, m);
-    RowPoint point{drawnPoint(x, chartmap::readingY(m.measureMode, reading.measure())), {}};
-    if (m.measureMode == ::phMode)
+    RowPoint point{drawnPoint(x, chartmap::readingY(m.mode, reading.measure())), {}};
+    if (m.mode == MeasureMode::Ph)
         point.temperature = drawnPoint(x, chartmap::tempY(reading.shownTemperature()));
     return point;
 }

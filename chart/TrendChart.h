@@ -9,6 +9,7 @@
 
 #include "acquisition/RunObserver.h"
 #include "chart/ChartScale.h"
+#include "meter/MeasureMode.h"
 
 #include <QDateTime>
 #include <QPointF>
@@ -65,7 +66,7 @@ private:
         std::int32_t timeScale = 1;
         bool exact = false;
         double twipsPerSecond = 0;
-        int measureMode = 0;
+        MeasureMode mode = MeasureMode::Ph;
     };
     Mapping mapping() const;
     static RowPoint rowPoint(const Reading& reading, const Mapping& m);

@@ -2,7 +2,7 @@
 // quoted fields, every record gives exactly the fields it was made from.
 
 #include "FuzzCheck.h"
-#include "acquisition/RunJournal.h"
+#include "acquisition/JournalFormat.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,8 +5,8 @@
 // back as the numbers the meter sent.
 
 #include "FuzzCheck.h"
+#include "acquisition/JournalFormat.h"
 #include "acquisition/ReadingText.h"
-#include "acquisition/RunJournal.h"
 #include "meter/Frame.h"
 
 #include <QString>
@@ -51,8 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(at >= 0 && wellFormedAt(taken, at));
 
     const Reading reading = decodeBody(*body);
-    FUZZ_CHECK(reading.measureMode == phMode || reading.measureMode == mvMode);
-    FUZZ_CHECK(reading.hundredthsFlag <= 1 && reading.manualCompFlag <= 1 && reading.celsiusFlag <= 1);
 
     // The Measure cell begins with the journal's number, and both read back as the meter's counts.
     const QString measure = logtext::measureText(reading);
@@ -62,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool ok = false;
     const double value = numbers[0].toDouble(&ok);
     FUZZ_CHECK(ok);
-    const double divisor = reading.measureMode == mvMode ? 1 : reading.hundredthsFlag == 1 ? 100 : 10;
+    const double divisor = !reading.isPh() ? 1 : reading.inHundredths() ? 100 : 10;
     FUZZ_CHECK(std::abs(value * divisor - reading.value) < 1e-6);
-    if (reading.measureMode == mvMode) {
+    if (!reading.isPh()) {
         FUZZ_CHECK(numbers.size() == 1);
         return 0;
     }
@@ -72,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double celsius = numbers[1].toDouble(&ok);
     FUZZ_CHECK(ok);
     FUZZ_CHECK(std::lround(celsius * 10) == reading.tempValue);
-    FUZZ_CHECK(numbers[2] == (reading.manualCompFlag == 1 ? u"MTC" : u"ATC"));
+    FUZZ_CHECK(numbers[2] == (reading.manual() ? u"MTC" : u"ATC"));
     return 0;
 }

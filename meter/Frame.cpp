@@ -47,28 +47,28 @@ Reading decodeBody(QStringView body)
     Reading r;
     int w = hexField(body.first(std::min<qsizetype>(4, body.size())));
     if (w > phBit) {
-        r.measureMode = phMode;
+        r.mode = MeasureMode::Ph;
         w -= phBit + signOffset;
     } else {
-        r.measureMode = mvMode;
+        r.mode = MeasureMode::Mv;
         w -= signOffset;
     }
     // The resolution is the word's 0x2000 bit: after the offset it is set from
     // hundredthsBit - signOffset on, so 0.00 pH and negative pH in hundredths
     // read as hundredths.
     if (w >= hundredthsTest) {
-        r.hundredthsFlag = 1;
+        r.resolution = Resolution::Hundredths;
         w -= hundredthsBit;
     }
     r.value = w;
 
     int t = body.size() > 4 ? hexField(body.sliced(4, std::min<qsizetype>(4, body.size() - 4))) : 0;
     if (t > manualBit) {
-        r.manualCompFlag = 1;
+        r.compensation = Compensation::Manual;
         t -= manualBit;
     }
     if (t > celsiusTest) {
-        r.celsiusFlag = 1;
+        r.unit = TempUnit::Celsius;
         t -= celsiusBit;
     }
     r.tempValue = static_cast<std::int16_t>(t);

@@ -1,6 +1,7 @@
 #include "shell/Form1.h"
 
 #include "acquisition/IntervalEntry.h"
+#include "acquisition/JournalFormat.h"
 #include "acquisition/LogGridView.h"
 #include "base/Clock.h"
 #include "base/Dialogs.h"
@@ -169,8 +170,8 @@ void Form1::buildControls()
 void Form1::Form_Load()
 {
     guarded("Form_Load", [this] {
-        state.measureMode = phMode;
-        state.lastMode = phMode;
+        state.measureMode = modeNumber(MeasureMode::Ph);
+        state.lastMode = modeNumber(MeasureMode::Ph);
         state.tickCount = 0;
         state.intervalSeconds = 5;
         state.sampleNo = 1;
@@ -292,8 +293,8 @@ void Form1::runsMenu(const QPoint& at)
     menu.addAction(u"Runs\u2026"_qs, this, [this] { openRuns(); });
     menu.addAction(u"Open the journal folder"_qs, this, [this] {
         guarded("Open the journal folder", [this] {
-            QDir().mkpath(RunJournal::folder());
-            viewer_.show(RunJournal::folder());
+            QDir().mkpath(journal::folder());
+            viewer_.show(journal::folder());
         });
     });
     menu.exec(at);

@@ -1,7 +1,7 @@
 #include "viewer/JournalReader.h"
 
+#include "acquisition/JournalFormat.h"
 #include "base/LocalTime.h"
-#include "meter/MeasureMode.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,7 +14,6 @@
 #include <cstdio>
 
 namespace {
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 // A heading longer than this without a line end is not a journal's.
 constexpr std::size_t maxHeading = 64 * 1024;
 constexpr qint64 chunkBytes = 1 << 20;
@@ -69,60 +68,6 @@ bool measureValue(std::string_view text, std::string_view unit, double& value)
     return number(trimmed(text.substr(0, text.size() - unit.size())), value);
 }
 }  // namespace
-
-namespace journalread {
-std::int64_t daysFromCivil(int year, int month, int day)
-{
-    // Howard Hinnant's algorithm: exact for every proleptic Gregorian date.
-    year -= month <= 2;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(year - era * 400);
-    const unsigned doy =
-        (153 * static_cast<unsigned>(month + (month > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(day) - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-bool parseStamp(std::string_view text, std::int64_t& at, std::int32_t& offset)
-{
-    text = trimmed(text);
-    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') ||
-        text[13] != ':' || text[16] != ':')
-        return false;
-    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
-    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
-    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59 || second < 0 || second > 60)
-        return false;
-    if (!QDate::isValid(year, month, day)) return false;
-    const std::string_view zone = text.substr(19);
-    std::int64_t local = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
-    if (zone == "Z") {
-        offset = 0;
-    } else if (zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && zone[3] == ':') {
-        const int h = digits(zone, 1, 2), m = digits(zone, 4, 2);
-        if (h < 0 || h > 18 || m < 0 || m > 59) return false;
-        offset = (zone[0] == '-' ? -1 : 1) * (h * 3600 + m * 60);
-    } else if (zone.empty()) {
-        // A stamp a spreadsheet program wrote back without its offset: the local time here.
-        const QDateTime here(QDate(year, month, day), QTime(hour, minute, second));
-        if (!here.isValid()) return false;
-        offset = here.offsetFromUtc();
-    } else {
-        return false;
-    }
-    at = local - offset;
-    return true;
-}
-
-QString offsetText(std::int32_t offset)
-{
-    const int minutes = (offset < 0 ? -offset : offset) / 60;
-    return (offset < 0 ? u"-"_qs : u"+"_qs) + QStringLiteral("%1:%2")
-                                                  .arg(minutes / 60, 2, 10, QChar(u'0'))
-                                                  .arg(minutes % 60, 2, 10, QChar(u'0'));
-}
-}  // namespace journalread
 
 JournalParser::JournalParser(QString path)
 {
@@ -231,7 +176,7 @@ void JournalParser::line(std::string_view text)
     ++lineNo_;
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     if (!headed_) {
-        if (text.substr(0, byteOrderMark.size()) == byteOrderMark) text.remove_prefix(byteOrderMark.size());
+        if (text.starts_with(journal::byteOrderMark)) text.remove_prefix(journal::byteOrderMark.size());
         if (text.find('\0') != std::string_view::npos || !split(text) || !heading(fields_))
             refusal_ =
                 u"its first line is not the heading of a run journal "
@@ -249,29 +194,27 @@ bool JournalParser::heading(const std::vector<std::string_view>& fields)
     fieldCount_ = static_cast<int>(fields.size());
     for (int i = 0; i < fieldCount_; ++i) {
         const std::string_view f = trimmed(fields[static_cast<std::size_t>(i)]);
-        if (f == "SN")
+        if (f == journal::snHeading)
             sn_ = i;
-        else if (f == "Date")
+        else if (f == journal::dateHeading)
             date_ = i;
-        else if (f == "Time")
+        else if (f == journal::timeHeading)
             time_ = i;
-        else if (f == "Measure")
+        else if (f == journal::measureHeading)
             measure_ = i;
-        else if (f == "Temp")
+        else if (f == journal::tempHeading)
             temp_ = i;
-        else if (f == "Logged at")
+        else if (f == journal::loggedAtHeading)
             loggedAt_ = i;
-        else if (f == "Reading (pH)" || f == "Reading (mV)") {
+        else if (f == journal::phReadingHeading || f == journal::mvReadingHeading) {
             reading_ = i;
-            run_.mode = f == "Reading (pH)" ? phMode : mvMode;
+            run_.mode = f == journal::phReadingHeading ? MeasureMode::Ph : MeasureMode::Mv;
             modeKnown_ = true;
-        } else if (f ==
-                   "Temperature (\xC2\xB0"
-                   "C)")
+        } else if (f == journal::celsiusHeading)
             celsius_ = i;
-        else if (f == "Compensation")
+        else if (f == journal::compensationHeading)
             compensation_ = i;
-        else if (f == "Device")
+        else if (f == journal::deviceHeading)
             device_ = i;
     }
     const bool instant = loggedAt_ >= 0 || (date_ >= 0 && time_ >= 0);
@@ -286,8 +229,7 @@ bool JournalParser::heading(const std::vector<std::string_view>& fields)
     run_.columnsNote = missing.join(u"; "_qs);
     if (!modeKnown_) {
         // The name the program gives its files says the mode; the first reading may say otherwise.
-        const QString name = QFileInfo(run_.path).completeBaseName();
-        run_.mode = name.contains(u"_mV"_qs) ? mvMode : phMode;
+        run_.mode = journal::parseFileName(QFileInfo(run_.path).fileName()).mode.value_or(MeasureMode::Ph);
     }
     return true;
 }
@@ -299,10 +241,13 @@ void JournalParser::row(const std::vector<std::string_view>& f)
     JournalRow r;
     if (!integer(trimmed(f[static_cast<std::size_t>(sn_)]), r.sn)) return skip(u"SN is not a number"_qs);
 
-    bool stamped =
-        loggedAt_ >= 0 && journalread::parseStamp(f[static_cast<std::size_t>(loggedAt_)], r.at, r.offset);
-    if (!stamped && loggedAt_ >= 0) return skip(u"\"Logged at\" is not a date and time"_qs);
-    if (!stamped) {
+    if (loggedAt_ >= 0) {
+        const std::optional<journal::Stamp> stamp =
+            journal::parseStamp(f[static_cast<std::size_t>(loggedAt_)]);
+        if (!stamp) return skip(u"\"Logged at\" is not a date and time"_qs);
+        r.at = stamp->at;
+        r.offset = stamp->offset;
+    } else {
         const std::string_view d = trimmed(f[static_cast<std::size_t>(date_)]);
         const std::string_view t = trimmed(f[static_cast<std::size_t>(time_)]);
         const int month = digits(d, 0, 2), day = digits(d, 3, 2);
@@ -316,7 +261,8 @@ void JournalParser::row(const std::vector<std::string_view>& f)
         r.at = local.toSecsSinceEpoch();
     }
 
-    const std::string_view unit = run_.mode == phMode ? "pH" : "mV";
+    const bool ph = run_.mode == MeasureMode::Ph;
+    const std::string_view unit = ph ? "pH" : "mV";
     bool read = reading_ >= 0 && number(trimmed(f[static_cast<std::size_t>(reading_)]), r.reading);
     if (read) r.decimals = decimalsOf(f[static_cast<std::size_t>(reading_)]);
     if (!read && measure_ >= 0) {
@@ -325,9 +271,9 @@ void JournalParser::row(const std::vector<std::string_view>& f)
         read = measureValue(m, unit, r.reading);
         if (!read && !modeKnown_ && run_.rows.empty()) {
             // The first reading of a journal without a Reading column says the mode.
-            const std::string_view other = run_.mode == phMode ? "mV" : "pH";
+            const std::string_view other = ph ? "mV" : "pH";
             if (measureValue(m, other, r.reading)) {
-                run_.mode = run_.mode == phMode ? mvMode : phMode;
+                run_.mode = ph ? MeasureMode::Mv : MeasureMode::Ph;
                 read = true;
             }
         }
@@ -341,7 +287,10 @@ void JournalParser::row(const std::vector<std::string_view>& f)
     }
     if (compensation_ >= 0) {
         const std::string_view c = trimmed(f[static_cast<std::size_t>(compensation_)]);
-        r.compensation = c == "ATC" ? 'A' : c == "MTC" ? 'M' : 0;
+        if (c == "ATC")
+            r.compensation = Compensation::Automatic;
+        else if (c == "MTC")
+            r.compensation = Compensation::Manual;
     }
     if (device_ >= 0) {
         // Kept once per change: a run of a million rows mostly names one device.

@@ -4,11 +4,14 @@
 // columns. Lines that do not read are skipped and counted with the reason; a file
 // that is not a journal at all is refused. The file is only ever read.
 
+#include "meter/Reading.h"
+
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +23,7 @@ struct JournalRow {
     std::int32_t offset = 0;  // the UTC offset the row was logged with, in seconds
     double reading = 0;       // pH or mV, as the run's mode says
     double temperature = std::numeric_limits<double>::quiet_NaN();  // degrees C; NaN where none
-    char compensation = 0;                                          // 'A' (ATC), 'M' (MTC), 0: none
+    std::optional<Compensation> compensation;                       // none where the journal gives none
     std::uint8_t decimals = 0;  // the reading's digits after the point, as the journal gives it
 };
 
@@ -38,7 +41,7 @@ struct SkippedLine {
 // What a journal holds, as far as it reads.
 struct JournalRun {
     QString path;
-    int mode = 0;  // phMode or mvMode
+    MeasureMode mode = MeasureMode::Ph;
     bool temperatures = false;
     std::vector<JournalRow> rows;
     // Where the journal has a Device column: each change of device, the first row's included.
@@ -124,13 +127,3 @@ private:
     QString error_;
     bool grew_ = false;
 };
-
-namespace journalread {
-// "2026-12-24T14:05:09+01:00" (or "Z", or a space for the "T") as seconds since the
-// epoch in UTC and the offset; false when it does not read so.
-bool parseStamp(std::string_view text, std::int64_t& at, std::int32_t& offset);
-// Days from 1970-01-01 to the civil date.
-std::int64_t daysFromCivil(int year, int month, int day);
-// "+01:00" for 3600.
-QString offsetText(std::int32_t offset);
-}  // namespace journalread

@@ -265,7 +265,7 @@ void RunChart::paintEvent(QPaintEvent*)
         p.drawText(area, Qt::AlignCenter, run_ ? u"This run has no readings."_qs : u"No run open."_qs);
         return;
     }
-    const bool ph = run_->mode == phMode;
+    const bool ph = run_->mode == MeasureMode::Ph;
     Range reading, temperature;
     for (const JournalRow& r : run_->rows) {
         const double at = static_cast<double>(r.at);

@@ -1,9 +1,9 @@
 #include "viewer/RunExport.h"
 
+#include "acquisition/JournalFormat.h"
 #include "base/LocalTime.h"
 #include "export/StagedFile.h"
 #include "export/XlsxWorkbook.h"
-#include "meter/MeasureMode.h"
 #include "viewer/RunStatistics.h"
 
 #include <QFile>
@@ -13,7 +13,6 @@
 #include <cmath>
 
 namespace {
-constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
 // Days from 1899-12-30, the spreadsheet's day 0, to 1970-01-01.
 constexpr double epochSerial = 25569;
 
@@ -24,9 +23,10 @@ QByteArray numberText(double value)
     return QByteArray(text, static_cast<qsizetype>(result.ptr - text));
 }
 
-QByteArray compensationText(char c)
+QByteArray compensationText(std::optional<Compensation> c)
 {
-    return c == 'A' ? "ATC" : c == 'M' ? "MTC" : "";
+    if (!c) return {};
+    return *c == Compensation::Manual ? "MTC" : "ATC";
 }
 
 // Rows between two looks at the cancel.
@@ -54,8 +54,8 @@ std::optional<Error> saveCsv(const JournalRun& run, const QString& staging, rune
 {
     QFile file(staging);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return diskError(file);
-    QByteArray bytes = byteOrderMark + runexport::headings(run.mode).join(u',').toUtf8() + "\r\n";
-    const bool ph = run.mode == phMode;
+    QByteArray bytes = journal::bom() + runexport::headings(run.mode).join(u',').toUtf8() + "\r\n";
+    const bool ph = run.mode == MeasureMode::Ph;
     for (std::size_t i = 0; i < run.rows.size(); ++i) {
         if (stopAt(progress, i)) return cancelled();
         const JournalRow& r = run.rows[i];
@@ -65,7 +65,7 @@ std::optional<Error> saveCsv(const JournalRun& run, const QString& staging, rune
         if (ph)
             bytes += ',' + (std::isnan(r.temperature) ? QByteArray() : numberText(r.temperature)) + ',' +
                      compensationText(r.compensation);
-        bytes += ',' + journalread::offsetText(r.offset).toLatin1() + "\r\n";
+        bytes += ',' + journal::offsetText(r.offset).toLatin1() + "\r\n";
         if (bytes.size() > (1 << 20)) {
             if (file.write(bytes) != bytes.size()) return diskError(file);
             bytes.clear();
@@ -88,7 +88,7 @@ public:
     std::optional<Error> readings()
     {
         const QStringList heads = runexport::headings(run_.mode);
-        const bool ph = run_.mode == phMode;
+        const bool ph = run_.mode == MeasureMode::Ph;
         std::int64_t row = rowsPerSheet_;  // a new sheet at the first reading
         int sheet = 0;
         for (std::size_t i = 0; i < run_.rows.size(); ++i) {
@@ -114,7 +114,7 @@ public:
                 ++c;
                 if (auto e = book_.writeString(at, c++, compensationText(r.compensation))) return e;
             }
-            if (auto e = book_.writeString(at, c++, journalread::offsetText(r.offset).toLatin1())) return e;
+            if (auto e = book_.writeString(at, c++, journal::offsetText(r.offset).toLatin1())) return e;
             ++row;
         }
         if (sheet == 0) {
@@ -195,9 +195,9 @@ private:
 }  // namespace
 
 namespace runexport {
-QStringList headings(int mode)
+QStringList headings(MeasureMode mode)
 {
-    if (mode == phMode)
+    if (mode == MeasureMode::Ph)
         return {u"SN"_qs,           u"Logged at"_qs, u"Reading (pH)"_qs, u"Temperature (\u00B0C)"_qs,
                 u"Compensation"_qs, u"UTC offset"_qs};
     return {u"SN"_qs, u"Logged at"_qs, u"Reading (mV)"_qs, u"UTC offset"_qs};

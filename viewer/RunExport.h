@@ -25,7 +25,7 @@ struct Progress {
 };
 
 // The headings of the readings' columns for a run of `mode`.
-QStringList headings(int mode);
+QStringList headings(MeasureMode mode);
 // CSV when the path ends in ".csv", otherwise a workbook.
 bool isCsv(const QString& path);
 // Writes `run` to `path`. With `progress` it counts the readings written and

@@ -1,5 +1,6 @@
 #include "viewer/RunIndex.h"
 
+#include "acquisition/JournalFormat.h"
 #include "viewer/JournalReader.h"
 
 #include <QDir>
@@ -113,7 +114,7 @@ const std::vector<RunSummary>& RunIndex::refresh(const QString& folder)
     // its name, else its time; files that are not journals at the end.
     const auto key = [](const RunSummary& r) -> std::int64_t {
         if (r.hasRows) return r.startAt;
-        const QDateTime named = QDateTime::fromString(r.fileName.left(19), u"yyyy-MM-dd_HH-mm-ss"_qs);
+        const QDateTime named = journal::parseFileName(r.fileName).start;
         if (named.isValid()) return named.toSecsSinceEpoch();
         return r.modified.isValid() ? r.modified.toSecsSinceEpoch() : 0;
     };

@@ -4,6 +4,8 @@
 // of thousands of journals of a million rows each lists at once. A journal read
 // before is read again only when its size or time changed.
 
+#include "meter/MeasureMode.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -14,7 +16,7 @@
 struct RunSummary {
     QString path;
     QString fileName;
-    int mode = 0;
+    MeasureMode mode = MeasureMode::Ph;
     bool readable = false;  // a journal; otherwise `problem` says why not
     QString problem;
     bool hasRows = false;

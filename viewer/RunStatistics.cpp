@@ -92,14 +92,14 @@ double gapThreshold(std::int64_t typical)
 }
 
 namespace runtext {
-int decimals(int mode)
+int decimals(MeasureMode mode)
 {
-    return mode == phMode ? 2 : 0;
+    return mode == MeasureMode::Ph ? 2 : 0;
 }
 
-QString unit(int mode)
+QString unit(MeasureMode mode)
 {
-    return mode == phMode ? u"pH"_qs : u"mV"_qs;
+    return mode == MeasureMode::Ph ? u"pH"_qs : u"mV"_qs;
 }
 
 QString instantText(std::int64_t at, std::int32_t offset)

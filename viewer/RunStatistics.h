@@ -39,9 +39,9 @@ double gapThreshold(std::int64_t typical);
 
 namespace runtext {
 // The decimals the readings of a mode are shown with: 2 for pH, 0 for mV.
-int decimals(int mode);
+int decimals(MeasureMode mode);
 // "pH" or "mV".
-QString unit(int mode);
+QString unit(MeasureMode mode);
 // "2026-12-24 14:05:09" in the offset the row was logged with.
 QString instantText(std::int64_t at, std::int32_t offset);
 // "1 d 2 h 03 min", "5 min 10 s", "40 s".

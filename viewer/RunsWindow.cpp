@@ -1,6 +1,6 @@
 #include "viewer/RunsWindow.h"
 
-#include "acquisition/RunJournal.h"
+#include "acquisition/JournalFormat.h"
 #include "base/Dialogs.h"
 #include "base/Guarded.h"
 #include "base/Viewer.h"
@@ -47,13 +47,13 @@ const std::array<const char16_t*, RunsWindow::figureCount> figureNames{
     u"Readings",       u"Minimum",       u"Maximum",      u"Mean",        u"Standard deviation",
     u"Drift per hour", u"First reading", u"Last reading", u"Longest gap", u"Temperature"};
 
-QString value(double v, int decimals, int mode)
+QString value(double v, int decimals, MeasureMode mode)
 {
     return QString::number(v, 'f', decimals) + u' ' + runtext::unit(mode);
 }
 
 // The texts of one statistics column.
-std::array<QString, RunsWindow::figureCount> figureTexts(const RunStatistics& s, int mode)
+std::array<QString, RunsWindow::figureCount> figureTexts(const RunStatistics& s, MeasureMode mode)
 {
     std::array<QString, RunsWindow::figureCount> t;
     t[0] = QString::number(s.count);
@@ -255,8 +255,8 @@ void RunsWindow::buildControls()
 
     connect(folderButton, &QPushButton::clicked, this, [this] {
         guarded("Open the journal folder", [this] {
-            QDir().mkpath(RunJournal::folder());
-            viewer_.show(RunJournal::folder());
+            QDir().mkpath(journal::folder());
+            viewer_.show(journal::folder());
         });
     });
     connect(refreshButton, &QPushButton::clicked, this,
@@ -299,7 +299,7 @@ QString RunsWindow::livePath() const
 
 void RunsWindow::refresh()
 {
-    const QString folder = RunJournal::folder();
+    const QString folder = journal::folder();
     folderLabel->setText(u"Journals in "_qs + QDir::toNativeSeparators(folder));
     lastLive_ = livePath();
     model->setLive(lastLive_, liveDevice_ ? liveDevice_() : QString());
@@ -430,7 +430,7 @@ void RunsWindow::showNote()
 void RunsWindow::showFigures()
 {
     const JournalRun* run = shownRun();
-    const int mode = run ? run->mode : phMode;
+    const MeasureMode mode = run ? run->mode : MeasureMode::Ph;
     const std::array<RunStatistics, 2> stats{
         run ? runStatistics(run->rows) : RunStatistics{},
         run ? spanStatistics(run->rows, chart->viewFrom(), chart->viewTo()) : RunStatistics{}};

@@ -100,11 +100,11 @@ TEST(ApplyReading, LeavesTheOtherModesValue)
     applyReading(s, decodeBody(u"073A08FA"));
     EXPECT_EQ(s.mvValue, -150);
     EXPECT_EQ(s.phValue, 123);
-    EXPECT_EQ(s.measureMode, mvMode);
+    EXPECT_EQ(s.measureMode, modeNumber(MeasureMode::Mv));
     applyReading(s, decodeBody(u"6A8C08FA"));
     EXPECT_EQ(s.phValue, 700);
     EXPECT_EQ(s.mvValue, -150);
-    EXPECT_EQ(s.measureMode, phMode);
+    EXPECT_EQ(s.measureMode, modeNumber(MeasureMode::Ph));
     EXPECT_EQ(s.hundredthsFlag, 1);
     EXPECT_EQ(s.tempValue, 250);
     EXPECT_EQ(s.celsiusFlag, 1);

@@ -1,6 +1,6 @@
 #include "DataHome.h"
 
-#include "acquisition/RunJournal.h"
+#include "acquisition/JournalFormat.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -63,7 +63,7 @@ QStringList DataHome::journals() const
 
 void DataHome::blockFolder() const
 {
-    const QString folder = RunJournal::folder();
+    const QString folder = journal::folder();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
     QFile blocker(folder);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)) << blocker.errorString().toStdString();
@@ -71,7 +71,7 @@ void DataHome::blockFolder() const
 
 void DataHome::unblockFolder() const
 {
-    ASSERT_TRUE(QFile::remove(RunJournal::folder()));
+    ASSERT_TRUE(QFile::remove(journal::folder()));
 }
 
 QByteArray readAll(const QString& path)

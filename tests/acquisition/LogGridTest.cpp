@@ -20,11 +20,11 @@ Reading phReading(std::int64_t at, int value, std::int16_t temp = 250)
     r.loggedAt = at;
     r.utcOffset = 3600;
     r.instant = at;
-    r.measureMode = phMode;
+    r.mode = MeasureMode::Ph;
     r.value = value;
-    r.hundredthsFlag = 1;
+    r.resolution = Resolution::Hundredths;
     r.tempValue = temp;
-    r.celsiusFlag = 1;
+    r.unit = TempUnit::Celsius;
     return r;
 }
 
@@ -65,7 +65,7 @@ TEST(LogGrid, CellsShowTheRowsReading)
     g.setFormat(u">SN|>Date|>Time|>Measure|>Temp");
     g.setReading(1, phReading(christmasEve, 700));
     Reading mv = phReading(christmasEve + 36'000, -150);  // 01:05:09 the next day at +01:00
-    mv.measureMode = mvMode;
+    mv.mode = MeasureMode::Mv;
     g.setReading(2, mv);
     const QStringList first{u"1"_qs, u"12-24"_qs, u"15:05:09"_qs, u"7.00 pH"_qs, u"25.0°C(ATC)"_qs};
     const QStringList second{u"2"_qs, u"12-25"_qs, u"01:05:09"_qs, u"-150 mV"_qs, QString()};
@@ -141,13 +141,13 @@ TEST(LogGrid, ReadingsReadBackExactly)
         phReading(christmasEve - 1000, 8192, 32767),  // before the first
         phReading(christmasEve + 2'000'000'000LL, -34768, -32768),
     };
-    readings[1].hundredthsFlag = 0;
-    readings[1].manualCompFlag = 1;
-    readings[2].celsiusFlag = 0;
+    readings[1].resolution = Resolution::Tenths;
+    readings[1].compensation = Compensation::Manual;
+    readings[2].unit = TempUnit::Fahrenheit;
     readings[2].utcOffset = 7200;        // summer time
     readings[2].instant = christmasEve;  // the clock stepped back: the time line did not
-    readings[3].measureMode = mvMode;
-    readings[3].hundredthsFlag = 1;
+    readings[3].mode = MeasureMode::Mv;
+    readings[3].resolution = Resolution::Hundredths;
     readings[3].utcOffset = -5 * 3600;
     readings[3].instant = readings[3].loggedAt + 1000;
     readings.push_back(readings[0]);

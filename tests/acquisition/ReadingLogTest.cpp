@@ -11,8 +11,18 @@
 
 namespace {
 
+using enum MeasureMode;
+using enum Resolution;
+using enum Compensation;
+using enum TempUnit;
+
 struct CellCase {
-    int measureMode, value, hundredths, tempValue, celsius, manual;
+    MeasureMode mode;
+    int value;
+    Resolution resolution;
+    int tempValue;
+    TempUnit unit;
+    Compensation compensation;
     const char16_t* measure;
     const char16_t* temp;
     double number;       // what the chart draws of Measure
@@ -22,12 +32,12 @@ struct CellCase {
 Reading readingOf(const CellCase& c)
 {
     Reading r;
-    r.measureMode = c.measureMode;
+    r.mode = c.mode;
     r.value = c.value;
-    r.hundredthsFlag = static_cast<std::uint8_t>(c.hundredths);
+    r.resolution = c.resolution;
     r.tempValue = static_cast<std::int16_t>(c.tempValue);
-    r.celsiusFlag = c.celsius;
-    r.manualCompFlag = c.manual;
+    r.unit = c.unit;
+    r.compensation = c.compensation;
     return r;
 }
 
@@ -36,17 +46,19 @@ Reading readingOf(const CellCase& c)
 TEST(ReadingLogTexts, MeasureAndTempCells)
 {
     const CellCase cases[] = {
-        {0, 700, 1, 250, 1, 0, u"7.00 pH", u"25.0°C(ATC)", 7, 25},
-        {0, 700, 0, 250, 0, 1, u"70.0 pH", u"77.0°F(MTC)", 70, 77},
-        {0, 41, 0, 250, 0, 1, u"4.1 pH", u"77.0°F(MTC)", 4.1, 77},
-        {0, -5, 0, -47, 1, 0, u"-0.5 pH", u"-4.7°C(ATC)", -0.5, -4.7},
-        {0, -5, 1, 2000, 0, 0, u"-0.05 pH", u"392.0°F(ATC)", -0.05, 392},
-        {0, 8192, 0, 0, 0, 0, u"819.2 pH", u"32.0°F(ATC)", 819.2, 32},
-        {0, 0, 1, -178, 0, 0, u"0.00 pH", u"0.0°F(ATC)", 0, 0},  // -0.04 F shows without a sign
-        {0, 1, 1, -32768, 0, 0, u"0.01 pH", u"-5866.2°F(ATC)", 0.01, -5866.2},
-        {1, 0, 0, 0, 0, 0, u"0 mV", nullptr, 0, 0},
-        {1, -150, 0, 0, 0, 0, u"-150 mV", nullptr, -150, 0},
-        {1, -2000, 1, 0, 0, 0, u"-2000 mV", nullptr, -2000, 0},  // the resolution bit means nothing in mV
+        {Ph, 700, Hundredths, 250, Celsius, Automatic, u"7.00 pH", u"25.0°C(ATC)", 7, 25},
+        {Ph, 700, Tenths, 250, Fahrenheit, Manual, u"70.0 pH", u"77.0°F(MTC)", 70, 77},
+        {Ph, 41, Tenths, 250, Fahrenheit, Manual, u"4.1 pH", u"77.0°F(MTC)", 4.1, 77},
+        {Ph, -5, Tenths, -47, Celsius, Automatic, u"-0.5 pH", u"-4.7°C(ATC)", -0.5, -4.7},
+        {Ph, -5, Hundredths, 2000, Fahrenheit, Automatic, u"-0.05 pH", u"392.0°F(ATC)", -0.05, 392},
+        {Ph, 8192, Tenths, 0, Fahrenheit, Automatic, u"819.2 pH", u"32.0°F(ATC)", 819.2, 32},
+        {Ph, 0, Hundredths, -178, Fahrenheit, Automatic, u"0.00 pH", u"0.0°F(ATC)", 0,
+         0},  // -0.04 F shows without a sign
+        {Ph, 1, Hundredths, -32768, Fahrenheit, Automatic, u"0.01 pH", u"-5866.2°F(ATC)", 0.01, -5866.2},
+        {Mv, 0, Tenths, 0, Fahrenheit, Automatic, u"0 mV", nullptr, 0, 0},
+        {Mv, -150, Tenths, 0, Fahrenheit, Automatic, u"-150 mV", nullptr, -150, 0},
+        {Mv, -2000, Hundredths, 0, Fahrenheit, Automatic, u"-2000 mV", nullptr, -2000,
+         0},  // the resolution bit means nothing in mV
     };
     for (const CellCase& c : cases) {
         const Reading r = readingOf(c);
@@ -85,7 +97,7 @@ TEST_F(ReadingLogTest, PhLayoutAndRow)
     EXPECT_EQ(grid.columns(), 5);
     const int widths[] = {1000, 1500, 1600, 1600, 1600};
     for (int c = 0; c < 5; ++c) EXPECT_EQ(grid.columnWidth(c), widths[c]);
-    next = readingOf({0, 700, 1, 250, 1, 0, nullptr, nullptr, 0, 0});
+    next = readingOf({Ph, 700, Hundredths, 250, Celsius, Automatic, nullptr, nullptr, 0, 0});
     logReading();
     const QStringList row{u"1"_qs, u"03-07"_qs, u"14:05:09"_qs, u"7.00 pH"_qs, u"25.0°C(ATC)"_qs};
     for (int c = 0; c < 5; ++c) EXPECT_EQ(grid.text(1, c), row[c]);
@@ -96,13 +108,13 @@ TEST_F(ReadingLogTest, PhLayoutAndRow)
 
 TEST_F(ReadingLogTest, MvLayoutHasFourColumnsOfTheSameTotalWidth)
 {
-    state.measureMode = mvMode;
+    state.measureMode = modeNumber(Mv);
     log.reset();
     EXPECT_EQ(grid.columns(), 4);
     EXPECT_EQ(grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2) + grid.columnWidth(3),
               1000 + 1500 + 3 * 1600);
     EXPECT_EQ(grid.columnWidth(3), 2100);
-    next = readingOf({1, -150, 0, 0, 0, 0, nullptr, nullptr, 0, 0});
+    next = readingOf({Mv, -150, Tenths, 0, Fahrenheit, Automatic, nullptr, nullptr, 0, 0});
     logReading();
     EXPECT_EQ(grid.text(1, 3), u"-150 mV");
 }
@@ -133,7 +145,7 @@ TEST_F(ReadingLogTest, GrowsAndScrollsFromTheTenthReading)
 TEST_F(ReadingLogTest, ResetAfterFifteenReadingsKeepsTheRowsAndStartsAtRowOne)
 {
     logReading(15);
-    state.measureMode = mvMode;
+    state.measureMode = modeNumber(Mv);
     state.sampleNo = 1;
     log.reset();
     EXPECT_EQ(grid.rows(), 18);

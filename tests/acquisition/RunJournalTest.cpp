@@ -2,6 +2,7 @@
 
 #include "DataHome.h"
 #include "acquisition/Acquisition.h"
+#include "acquisition/JournalFormat.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "acquisition/ReadingText.h"
@@ -44,6 +45,11 @@
 #include <vector>
 
 namespace {
+using enum MeasureMode;
+using enum Resolution;
+using enum Compensation;
+using enum TempUnit;
+
 const QTimeZone plusOne(3600);
 const QByteArray bom = "\xEF\xBB\xBF";
 
@@ -55,10 +61,10 @@ protected:
     {
         EXPECT_TRUE(dialogs.messages.isEmpty()) << "no modal box holds up acquisition";
     }
-    void startRun(int mode)
+    void startRun(MeasureMode mode)
     {
-        state.measureMode = mode;
-        state.lastMode = mode;
+        state.measureMode = modeNumber(mode);
+        state.lastMode = modeNumber(mode);
         state.sampleNo = 1;
         journal.runEnding();
         log.reset();
@@ -80,7 +86,7 @@ protected:
         log.advance();
     }
     // Reading n mV, five seconds after the last one.
-    void logMv(int n) { logReading({1, n, 0, 0, 0, 0}); }
+    void logMv(int n) { logReading({Mv, n, Tenths, 0, Automatic, Fahrenheit}); }
 
     DataHome home;
     FakeClock clock{QDateTime(QDate(2026, 12, 24), QTime(14, 5, 4), plusOne)};
@@ -98,7 +104,7 @@ protected:
 
 struct RunCase {
     const char* name;
-    int mode;
+    MeasureMode mode;
     std::vector<Reading> readings;
     const char* fileName;
     const char* content;  // after the byte order mark
@@ -120,7 +126,7 @@ TEST_P(JournalContent, HoldsHeadingsAndEveryRowWithItsFullDateTime)
     ASSERT_EQ(home.journals().size(), 1);
     const QString path = home.journals().front();
     EXPECT_EQ(QFileInfo(path).fileName(), QString::fromUtf8(c.fileName));
-    EXPECT_EQ(QFileInfo(path).path(), RunJournal::folder());
+    EXPECT_EQ(QFileInfo(path).path(), journal::folder());
     EXPECT_EQ(readAll(path), bom + QByteArray(c.content));
     EXPECT_TRUE(dialogs.notices.isEmpty());
 }
@@ -130,8 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RunCase{
             "pH",
-            0,
-            {{0, 700, 1, 250, 0, 1}, {0, 41, 0, 250, 1, 0}, {0, -5, 0, -47, 0, 1}},
+            Ph,
+            {{Ph, 700, Hundredths, 250, Automatic, Celsius},
+             {Ph, 41, Tenths, 250, Manual, Fahrenheit},
+             {Ph, -5, Tenths, -47, Automatic, Celsius}},
             "2026-12-24_14-05-04_pH.csv",
             "SN,Date,Time,Measure,Temp,Logged at,Reading (pH),Temperature (\u00B0C),"
             "Compensation,Device\r\n"
@@ -141,8 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
             "3,12-24,14:05:19,-0.5 "
             "pH,-4.7\u00B0C(ATC),2026-12-24T14:05:19+01:00,-0.5,-4.7,ATC,/dev/ttyUSB0\r\n"},
         RunCase{"mV",
-                1,
-                {{1, -150, 0, 250, 0, 1}, {1, 0, 0, 250, 0, 1}, {1, -2000, 0, 250, 0, 1}},
+                Mv,
+                {{Mv, -150, Tenths, 250, Automatic, Celsius},
+                 {Mv, 0, Tenths, 250, Automatic, Celsius},
+                 {Mv, -2000, Tenths, 250, Automatic, Celsius}},
                 "2026-12-24_14-05-04_mV.csv",
                 "SN,Date,Time,Measure,Logged at,Reading (mV),Device\r\n"
                 "1,12-24,14:05:09,-150 mV,2026-12-24T14:05:09+01:00,-150,/dev/ttyUSB0\r\n"
@@ -153,9 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(JournalRun, RowWrittenJustBeforeNewYearKeepsItsOwnYearAndSecond)
 {
     clock.set(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 990), plusOne));
-    startRun(1);
-    applyReading(state, {1, 12, 0, 0, 0, 0});
-    const Reading logged = log.writeRow({1, 12, 0, 0, 0, 0});
+    startRun(Mv);
+    applyReading(state, {Mv, 12, Tenths, 0, Automatic, Fahrenheit});
+    const Reading logged = log.writeRow({Mv, 12, Tenths, 0, Automatic, Fahrenheit});
     // The clock turns over between the row's cells and the journal.
     clock.set(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0, 2), plusOne));
     journal.readingLogged(state.sampleNo, logged);
@@ -167,7 +177,7 @@ TEST_F(JournalRun, RowWrittenJustBeforeNewYearKeepsItsOwnYearAndSecond)
 
 TEST_F(JournalRun, EachRowNamesTheDeviceItCameFrom)
 {
-    startRun(1);
+    startRun(Mv);
     logMv(1);
     device = u"USB Serial Port (COM3)"_qs;  // the operator chose another port
     logMv(2);
@@ -182,8 +192,8 @@ TEST_F(JournalRun, EachRowNamesTheDeviceItCameFrom)
 TEST_F(JournalRun, RunsStartedInTheSameSecondGetFilesOfTheirOwn)
 {
     for (int run = 0; run < 3; ++run) {
-        startRun(0);
-        logReading({0, 700 + run, 1, 250, 0, 1});
+        startRun(Ph);
+        logReading({Ph, 700 + run, Hundredths, 250, Automatic, Celsius});
         clock.advance(-5);
     }
     const QStringList files = home.journals();
@@ -194,21 +204,22 @@ TEST_F(JournalRun, RunsStartedInTheSameSecondGetFilesOfTheirOwn)
     EXPECT_TRUE(readAll(files[2]).contains(",7.02 pH,"));
     EXPECT_TRUE(heldOpen(files[2]));
 
-    startRun(1);  // the finished run's file is let go at once, not at the next row
+    startRun(Mv);  // the finished run's file is let go at once, not at the next row
     for (const QString& f : files) EXPECT_FALSE(heldOpen(f)) << f.toStdString();
 }
 
 TEST_F(JournalRun, RunWithoutReadingsLeavesNoFile)
 {
-    startRun(0);
-    startRun(1);
+    startRun(Ph);
+    startRun(Mv);
     EXPECT_TRUE(home.journals().isEmpty());
 }
 
 // "2026-12-24T14:05:09+01:00".
 QString stamp(const QDateTime& at)
 {
-    return logtext::stampText(logtext::stamped({}, at));
+    const Reading r = logtext::stamped({}, at);
+    return journal::stampText(r.loggedAt, r.utcOffset);
 }
 
 // The journal of a troubled mV run must end up exactly as that of an untroubled
@@ -237,7 +248,7 @@ public:
 // A tiny file system of its own under the journal folder, filled by another file.
 class TinyTmpfs final : public FullDisk {
 public:
-    TinyTmpfs() : folder_(RunJournal::folder())
+    TinyTmpfs() : folder_(journal::folder())
     {
         QDir().mkpath(folder_);
         mounted_ = ::mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs", 0, "size=64k") == 0;
@@ -296,7 +307,7 @@ TEST_P(JournalFullDisk, RowsTheDiskRefusedAreWrittenInOrderOnceItHasRoom)
     const ExpectedFailures expected(u"Run journal: "_qs);
     const std::unique_ptr<FullDisk> disk = makeDisk();
     const QDateTime runStart = clock.now();
-    startRun(1);
+    startRun(Mv);
     int logged = 0;
     logMv(++logged);
     logMv(++logged);
@@ -343,18 +354,18 @@ TEST_F(JournalRun, RunEndingOnAFullDiskGetsItsRowsWrittenBeforeTheNextRunsOnes)
 {
     const ExpectedFailures expected(u"Run journal: "_qs);
     const QDateTime mvStart = clock.now();
-    startRun(1);
+    startRun(Mv);
     logMv(1);
     logMv(2);
     const QString mvPath = journal.path();
     {
         const FileSizeLimit limit(static_cast<rlim_t>(QFileInfo(mvPath).size() + 10));
         logMv(3);
-        startRun(0);  // the log of the mV run is cleared with row 3 still to write
-        logReading({0, 700, 1, 250, 0, 1});
+        startRun(Ph);  // the log of the mV run is cleared with row 3 still to write
+        logReading({Ph, 700, Hundredths, 250, Automatic, Celsius});
         EXPECT_FALSE(journal.whole());
     }
-    logReading({0, 701, 1, 250, 0, 1});
+    logReading({Ph, 701, Hundredths, 250, Automatic, Celsius});
     EXPECT_TRUE(journal.whole());
     EXPECT_EQ(readAll(mvPath), mvJournal(mvStart, 3));
     const QStringList files = home.journals();
@@ -378,18 +389,18 @@ TEST_F(JournalRun, BlockedFolderIsToldOnceAndTheWholeRunIsWrittenWhenItClears)
 {
     const ExpectedFailures expected(u"Run journal: "_qs);
     home.blockFolder();
-    startRun(0);
-    for (int i = 0; i < 3; ++i) logReading({0, 700 + i, 1, 250, 0, 1});
+    startRun(Ph);
+    for (int i = 0; i < 3; ++i) logReading({Ph, 700 + i, Hundredths, 250, Automatic, Celsius});
     EXPECT_EQ(grid.text(3, 3), u"7.02 pH");  // the log goes on
     ASSERT_EQ(dialogs.notices.size(), 1);
-    EXPECT_TRUE(dialogs.notices[0].contains(RunJournal::folder())) << dialogs.notices[0].toStdString();
+    EXPECT_TRUE(dialogs.notices[0].contains(journal::folder())) << dialogs.notices[0].toStdString();
     EXPECT_TRUE(dialogs.notices[0].contains(u"exists") || dialogs.notices[0].contains(u"directory"))
         << dialogs.notices[0].toStdString();
     EXPECT_TRUE(home.journals().isEmpty());
     EXPECT_FALSE(journal.whole());
 
     home.unblockFolder();
-    logReading({0, 703, 1, 250, 0, 1});
+    logReading({Ph, 703, Hundredths, 250, Automatic, Celsius});
     ASSERT_EQ(home.journals().size(), 1);
     const QStringList lines =
         QString::fromUtf8(readAll(home.journals().front())).split(u"\r\n"_qs, Qt::SkipEmptyParts);
@@ -463,7 +474,7 @@ TEST_P(JournalReplaced, NextRowGoesOnInANewFileHoldingTheWholeRun)
     const auto& [c, runEnded] = GetParam();
     const ExpectedFailures expected(u"Run journal: "_qs);
     const QDateTime runStart = clock.now();
-    startRun(1);
+    startRun(Mv);
     logMv(1);
     logMv(2);
     const QString oldPath = journal.path();
@@ -473,10 +484,10 @@ TEST_P(JournalReplaced, NextRowGoesOnInANewFileHoldingTheWholeRun)
         {
             const FileSizeLimit limit(static_cast<rlim_t>(twoRows.size() + 10));
             logMv(3);
-            startRun(0);  // the mV run ends with row 3 not on disk
+            startRun(Ph);  // the mV run ends with row 3 not on disk
         }
         c.act(oldPath);
-        logReading({0, 700, 1, 250, 0, 1});
+        logReading({Ph, 700, Hundredths, 250, Automatic, Celsius});
 #endif
     } else {
         c.act(oldPath);
@@ -576,7 +587,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, JournalReplaced,
 TEST_F(JournalRun, OtherProgramsCannotMoveTheOpenJournal)
 {
     const QDateTime runStart = clock.now();
-    startRun(1);
+    startRun(Mv);
     logMv(1);
     const QString path = journal.path();
     EXPECT_EQ(readAll(path), mvJournal(runStart, 1)) << "others may read it";
@@ -621,18 +632,18 @@ TEST_P(JournalLateRows, KeepTheInstantTheyWereLoggedAt)
     const ExpectedFailures expected(u"Run journal: "_qs);
     home.blockFolder();
     clock.set(QDateTime::fromSecsSinceEpoch(c.rowsAt.front()).toLocalTime());
-    startRun(1);
+    startRun(Mv);
     for (std::size_t i = 0; i < c.rowsAt.size(); ++i) {
         clock.set(QDateTime::fromSecsSinceEpoch(c.rowsAt[i]).toLocalTime());
-        logReadingNow({1, static_cast<int>(i) + 1, 0, 0, 0, 0});
+        logReadingNow({Mv, static_cast<int>(i) + 1, Tenths, 0, Automatic, Fahrenheit});
     }
     ASSERT_FALSE(journal.whole());
-    if (c.runEnds) startRun(0);
+    if (c.runEnds) startRun(Ph);
     // A minute after the last row the disk takes rows again.
     clock.set(QDateTime::fromSecsSinceEpoch(c.rowsAt.back() + 60).toLocalTime());
     home.unblockFolder();
     if (c.runEnds)
-        logReading({0, 700, 1, 250, 0, 1});
+        logReading({Ph, 700, Hundredths, 250, Automatic, Celsius});
     else
         logMv(99);  // the row that brings the others
     ASSERT_TRUE(journal.whole());
@@ -764,10 +775,10 @@ QStringList texts(const QJsonValue& row)
 
 TEST_F(JournalRun, PythonsCsvReaderGetsTheTextsAndNumbersBack)
 {
-    startRun(0);
-    logReading({0, 700, 1, 250, 0, 1});
-    logReading({0, 41, 0, 250, 1, 0});
-    logReading({0, -5, 0, -47, 0, 1});
+    startRun(Ph);
+    logReading({Ph, 700, Hundredths, 250, Automatic, Celsius});
+    logReading({Ph, 41, Tenths, 250, Manual, Fahrenheit});
+    logReading({Ph, -5, Tenths, -47, Automatic, Celsius});
     const QJsonObject read = readWithPython(journal.path(), {6, 7});
     const QJsonArray rows = read[u"rows"].toArray();
     ASSERT_EQ(rows.size(), 4);
@@ -822,13 +833,14 @@ TEST_P(JournalNumbers, AreTheReadingsOwn)
 
 INSTANTIATE_TEST_SUITE_P(
     Readings, JournalNumbers,
-    ::testing::Values(NumbersCase{{0, 700, 1, 250, 0, 1}, {u"7.00"_qs, u"25.0"_qs, u"ATC"_qs}},
-                      NumbersCase{{0, -5, 0, -47, 1, 1}, {u"-0.5"_qs, u"-4.7"_qs, u"MTC"_qs}},
-                      // Degrees C whatever the Temp cell shows.
-                      NumbersCase{{0, 41, 0, 250, 1, 0}, {u"4.1"_qs, u"25.0"_qs, u"MTC"_qs}},
-                      NumbersCase{{0, 41, 0, -200, 0, 0}, {u"4.1"_qs, u"-20.0"_qs, u"ATC"_qs}},
-                      NumbersCase{{0, 0, 1, -5, 0, 1}, {u"0.00"_qs, u"-0.5"_qs, u"ATC"_qs}},
-                      NumbersCase{{1, -2000, 0, 250, 0, 1}, {u"-2000"_qs}},
-                      NumbersCase{{1, 0, 1, 0, 0, 0}, {u"0"_qs}}));
+    ::testing::Values(
+        NumbersCase{{Ph, 700, Hundredths, 250, Automatic, Celsius}, {u"7.00"_qs, u"25.0"_qs, u"ATC"_qs}},
+        NumbersCase{{Ph, -5, Tenths, -47, Manual, Celsius}, {u"-0.5"_qs, u"-4.7"_qs, u"MTC"_qs}},
+        // Degrees C whatever the Temp cell shows.
+        NumbersCase{{Ph, 41, Tenths, 250, Manual, Fahrenheit}, {u"4.1"_qs, u"25.0"_qs, u"MTC"_qs}},
+        NumbersCase{{Ph, 41, Tenths, -200, Automatic, Fahrenheit}, {u"4.1"_qs, u"-20.0"_qs, u"ATC"_qs}},
+        NumbersCase{{Ph, 0, Hundredths, -5, Automatic, Celsius}, {u"0.00"_qs, u"-0.5"_qs, u"ATC"_qs}},
+        NumbersCase{{Mv, -2000, Tenths, 250, Automatic, Celsius}, {u"-2000"_qs}},
+        NumbersCase{{Mv, 0, Hundredths, 0, Automatic, Fahrenheit}, {u"0"_qs}}));
 
 }  // namespace

@@ -13,8 +13,8 @@ ChartRun::ChartRun(ChartSurface& surface, const QDateTime& start)
 
 void ChartRun::load()
 {
-    state.measureMode = phMode;
-    state.lastMode = phMode;
+    state.measureMode = modeNumber(MeasureMode::Ph);
+    state.lastMode = modeNumber(MeasureMode::Ph);
     state.intervalSeconds = 5;
     state.sampleNo = 1;
     state.timeScale = 1;
@@ -26,20 +26,20 @@ void ChartRun::load()
     log.layOut();
 }
 
-void ChartRun::logPh(int hundredths, int tenthsCelsius, int manual, int celsius)
+void ChartRun::logPh(int hundredths, int tenthsCelsius, Compensation compensation, TempUnit unit)
 {
-    state.measureMode = phMode;
+    state.measureMode = modeNumber(MeasureMode::Ph);
     state.phValue = hundredths;
     state.hundredthsFlag = 1;
     state.tempValue = static_cast<std::int16_t>(tenthsCelsius);
-    state.manualCompFlag = manual;
-    state.celsiusFlag = celsius;
+    state.manualCompFlag = compensation == Compensation::Manual ? 1 : 0;
+    state.celsiusFlag = unit == TempUnit::Celsius ? 1 : 0;
     logRow();
 }
 
 void ChartRun::logMv(int mv)
 {
-    state.measureMode = mvMode;
+    state.measureMode = modeNumber(MeasureMode::Mv);
     state.mvValue = mv;
     logRow();
 }

@@ -18,7 +18,8 @@ public:
     // Start-up's chart steps: the clock's time is the chart's origin.
     void load();
     // The reading's row as the tick writes it (a change of mode resets the run first), then plotted.
-    void logPh(int hundredths, int tenthsCelsius, int manual = 0, int celsius = 1);
+    void logPh(int hundredths, int tenthsCelsius, Compensation compensation = Compensation::Automatic,
+               TempUnit unit = TempUnit::Celsius);
     void logMv(int mv);
     // Any decoded reading, logged as the tick logs it.
     void logReading(const Reading& reading);

@@ -9,6 +9,7 @@
 #include "meter/MeasureMode.h"
 #include "support/MeterWindow.h"
 #include "support/QtPrinters.h"
+#include "support/StateReading.h"
 
 #include <QLabel>
 
@@ -61,8 +62,8 @@ struct Step {
     enum { Ph, Mv, TickOnly } kind;
     int value = 0;  // pH hundredths or mV
     int tenthsCelsius = 250;
-    int manual = 0;
-    int celsius = 1;
+    Compensation compensation = Compensation::Automatic;
+    TempUnit unit = TempUnit::Celsius;
 };
 
 TEST(ChartRun, StartsLogsAndPlotsAsTheWindowDoes)
@@ -84,12 +85,15 @@ TEST(ChartRun, StartsLogsAndPlotsAsTheWindowDoes)
     // The window ticks every second and samples every fifth; ChartRun's span
     // check stands for each tick, its log call for the sampling moment's row.
     const Step steps[] = {
-        {5, Step::Ph, 700},        {10, Step::Ph, 1500, 0}, {15, Step::Ph, 410, 770, 1, 0},  // MTC, deg F
-        {45, Step::TickOnly},                              // the clock passes the 30 s span: the axis doubles
-        {50, Step::Ph, 650, 300},                          // after midnight
-        {55, Step::Mv, -150},                              // a new run in mV
-        {60, Step::Mv, 200},       {130, Step::TickOnly},  // two doublings on the way
-        {135, Step::Ph, 700},                              // and back to pH
+        {5, Step::Ph, 700},
+        {10, Step::Ph, 1500, 0},
+        {15, Step::Ph, 410, 770, Compensation::Manual, TempUnit::Fahrenheit},
+        {45, Step::TickOnly},      // the clock passes the 30 s span: the axis doubles
+        {50, Step::Ph, 650, 300},  // after midnight
+        {55, Step::Mv, -150},      // a new run in mV
+        {60, Step::Mv, 200},
+        {130, Step::TickOnly},  // two doublings on the way
+        {135, Step::Ph, 700},   // and back to pH
         {140, Step::Ph, 710, 260},
     };
     int second = 0;
@@ -104,18 +108,22 @@ TEST(ChartRun, StartsLogsAndPlotsAsTheWindowDoes)
         const WindowState before = w;
         switch (s.kind) {
             case Step::Ph:
-                window.tickAt(at, Reading{phMode, s.value, 1, static_cast<std::int16_t>(s.tenthsCelsius),
-                                          s.manual, s.celsius});
+                window.tickAt(at,
+                              Reading{MeasureMode::Ph, s.value, Resolution::Hundredths,
+                                      static_cast<std::int16_t>(s.tenthsCelsius), s.compensation, s.unit});
                 run.tickAt(at);
-                run.logPh(s.value, s.tenthsCelsius, s.manual, s.celsius);
+                run.logPh(s.value, s.tenthsCelsius, s.compensation, s.unit);
                 break;
-            case Step::Mv:
+            case Step::Mv: {
                 // The flags and temperature a frame in mV mode carries stay as they were.
-                window.tickAt(at, Reading{mvMode, s.value, before.hundredthsFlag, before.tempValue,
-                                          before.manualCompFlag, before.celsiusFlag});
+                Reading mv = stateReading(before);
+                mv.mode = MeasureMode::Mv;
+                mv.value = s.value;
+                window.tickAt(at, mv);
                 run.tickAt(at);
                 run.logMv(s.value);
                 break;
+            }
             case Step::TickOnly:
                 window.tickAt(at);
                 run.tickAt(at);

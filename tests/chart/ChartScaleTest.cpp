@@ -137,13 +137,13 @@ TEST_F(Scale, EveryLabelShowsTheDayAndTimeAtItsTickReadingForward)
 
 TEST_F(Scale, ValueAxisFollowsTheMode)
 {
-    state.measureMode = mvMode;
+    state.measureMode = modeNumber(MeasureMode::Mv);
     drawTimeLabels(u"12:00:00", 1);
     const std::array<const char16_t*, 5> mv{u"-2000", u"-1000", u"0", u"1000", u"2000"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(surface.text(ChartElement::lblSY, i), QString::fromUtf16(mv[i]));
     EXPECT_EQ(surface.text(ChartElement::lblUT, 0), u"mV");
 
-    state.measureMode = phMode;
+    state.measureMode = modeNumber(MeasureMode::Ph);
     drawTimeLabels(u"12:00:00", 1);
     const std::array<const char16_t*, 5> ph{u"-1.00", u"3.00", u"7.00", u"11.00", u"15.00"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(surface.text(ChartElement::lblSY, i), QString::fromUtf16(ph[i]));
@@ -166,14 +166,15 @@ TEST_F(Scale, TemperatureAxisShowsInPhModeOnly)
                                        {ChartElement::lblSY, false},
                                        {ChartElement::lblUT, false},
                                        {ChartElement::lblSX, false}}};
-    for (const int mode : {mvMode, phMode}) {
-        state.measureMode = mode;
+    for (const MeasureMode mode : {MeasureMode::Mv, MeasureMode::Ph}) {
+        state.measureMode = modeNumber(mode);
         scale.Show_Temp_Axis();
         for (const Element& e : all) {
             for (int i = 0; i < elementCount(e.element); ++i) {
-                const bool shown = mode == phMode || !e.temperature;
+                const bool shown = mode == MeasureMode::Ph || !e.temperature;
                 EXPECT_EQ(surface.visible(e.element, i), shown)
-                    << "mode " << mode << " element " << static_cast<int>(e.element) << " index " << i;
+                    << "mode " << modeNumber(mode) << " element " << static_cast<int>(e.element) << " index "
+                    << i;
             }
         }
     }

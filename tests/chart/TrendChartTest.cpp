@@ -32,8 +32,8 @@ TEST(ChartMapping, PlacesValuesAsTheScalesDoAndClampsNothing)
     EXPECT_EQ(tempY(25), 6600);
     EXPECT_EQ(tempY(77), 8600 - 77 * 80);
     EXPECT_EQ(tempY(100), 600);
-    EXPECT_EQ(readingY(0, 7), 4600);
-    EXPECT_EQ(readingY(1, 0), 4600);
+    EXPECT_EQ(readingY(MeasureMode::Ph, 7), 4600);
+    EXPECT_EQ(readingY(MeasureMode::Mv, 0), 4600);
 }
 
 // A chart on a recording surface, as start-up leaves it.
@@ -41,9 +41,10 @@ class Chart : public ::testing::Test {
 protected:
     explicit Chart(QDateTime start = QDateTime(QDate(2026, 3, 7), QTime(12, 0, 0))) : run(surface, start) {}
 
-    void logPh(int hundredths, int tenthsCelsius, int manual = 0, int celsius = 1)
+    void logPh(int hundredths, int tenthsCelsius, Compensation compensation = Compensation::Automatic,
+               TempUnit unit = TempUnit::Celsius)
     {
-        run.logPh(hundredths, tenthsCelsius, manual, celsius);
+        run.logPh(hundredths, tenthsCelsius, compensation, unit);
     }
     void logMv(int mv) { run.logMv(mv); }
     void tickAt(const QDateTime& at) { run.tickAt(at); }
@@ -88,9 +89,9 @@ TEST_F(Chart, FirstReadingDrawsNothingTheSecondTheLeadInsAndASegment)
 TEST_F(Chart, TemperatureIsPlottedInTheUnitTheMeterShows)
 {
     clock.set(at(12, 0, 5));
-    logPh(700, 250, 1, 0);  // 77.0°F(MTC)
+    logPh(700, 250, Compensation::Manual, TempUnit::Fahrenheit);  // 77.0°F(MTC)
     clock.set(at(12, 0, 10));
-    logPh(700, 250, 1, 0);
+    logPh(700, 250, Compensation::Manual, TempUnit::Fahrenheit);
     EXPECT_EQ(grid.text(1, 4), u"77.0\u00B0F(MTC)");
     EXPECT_EQ(surface.segments(blue).front(), QLineF(600, 8600 - 77 * 80, 2600, 8600 - 77 * 80));
 }
@@ -335,8 +336,10 @@ TEST(ChartRedraw, DrawsWhatThinningEveryPointDraws)
             run.clock.set(start.addSecs(second));
             const int value = 600 + static_cast<int>(random() % 7) * (i % 3 == 0 ? 1 : 30);
             const auto temperature = static_cast<std::int16_t>(200 + random() % 5);
-            run.logReading(Reading{phMode, value, static_cast<std::uint8_t>(i % 500 < 250 ? 1 : 0),
-                                   temperature, 0, i % 1000 < 700 ? 1 : 0});
+            run.logReading(Reading{MeasureMode::Ph, value,
+                                   i % 500 < 250 ? Resolution::Hundredths : Resolution::Tenths, temperature,
+                                   Compensation::Automatic,
+                                   i % 1000 < 700 ? TempUnit::Celsius : TempUnit::Fahrenheit});
         }
         while (30.0 * run.state.timeScale < second) run.tickAt(start.addSecs(second + 1));
         run.chart.Replot_Log();

@@ -26,7 +26,9 @@ namespace {
 // A pH frame: 0.01 pH counts, the temperature in tenths of °C, ATC.
 QByteArray phFrame(int hundredths, int tenthsCelsius)
 {
-    return encodeFrame(Reading{phMode, hundredths, 1, static_cast<std::int16_t>(tenthsCelsius), 0, 1})
+    return encodeFrame(Reading{MeasureMode::Ph, hundredths, Resolution::Hundredths,
+                               static_cast<std::int16_t>(tenthsCelsius), Compensation::Automatic,
+                               TempUnit::Celsius})
         .value();
 }
 

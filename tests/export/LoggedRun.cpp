@@ -2,10 +2,10 @@
 
 #include "support/StateReading.h"
 
-LoggedRun::LoggedRun(int mode)
+LoggedRun::LoggedRun(MeasureMode mode)
 {
-    state.measureMode = mode;
-    state.lastMode = mode;
+    state.measureMode = modeNumber(mode);
+    state.lastMode = modeNumber(mode);
     state.sampleNo = 1;
     log.layOut();
 }

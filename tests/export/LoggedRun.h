@@ -6,14 +6,15 @@
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "base/WindowState.h"
+#include "meter/MeasureMode.h"
 #include "support/FakeClock.h"
 
 #include <functional>
 
 class LoggedRun {
 public:
-    // phMode lays the log out for pH, mvMode for mV; sampleNo starts at 1.
-    explicit LoggedRun(int mode);
+    // The log laid out for the mode; sampleNo starts at 1.
+    explicit LoggedRun(MeasureMode mode);
 
     // One reading: the decoded fields as `set` leaves them, written to row
     // sampleNo, then sampleNo advances. The clock moves on five seconds.

@@ -7,16 +7,17 @@
 #include "meter/MeasureMode.h"
 #include "support/MeterWindow.h"
 #include "support/QtPrinters.h"
+#include "support/ReadingPrinter.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class LoggedRunAgainstTheWindow : public ::testing::TestWithParam<int> {};
+class LoggedRunAgainstTheWindow : public ::testing::TestWithParam<MeasureMode> {};
 
 TEST_P(LoggedRunAgainstTheWindow, LogsTheSameRows)
 {
-    const int mode = GetParam();
+    const MeasureMode mode = GetParam();
     constexpr int readings = LogGrid::designRows + 3;  // past the rows the grid starts with
     LoggedRun run(mode);
     // The window starts one interval (five ticks) before the run's first reading.
@@ -28,8 +29,11 @@ TEST_P(LoggedRunAgainstTheWindow, LogsTheSameRows)
             continue;
         }
         // The values logReadings gives reading i.
-        window.tickAt(first.addSecs(second), Reading{mode, mode == phMode ? 700 + i : -150 + i, 1,
-                                                     static_cast<std::int16_t>(250 + i), i % 2, 1});
+        window.tickAt(
+            first.addSecs(second),
+            Reading{mode, mode == MeasureMode::Ph ? 700 + i : -150 + i, Resolution::Hundredths,
+                    static_cast<std::int16_t>(250 + i),
+                    i % 2 == 1 ? Compensation::Manual : Compensation::Automatic, TempUnit::Celsius});
         ++i;
     }
     run.logReadings(readings);
@@ -46,7 +50,8 @@ TEST_P(LoggedRunAgainstTheWindow, LogsTheSameRows)
     EXPECT_EQ(window.dialogs.messages, QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LoggedRunAgainstTheWindow, ::testing::Values(phMode, mvMode),
-                         [](const auto& info) { return info.param == phMode ? "Ph" : "Mv"; });
+INSTANTIATE_TEST_SUITE_P(Modes, LoggedRunAgainstTheWindow,
+                         ::testing::Values(MeasureMode::Ph, MeasureMode::Mv),
+                         [](const auto& info) { return info.param == MeasureMode::Ph ? "Ph" : "Mv"; });
 
 }  // namespace

@@ -86,7 +86,7 @@ protected:
 
 struct LayoutCase {
     const char* name;
-    int mode;
+    MeasureMode mode;
     int readings;
     QStringList headings;  // sheet row 1, columns A to E
 };
@@ -122,13 +122,16 @@ TEST_P(ExportLayout, SheetHoldsEveryLogTextFromA1ThroughTheBlankRow)
 INSTANTIATE_TEST_SUITE_P(
     Modes, ExportLayout,
     ::testing::Values(
-        LayoutCase{"OnePhReading", phMode, 1, {u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs}},
+        LayoutCase{"OnePhReading",
+                   MeasureMode::Ph,
+                   1,
+                   {u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs}},
         LayoutCase{"PhRunPastTheTenthReading",
-                   phMode,
+                   MeasureMode::Ph,
                    14,
                    {u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs}},
         // The mV log has four columns and so has its sheet.
-        LayoutCase{"MvRun", mvMode, 3, {u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u""_qs}}),
+        LayoutCase{"MvRun", MeasureMode::Mv, 3, {u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u""_qs}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExportTest, TemperatureTextsReachTheSheetAsTheLogShowsThem)
@@ -142,7 +145,7 @@ TEST_F(ExportTest, TemperatureTextsReachTheSheetAsTheLogShowsThem)
     const std::vector<Temp> temps{{250, 1, 0, u"25.0"_qs + degree + u"C(ATC)"_qs},
                                   {250, 0, 1, u"77.0"_qs + degree + u"F(MTC)"_qs},
                                   {-47, 1, 0, u"-4.7"_qs + degree + u"C(ATC)"_qs}};
-    LoggedRun run(phMode);
+    LoggedRun run(MeasureMode::Ph);
     for (const Temp& t : temps) {
         run.logReading([&t](WindowState& s) {
             s.phValue = 700;
@@ -177,7 +180,7 @@ class PresetName : public ExportTest, public ::testing::WithParamInterface<Prese
 
 TEST_P(PresetName, IsMonthDayHourMinuteInTheDocumentsFolder)
 {
-    LoggedRun run(phMode);
+    LoggedRun run(MeasureMode::Ph);
     run.logReadings(1);
     run.clock.set(GetParam().at);
     exportRun(run);  // the operator cancels
@@ -199,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExportTest, PresetFieldsComeFromOneClockReadingAtMidnight)
 {
-    LoggedRun run(phMode);
+    LoggedRun run(MeasureMode::Ph);
     run.logReadings(1);
     // A second passes at every reading of the clock.
     FakeClock clock(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
@@ -236,7 +239,7 @@ TEST_P(PresetFolder, IsTheUsersDocumentsFolder)
         ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
         dirs.write(c.userDirsLine);
     }
-    LoggedRun run(phMode);
+    LoggedRun run(MeasureMode::Ph);
     run.logReadings(1);
     exportRun(run);
 
@@ -258,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Homes, PresetFolder,
 
 TEST_F(ExportTest, CancelWritesNothing)
 {
-    LoggedRun run(phMode);
+    LoggedRun run(MeasureMode::Ph);
     run.logReadings(3);
     dialogs.answer = std::nullopt;
     const auto failure = exportRun(run);
@@ -274,7 +277,7 @@ TEST_F(ExportTest, CancelWritesNothing)
 
 TEST_F(ExportTest, TwoExportsInOneMinuteShareThePresetAndTheSecondReplacesTheFirst)
 {
-    LoggedRun run(phMode);
+    LoggedRun run(MeasureMode::Ph);
     run.logReadings(2);
     dialogs.takesPreset = true;  // and confirms replacing the first file
     EXPECT_EQ(exportRun(run), std::nullopt);
@@ -306,7 +309,7 @@ class ContinuationSheets : public ExportTest, public ::testing::WithParamInterfa
 TEST_P(ContinuationSheets, LongLogGoesOnWithTheHeadingsRepeated)
 {
     const SheetsCase& c = GetParam();
-    LoggedRun run(phMode);
+    LoggedRun run(MeasureMode::Ph);
     run.logReadings(c.readings);
     const QString target = inDocuments(u"long.xlsx"_qs);
     dialogs.answer = target;
@@ -365,7 +368,7 @@ TEST_F(ExportTest, ATargetOpenInAnotherProgramIsToldAndKept)
         CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()), GENERIC_READ,
                     0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    LoggedRun run(phMode);
+    LoggedRun run(MeasureMode::Ph);
     run.logReadings(5);
     dialogs.answer = target;
     const std::optional<QString> failure = exportRun(run);
@@ -404,7 +407,7 @@ TEST_P(ExportFailure, SaysWhyAndLeavesNoFile)
     const QByteArray old = contents(target);
     const QStringList folderBefore = entries(folder);
 
-    LoggedRun run(phMode);
+    LoggedRun run(MeasureMode::Ph);
     run.logReadings(40);
     dialogs.answer = target;
     std::optional<QString> failure;
@@ -512,7 +515,7 @@ private:
 // descriptors, as a good one does.
 TEST_F(ExportTest, FailureOnAFullDiskGivesItsSpaceAndDescriptorsBackAtOnce)
 {
-    LoggedRun run(phMode);
+    LoggedRun run(MeasureMode::Ph);
     run.logReadings(3000);
     int failures = 0;
     int saved = 0;
@@ -553,7 +556,7 @@ class ExportOfABadLog : public ExportTest, public ::testing::WithParamInterface<
 
 TEST_P(ExportOfABadLog, FailsWithTheReasonAndLeavesNoFile)
 {
-    LoggedRun run(phMode);
+    LoggedRun run(MeasureMode::Ph);
     run.logReadings(3);
     GetParam().spoil(run);
     const QString target = inDocuments(u"run.xlsx"_qs);
@@ -575,7 +578,7 @@ INSTANTIATE_TEST_SUITE_P(Logs, ExportOfABadLog,
 
 TEST_F(ExportTest, NothingLoggedMeansNothingToExport)
 {
-    LoggedRun run(phMode);
+    LoggedRun run(MeasureMode::Ph);
     const SpreadsheetExport exporter(run.state, run.grid, run.clock, dialogs, viewer);
     EXPECT_FALSE(exporter.hasReadings());
     run.logReadings(1);

@@ -4,6 +4,7 @@
 #include "meter/Frame.h"
 #include "meter/SerialPort.h"
 #include "support/ComDevices.h"
+#include "support/ReadingPrinter.h"
 #include "support/UnixHost.h"
 
 #include <QDeadlineTimer>
@@ -55,7 +56,7 @@ TEST_F(ComPort, ReadsTheMetersFramesAtTheFixedSettings)
     EXPECT_EQ(port.device(), u"COM1"_qs);
     const auto reading = nextReading(port);
     ASSERT_TRUE(reading);
-    EXPECT_EQ(reading->measureMode, phMode);
+    EXPECT_EQ(reading->mode, MeasureMode::Ph);
     EXPECT_EQ(reading->value, 401);
     EXPECT_EQ(reading->tempValue, 215);
 }

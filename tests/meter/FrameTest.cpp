@@ -6,9 +6,14 @@
 
 namespace {
 
+using enum MeasureMode;
+using enum Resolution;
+using enum Compensation;
+using enum TempUnit;
+
 struct DecodeCase {
     const char* body;
-    Reading expected;  // measureMode, value, hundredths, tempValue, manual, celsius
+    Reading expected;  // mode, value, resolution, tempValue, compensation, unit
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* os)
@@ -31,27 +36,33 @@ INSTANTIATE_TEST_SUITE_P(
     Words, Decode,
     ::testing::Values(
         // The meter's worked examples.
-        DecodeCase{"6A8C08FA", {0, 700, 1, 250, 0, 1}},   // 7.00 pH, 25.0 C, ATC
-        DecodeCase{"47F940FA", {0, 41, 0, 250, 1, 0}},    // 4.1 pH, 77.0 F, MTC
-        DecodeCase{"073A08FA", {1, -150, 0, 250, 0, 1}},  // -150 mV
-        DecodeCase{"47CB08FA", {0, -5, 0, 250, 0, 1}},    // -0.5 pH
+        DecodeCase{"6A8C08FA", {Ph, 700, Hundredths, 250, Automatic, Celsius}},  // 7.00 pH, 25.0 C, ATC
+        DecodeCase{"47F940FA", {Ph, 41, Tenths, 250, Manual, Fahrenheit}},       // 4.1 pH, 77.0 F, MTC
+        DecodeCase{"073A08FA", {Mv, -150, Tenths, 250, Automatic, Celsius}},     // -150 mV
+        DecodeCase{"47CB08FA", {Ph, -5, Tenths, 250, Automatic, Celsius}},       // -0.5 pH
         // Exactly 16384 is not the pH bit: mV with the hundredths bit.
-        DecodeCase{"40000000", {1, 6192, 1, 0, 0, 0}},
+        DecodeCase{"40000000", {Mv, 6192, Hundredths, 0, Automatic, Fahrenheit}},
         // 0.00 pH and a negative pH in hundredths carry the 0x2000 bit.
-        DecodeCase{"67D008FA", {0, 0, 1, 250, 0, 1}}, DecodeCase{"67CB08FA", {0, -5, 1, 250, 0, 1}},
-        DecodeCase{"67D00000", {0, 0, 1, 0, 0, 0}},
+        DecodeCase{"67D008FA", {Ph, 0, Hundredths, 250, Automatic, Celsius}},
+        DecodeCase{"67CB08FA", {Ph, -5, Hundredths, 250, Automatic, Celsius}},
+        DecodeCase{"67D00000", {Ph, 0, Hundredths, 0, Automatic, Fahrenheit}},
         // Temperature remainders 2001..2047 read as -4.7..-0.1 C; exactly 2000 is deg F.
-        DecodeCase{"47F907D1", {0, 41, 0, -47, 0, 1}}, DecodeCase{"47F907FF", {0, 41, 0, -1, 0, 1}},
-        DecodeCase{"47F907D0", {0, 41, 0, 2000, 0, 0}},
+        DecodeCase{"47F907D1", {Ph, 41, Tenths, -47, Automatic, Celsius}},
+        DecodeCase{"47F907FF", {Ph, 41, Tenths, -1, Automatic, Celsius}},
+        DecodeCase{"47F907D0", {Ph, 41, Tenths, 2000, Automatic, Fahrenheit}},
         // Manual compensation from 16385; exactly 16384 is Celsius 16384 - 2048.
-        DecodeCase{"47F94001", {0, 41, 0, 1, 1, 0}}, DecodeCase{"47F94000", {0, 41, 0, 16384 - 2048, 0, 1}},
+        DecodeCase{"47F94001", {Ph, 41, Tenths, 1, Manual, Fahrenheit}},
+        DecodeCase{"47F94000", {Ph, 41, Tenths, 16384 - 2048, Automatic, Celsius}},
         // FFFF reads as -1; 8000 as -32768: both mV.
-        DecodeCase{"FFFFFFFF", {1, -2001, 0, -1, 0, 0}}, DecodeCase{"80000000", {1, -34768, 0, 0, 0, 0}},
+        DecodeCase{"FFFFFFFF", {Mv, -2001, Tenths, -1, Automatic, Fahrenheit}},
+        DecodeCase{"80000000", {Mv, -34768, Tenths, 0, Automatic, Fahrenheit}},
         // Lower case, short bodies, an empty body, non-hex digits ending a field.
-        DecodeCase{"6a8c08fa", {0, 700, 1, 250, 0, 1}}, DecodeCase{"6A8C08", {0, 700, 1, 8, 0, 0}},
-        DecodeCase{"6A8C", {0, 700, 1, 0, 0, 0}}, DecodeCase{"", {1, -2000, 0, 0, 0, 0}},
-        DecodeCase{"6AxC08FA", {1, 0x6A - 2000, 0, 250, 0, 1}},
-        DecodeCase{"6A8C08FAjunk", {0, 700, 1, 250, 0, 1}}));
+        DecodeCase{"6a8c08fa", {Ph, 700, Hundredths, 250, Automatic, Celsius}},
+        DecodeCase{"6A8C08", {Ph, 700, Hundredths, 8, Automatic, Fahrenheit}},
+        DecodeCase{"6A8C", {Ph, 700, Hundredths, 0, Automatic, Fahrenheit}},
+        DecodeCase{"", {Mv, -2000, Tenths, 0, Automatic, Fahrenheit}},
+        DecodeCase{"6AxC08FA", {Mv, 0x6A - 2000, Tenths, 250, Automatic, Celsius}},
+        DecodeCase{"6A8C08FAjunk", {Ph, 700, Hundredths, 250, Automatic, Celsius}}));
 
 TEST(HexField, SignedSixteenBit)
 {

@@ -29,6 +29,11 @@
 
 namespace {
 
+using enum MeasureMode;
+using enum Resolution;
+using enum Compensation;
+using enum TempUnit;
+
 const QString meterPath = QStringLiteral(VARNEL_METER);
 constexpr int rate = 50;  // frames per second in these runs: quick, and well within a pty's pace
 
@@ -83,30 +88,31 @@ std::vector<Traced> parseTrace(const QByteArray& output)
 
 // The reading the trace's values stand for. The display shows no pH resolution
 // in mV mode, so the caller says which one the meter was set to.
-std::optional<Reading> readingOfValues(const QString& values, int hundredthsInMv)
+std::optional<Reading> readingOfValues(const QString& values, Resolution resolutionInMv)
 {
     static const QRegularExpression shape(
         uR"(^(-?\d+)(?:\.(\d+))? (pH|mV), (-?\d+)\.(\d) °C(?: \(shown (-?\d+\.\d) °F\))?, (ATC|MTC)$)"_qs);
     const auto m = shape.match(values);
     if (!m.hasMatch()) return std::nullopt;
     Reading r;
-    r.measureMode = m.captured(3) == u"pH"_qs ? phMode : mvMode;
+    r.mode = m.captured(3) == u"pH"_qs ? Ph : Mv;
     const QString digits = m.captured(1) + m.captured(2);
     r.value = digits.toInt();
-    r.hundredthsFlag = r.measureMode == phMode ? (m.captured(2).size() == 2 ? 1 : 0) : hundredthsInMv;
+    r.resolution = r.mode == Ph ? (m.captured(2).size() == 2 ? Hundredths : Tenths) : resolutionInMv;
     const QString whole = m.captured(4);
     r.tempValue = static_cast<std::int16_t>(QString(whole + m.captured(5)).toInt());
-    r.celsiusFlag = m.capturedLength(6) > 0 ? 0 : 1;
-    r.manualCompFlag = m.captured(7) == u"MTC"_qs ? 1 : 0;
-    if (!r.celsiusFlag && QString::number(r.tempValue * 0.18 + 32, 'f', 1) != m.captured(6))
+    r.unit = m.capturedLength(6) > 0 ? Fahrenheit : Celsius;
+    r.compensation = m.captured(7) == u"MTC"_qs ? Manual : Automatic;
+    if (r.unit == Fahrenheit && QString::number(r.tempValue * 0.18 + 32, 'f', 1) != m.captured(6))
         return std::nullopt;
     return r;
 }
 
-Reading decodeWire(const QByteArray& wire)
+// Nothing when the bytes hold no frame: then it equals no reading.
+std::optional<Reading> decodeWire(const QByteArray& wire)
 {
     const auto body = extractFrameBody(QString::fromLatin1(wire));
-    return body ? decodeBody(*body) : Reading{-1, 0, 0, 0, 0, 0};
+    return body ? std::optional(decodeBody(*body)) : std::nullopt;
 }
 
 // The reading end of a line: a raw, non-blocking descriptor that follows the
@@ -239,7 +245,7 @@ private:
 struct OptionCase {
     const char* name;
     QStringList args;
-    int hundredthsInMv;
+    Resolution resolutionInMv;
     std::function<void(const std::vector<Reading>& readings, const std::vector<Traced>& sent)> check;
 };
 
@@ -262,12 +268,15 @@ TEST_P(MeterOption, FramesOnTheLineDecodeToTheValuesItSent)
     for (const Traced& t : run.trace()) {
         if (!t.sent()) continue;
         sent.push_back(t);
-        const auto traced = readingOfValues(t.values, c.hundredthsInMv);
+        const auto traced = readingOfValues(t.values, c.resolutionInMv);
         ASSERT_TRUE(traced) << t.values.toStdString();
         // The frame is the values' frame, and it decodes back to them.
         ASSERT_EQ(decodeWire(t.frame), *traced) << t.frame.toStdString() << " for " << t.values.toStdString();
         ASSERT_EQ(encodeFrame(*traced), t.frame);
-        if (t.fate.isEmpty()) readings.push_back(decodeWire(t.wire));
+        if (!t.fate.isEmpty()) continue;
+        const auto clean = decodeWire(t.wire);
+        ASSERT_TRUE(clean) << t.wire.toStdString();
+        readings.push_back(*clean);
     }
     c.check(readings, sent);
     EXPECT_EQ(run.stop(), 0);
@@ -294,13 +303,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OptionCase{"DefaultDriftingPhWithNoiseAtRoomTemperature",
                    {},
-                   1,
+                   Hundredths,
                    [](const std::vector<Reading>& readings, const std::vector<Traced>&) {
                        for (const Reading& r : readings) {
-                           ASSERT_EQ(r.measureMode, phMode);
-                           ASSERT_EQ(r.hundredthsFlag, 1);
-                           ASSERT_EQ(r.celsiusFlag, 1);
-                           ASSERT_EQ(r.manualCompFlag, 0);
+                           ASSERT_EQ(r.mode, Ph);
+                           ASSERT_EQ(r.resolution, Hundredths);
+                           ASSERT_EQ(r.unit, Celsius);
+                           ASSERT_EQ(r.compensation, Automatic);
                            ASSERT_NEAR(r.value, 700, 15);
                            ASSERT_NEAR(r.tempValue, 250, 10);
                        }
@@ -310,37 +319,37 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"ExactPhAndTemperatureWithoutNoise",
                    {u"--noise"_qs, u"0"_qs, u"--drift"_qs, u"0"_qs, u"--ph"_qs, u"4.01"_qs, u"--temp"_qs,
                     u"21.5"_qs},
-                   1,
-                   all({0, 401, 1, 215, 0, 1})},
+                   Hundredths,
+                   all({Ph, 401, Hundredths, 215, Automatic, Celsius})},
         OptionCase{"MillivoltMode",
                    {u"--mode"_qs, u"mv"_qs, u"--noise"_qs, u"0"_qs, u"--mv"_qs, u"-150"_qs},
-                   1,
-                   all({1, -150, 1, 250, 0, 1})},
+                   Hundredths,
+                   all({Mv, -150, Hundredths, 250, Automatic, Celsius})},
         OptionCase{
             "MillivoltsOfTheElectrodeAtTheGivenPh",
             {u"--mode"_qs, u"mv"_qs, u"--noise"_qs, u"0"_qs, u"--drift"_qs, u"0"_qs, u"--ph"_qs, u"4.00"_qs},
-            1,
-            all({1, 177, 1, 250, 0, 1})},  // 59.16 mV per pH at 25 C, 3 pH below 7
+            Hundredths,
+            all({Mv, 177, Hundredths, 250, Automatic, Celsius})},  // 59.16 mV per pH at 25 C, 3 pH below 7
         OptionCase{"TenthsResolution",
                    {u"--tenths"_qs, u"--noise"_qs, u"0"_qs, u"--drift"_qs, u"0"_qs, u"--ph"_qs, u"9.2"_qs},
-                   0,
-                   all({0, 92, 0, 250, 0, 1})},
+                   Tenths,
+                   all({Ph, 92, Tenths, 250, Automatic, Celsius})},
         OptionCase{"TenthsInMillivoltMode",
                    {u"--tenths"_qs, u"--mode"_qs, u"mv"_qs, u"--noise"_qs, u"0"_qs, u"--mv"_qs, u"1999"_qs},
-                   0,
-                   all({1, 1999, 0, 250, 0, 1})},
+                   Tenths,
+                   all({Mv, 1999, Tenths, 250, Automatic, Celsius})},
         OptionCase{
             "Fahrenheit",
             {u"--fahrenheit"_qs, u"--noise"_qs, u"0"_qs, u"--drift"_qs, u"0"_qs, u"--temp"_qs, u"30"_qs},
-            1,
-            all({0, 700, 1, 300, 0, 0})},
+            Hundredths,
+            all({Ph, 700, Hundredths, 300, Automatic, Fahrenheit})},
         OptionCase{"ManualCompensationHoldsTheSetTemperature",
                    {u"--manual"_qs, u"--temp"_qs, u"30"_qs, u"--noise"_qs, u"3"_qs},
-                   1,
+                   Hundredths,
                    [](const std::vector<Reading>& readings, const std::vector<Traced>&) {
                        for (const Reading& r : readings) {
-                           ASSERT_EQ(r.manualCompFlag, 1);
-                           ASSERT_EQ(r.celsiusFlag, 1);
+                           ASSERT_EQ(r.compensation, Manual);
+                           ASSERT_EQ(r.unit, Celsius);
                            ASSERT_EQ(r.tempValue, 300);
                        }
                        EXPECT_GE(distinct(readings, &Reading::value).size(), 2u);
@@ -348,23 +357,26 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"ManualCompensationInFahrenheitAtTheBottomOfTheRange",
                    {u"--manual"_qs, u"--fahrenheit"_qs, u"--temp"_qs, u"0"_qs, u"--noise"_qs, u"0"_qs,
                     u"--drift"_qs, u"0"_qs},
-                   1,
-                   all({0, 700, 1, 1, 1, 0})},  // 0.0 would read back as ATC: the meter sends 0.1
+                   Hundredths,
+                   all({Ph, 700, Hundredths, 1, Manual,
+                        Fahrenheit})},  // 0.0 would read back as ATC: the meter sends 0.1
         OptionCase{"ModeSwitchEveryFewSeconds",
                    {u"--switch-mode"_qs, u"0.2"_qs, u"--noise"_qs, u"0"_qs},
-                   1,
+                   Hundredths,
                    [](const std::vector<Reading>&, const std::vector<Traced>& sent) {
-                       std::set<int> modes;
+                       std::set<MeasureMode> modes;
                        for (const Traced& t : sent) {
                            // Ten frames of each mode in turn, at 50 frames per second.
-                           ASSERT_EQ(decodeWire(t.wire).measureMode, (t.k / 10) % 2) << t.k;
-                           modes.insert(decodeWire(t.wire).measureMode);
+                           const auto r = decodeWire(t.wire);
+                           ASSERT_TRUE(r) << t.k;
+                           ASSERT_EQ(r->mode, (t.k / 10) % 2 == 0 ? Ph : Mv) << t.k;
+                           modes.insert(r->mode);
                        }
                        EXPECT_EQ(modes.size(), 2u);
                    }},
         OptionCase{"GarbledFrames",
                    {u"--garble"_qs, u"0.3"_qs, u"--seed"_qs, u"5"_qs},
-                   1,
+                   Hundredths,
                    [](const std::vector<Reading>& clean, const std::vector<Traced>& sent) {
                        std::size_t garbled = 0;
                        for (const Traced& t : sent) {
@@ -379,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
                        }
                        EXPECT_GE(garbled, sent.size() / 8) << "of " << sent.size();
                        EXPECT_LE(garbled, sent.size() / 2) << "of " << sent.size();
-                       for (const Reading& r : clean) ASSERT_EQ(r.measureMode, phMode);
+                       for (const Reading& r : clean) ASSERT_EQ(r.mode, Ph);
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -443,9 +455,10 @@ TEST(VirtualMeter, RunsTheCommandOnItsLineAndExitsWithItsStatus)
     const QByteArray got = p.readAllStandardOutput();
     ASSERT_EQ(got.size(), 50);
     for (qsizetype i = 0; i < got.size(); i += 10) {
-        const Reading r = decodeWire(got.sliced(i, 10));
-        EXPECT_EQ(r.measureMode, phMode) << got.sliced(i, 10).toStdString();
-        EXPECT_NEAR(r.value, 700, 15);
+        const auto r = decodeWire(got.sliced(i, 10));
+        ASSERT_TRUE(r) << got.sliced(i, 10).toStdString();
+        EXPECT_EQ(r->mode, Ph) << got.sliced(i, 10).toStdString();
+        EXPECT_NEAR(r->value, 700, 15);
     }
     // The line ended with the command.
     EXPECT_FALSE(QFileInfo(link).isSymLink());
@@ -543,9 +556,10 @@ TEST(VirtualMeter, SendsToAGivenDeviceAt9600EightNoneOne)
     ASSERT_GE(got.size(), 100);
     const qsizetype first = got.indexOf('<');
     ASSERT_GE(first, 0);
-    const Reading r = decodeWire(got.sliced(first, 10));
-    EXPECT_EQ(r.measureMode, phMode);
-    EXPECT_NEAR(r.value, 650, 1);  // the drift moves it less than a count in these seconds
+    const auto r = decodeWire(got.sliced(first, 10));
+    ASSERT_TRUE(r) << got.sliced(first, 10).toStdString();
+    EXPECT_EQ(r->mode, Ph);
+    EXPECT_NEAR(r->value, 650, 1);  // the drift moves it less than a count in these seconds
 
     termios tio{};
     const int fd = ::open(QFile::encodeName(slave).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);

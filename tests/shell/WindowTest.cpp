@@ -200,8 +200,8 @@ TEST_F(Window, StartsWithTheDefaultsAndComOneOpen)
     EXPECT_EQ(s.sampleNo, 1);
     EXPECT_EQ(s.timeScale, 1);
     EXPECT_EQ(s.intervalSeconds, 5);
-    EXPECT_EQ(s.measureMode, phMode);
-    EXPECT_EQ(s.lastMode, phMode);
+    EXPECT_EQ(s.measureMode, modeNumber(MeasureMode::Ph));
+    EXPECT_EQ(s.lastMode, modeNumber(MeasureMode::Ph));
     EXPECT_EQ(s.startSeconds, 12 * 3600);
     EXPECT_EQ(s.phValue, 0);
     EXPECT_EQ(s.tempValue, 0);
@@ -286,7 +286,7 @@ TEST_F(Window, AModeChangeStartsANewRun)
     EXPECT_EQ(row(1), QStringList({u"1"_qs, u"03-07"_qs, u"12:01:20"_qs, u"-150 mV"_qs}));
     for (int r = 2; r < 18; ++r) EXPECT_EQ(row(r), QStringList({{}, {}, {}, {}})) << r;
     EXPECT_EQ(form->state.sampleNo, 2);
-    EXPECT_EQ(form->state.lastMode, mvMode);
+    EXPECT_EQ(form->state.lastMode, modeNumber(MeasureMode::Mv));
     EXPECT_EQ(form->state.phValue, 700) << "a mV frame leaves the pH value";
     EXPECT_EQ(form->grid.columnWidth(1), 2100);
 }
@@ -354,7 +354,7 @@ TEST_F(Window, ANegativeIntervalStartsTheNextRunInThePast)
     start();
     for (const char16_t* minutes : {u"-1", u"-1000000"}) {
         pressEnterIn(2, u"0"_qs, QString::fromUtf16(minutes), u"30"_qs);
-        ASSERT_TRUE(com1.write(form->state.lastMode == phMode ? mv150 : ph700));
+        ASSERT_TRUE(com1.write(form->state.lastMode == modeNumber(MeasureMode::Ph) ? mv150 : ph700));
         tick();
         const std::int32_t now = QTime(12, 0, 0).secsTo(clock.now().time()) + 12 * 3600;
         EXPECT_EQ(form->state.startSeconds, now - 1) << QString::fromUtf16(minutes).toStdString();

@@ -26,6 +26,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -114,7 +115,7 @@ TEST_P(Soak, EveryRunsJournalIsCompleteAndExact)
     ASSERT_EQ(form.state.intervalSeconds, 1);
 
     std::vector<std::unique_ptr<ExpectedRun>> runs;
-    int mode = -1;
+    std::optional<MeasureMode> mode;  // of the run going on; none before the first
     std::int64_t sn = 0;
     long baseline = 0;  // memory beside the log, once the program has settled in its second run
     long worstGrowth = 0;
@@ -124,24 +125,31 @@ TEST_P(Soak, EveryRunsJournalIsCompleteAndExact)
         clock.advance(1);
         const QDateTime at = clock.now();
         const int hour = at.time().hour();
-        const int frameMode = hour >= 6 && hour < 18 ? mvMode : phMode;
+        const MeasureMode frameMode = hour >= 6 && hour < 18 ? MeasureMode::Mv : MeasureMode::Ph;
         if (frameMode != mode) {
             if (runs.size() == 2) baseline = beside();
             if (runs.size() > 2) worstGrowth = std::max(worstGrowth, beside() - baseline);
             mode = frameMode;
             sn = 0;
             auto run = std::make_unique<ExpectedRun>();
-            run->fileName = at.toString(u"yyyy-MM-dd_HH-mm-ss") + (mode == phMode ? u"_pH.csv" : u"_mV.csv");
-            run->add(mode == phMode ? "\xEF\xBB\xBFSN,Date,Time,Measure,Temp,Logged at,Reading (pH),"
-                                      "Temperature (\xC2\xB0"
-                                      "C),Compensation,Device\r\n"
-                                    : "\xEF\xBB\xBFSN,Date,Time,Measure,Logged at,Reading (mV),Device\r\n");
+            run->fileName = at.toString(u"yyyy-MM-dd_HH-mm-ss") +
+                            (frameMode == MeasureMode::Ph ? u"_pH.csv" : u"_mV.csv");
+            run->add(frameMode == MeasureMode::Ph
+                         ? "\xEF\xBB\xBFSN,Date,Time,Measure,Temp,Logged at,Reading (pH),"
+                           "Temperature (\xC2\xB0"
+                           "C),Compensation,Device\r\n"
+                         : "\xEF\xBB\xBFSN,Date,Time,Measure,Logged at,Reading (mV),Device\r\n");
             runs.push_back(std::move(run));
         }
         // The meter's reading wanders; in pH mode hundredths of pH and tenths of degrees C.
-        const int value = mode == phMode ? 400 + s % 1000 : -500 + s % 1000;
+        const int value = frameMode == MeasureMode::Ph ? 400 + s % 1000 : -500 + s % 1000;
         const int tenths = 150 + s % 200;
-        const Reading reading{mode, value, 1, static_cast<std::int16_t>(tenths), 0, 1};
+        const Reading reading{frameMode,
+                              value,
+                              Resolution::Hundredths,
+                              static_cast<std::int16_t>(tenths),
+                              Compensation::Automatic,
+                              TempUnit::Celsius};
         const auto frame = encodeFrame(reading);
         ASSERT_TRUE(frame.has_value());
         ASSERT_TRUE(meter.write(*frame));
@@ -149,13 +157,14 @@ TEST_P(Soak, EveryRunsJournalIsCompleteAndExact)
         ASSERT_EQ(form.state.sampleNo, ++sn + 1) << "no row at " << at.toString(Qt::ISODate).toStdString();
 
         const QString stamp = at.toString(u"yyyy-MM-ddTHH:mm:ss") + offsetText(at.offsetFromUtc());
-        const QString measure =
-            mode == phMode ? QString::asprintf("%d.%02d", value / 100, value % 100) : QString::number(value);
+        const QString measure = frameMode == MeasureMode::Ph
+                                    ? QString::asprintf("%d.%02d", value / 100, value % 100)
+                                    : QString::number(value);
         const QString celsius = QString::asprintf("%d.%d", tenths / 10, tenths % 10);
         QString line = QString::number(sn) + u',' + at.toString(u"MM-dd,HH:mm:ss") + u',' + measure +
-                       (mode == phMode ? u" pH," + celsius + u"\u00B0C(ATC)," : u" mV,"_qs) + stamp + u',' +
-                       measure;
-        if (mode == phMode) line += u',' + celsius + u",ATC";
+                       (frameMode == MeasureMode::Ph ? u" pH," + celsius + u"\u00B0C(ATC)," : u" mV,"_qs) +
+                       stamp + u',' + measure;
+        if (frameMode == MeasureMode::Ph) line += u',' + celsius + u",ATC";
         runs.back()->add((line + u',' + meter.slavePath() + u"\r\n").toUtf8());
 
         if (s % 1000 == 0) QCoreApplication::processEvents();

@@ -8,11 +8,11 @@
 inline Reading stateReading(const WindowState& s)
 {
     Reading r;
-    r.measureMode = s.measureMode;
-    r.value = s.measureMode == phMode ? s.phValue : s.mvValue;
-    r.hundredthsFlag = s.hundredthsFlag;
+    r.mode = modeOf(s.measureMode);
+    r.value = r.isPh() ? s.phValue : s.mvValue;
+    r.resolution = s.hundredthsFlag == 1 ? Resolution::Hundredths : Resolution::Tenths;
     r.tempValue = s.tempValue;
-    r.manualCompFlag = s.manualCompFlag;
-    r.celsiusFlag = s.celsiusFlag;
+    r.compensation = s.manualCompFlag == 1 ? Compensation::Manual : Compensation::Automatic;
+    r.unit = s.celsiusFlag == 1 ? TempUnit::Celsius : TempUnit::Fahrenheit;
     return r;
 }

@@ -1,12 +1,14 @@
 #include "JournalFiles.h"
 
-#include "acquisition/RunJournal.h"
-#include "meter/MeasureMode.h"
+#include "acquisition/JournalFormat.h"
 
 #include <QFile>
 
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
+
+using journal::text;
 
 QString isoStamp(const QDateTime& at)
 {
@@ -17,14 +19,18 @@ QString isoStamp(const QDateTime& at)
            QString::number(minutes % 60).rightJustified(2, u'0');
 }
 
-QByteArray journalBytes(int mode, const std::vector<TestReading>& readings, bool devices)
+QByteArray journalBytes(MeasureMode mode, const std::vector<TestReading>& readings, bool devices)
 {
-    const bool ph = mode == phMode;
+    const bool ph = mode == MeasureMode::Ph;
     QStringList heading{u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs};
     if (ph) heading << u"Temp"_qs;
-    heading << QString::fromUtf16(journal::loggedAtHeading);
-    heading += journal::numberHeadings(mode);
-    if (devices) heading << QString::fromUtf16(journal::deviceHeading);
+    heading << text(journal::loggedAtHeading);
+    if (ph)
+        heading << text(journal::phReadingHeading) << text(journal::celsiusHeading)
+                << text(journal::compensationHeading);
+    else
+        heading << text(journal::mvReadingHeading);
+    if (devices) heading << text(journal::deviceHeading);
     QByteArray bytes = "\xEF\xBB\xBF" + journal::csvLine(heading);
     int sn = 0;
     for (const TestReading& r : readings) {

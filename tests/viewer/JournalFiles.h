@@ -2,6 +2,8 @@
 // Journals for the viewer's tests, in the program's own format (its CSV writer,
 // stamps and headings): a run of readings at chosen instants, written to a file.
 
+#include "meter/MeasureMode.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -21,7 +23,7 @@ struct TestReading {
 // device, without it as older journals were.
 // "2026-12-24T14:05:09+01:00", as the journal writes its stamps.
 QString isoStamp(const QDateTime& at);
-QByteArray journalBytes(int mode, const std::vector<TestReading>& readings, bool devices = false);
+QByteArray journalBytes(MeasureMode mode, const std::vector<TestReading>& readings, bool devices = false);
 // `count` readings from `start`, `step` seconds apart, with a slow drift and a wobble.
 std::vector<TestReading> drifting(const QDateTime& start, int count, int step);
 void writeFile(const QString& path, const QByteArray& bytes);

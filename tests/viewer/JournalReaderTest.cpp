@@ -3,9 +3,10 @@
 
 #include "JournalFiles.h"
 #include "acquisition/DataHome.h"
-#include "acquisition/RunJournal.h"
+#include "acquisition/JournalFormat.h"
 #include "base/LocalTime.h"
 #include "meter/MeasureMode.h"
+#include "support/ReadingPrinter.h"
 #include "viewer/JournalReader.h"
 
 #include <QDir>
@@ -106,8 +107,8 @@ TEST(JournalReader, GivesEachRowItsNumbersAndTheLineOfEachSkip)
     EXPECT_EQ(last.offset, 3600);
     EXPECT_DOUBLE_EQ(last.reading, -0.05);
     EXPECT_DOUBLE_EQ(last.temperature, 25.0);
-    EXPECT_EQ(last.compensation, 'A');
-    EXPECT_EQ(p.run().mode, phMode);
+    EXPECT_EQ(last.compensation, Compensation::Automatic);
+    EXPECT_EQ(p.run().mode, MeasureMode::Ph);
     ASSERT_EQ(p.run().skipped.size(), 1u);
     EXPECT_EQ(p.run().skipped.front().line, 3);  // the heading is line 1
     EXPECT_TRUE(p.run().columnsNote.isEmpty());
@@ -118,7 +119,7 @@ TEST(JournalReader, KeepsEachChangeOfDeviceWhereTheJournalNamesThem)
     std::vector<TestReading> readings = drifting(start, 6, 5);
     for (std::size_t i = 2; i < readings.size(); ++i) readings[i].device = u"USB Serial Port, 2 (COM3)"_qs;
     readings[5].device = u"/dev/ttyUSB0"_qs;
-    const QByteArray named = journalBytes(phMode, readings, true);
+    const QByteArray named = journalBytes(MeasureMode::Ph, readings, true);
     const JournalParser p = parsed(named.toStdString());
     ASSERT_EQ(p.run().rows.size(), 6u);
     EXPECT_TRUE(p.run().deviceColumn);
@@ -131,7 +132,7 @@ TEST(JournalReader, KeepsEachChangeOfDeviceWhereTheJournalNamesThem)
     EXPECT_TRUE(p.run().columnsNote.isEmpty());
 
     // Journals written before the column: no device, and nothing missed.
-    const JournalParser older = parsed(journalBytes(phMode, readings).toStdString());
+    const JournalParser older = parsed(journalBytes(MeasureMode::Ph, readings).toStdString());
     EXPECT_EQ(older.run().rows.size(), 6u);
     EXPECT_FALSE(older.run().deviceColumn);
     EXPECT_TRUE(older.run().devices.empty());
@@ -145,7 +146,7 @@ TEST(JournalReader, ReadsOlderColumnsFromTheLogsTextsAndSaysSo)
     p.feed("SN,Date,Time,Measure\r\n1,12-24,14:05:10,-150 mV\r\n2,12-24,14:05:15,-151 mV\r\n");
     p.finish();
     ASSERT_FALSE(p.refused()) << p.refusal().toStdString();
-    EXPECT_EQ(p.run().mode, mvMode);
+    EXPECT_EQ(p.run().mode, MeasureMode::Mv);
     ASSERT_EQ(p.run().rows.size(), 2u);
     EXPECT_DOUBLE_EQ(p.run().rows[1].reading, -151);
     EXPECT_EQ(p.run().rows[1].at - p.run().rows[0].at, 5);
@@ -210,18 +211,15 @@ TEST(JournalReader, StampsReadBackToTheSameInstant)
     for (const QDateTime& at :
          {start, QDateTime(QDate(1999, 2, 28), QTime(23, 59, 59), QTimeZone(-5 * 3600 - 1800)),
           QDateTime(QDate(2040, 2, 29), QTime(0, 0, 0), QTimeZone(0))}) {
-        std::int64_t seconds = 0;
-        std::int32_t offset = 0;
         const std::string text = isoStamp(at.toSecsSinceEpoch(), at.offsetFromUtc());
         EXPECT_EQ(QString::fromStdString(text), isoStamp(at));
-        ASSERT_TRUE(journalread::parseStamp(text, seconds, offset)) << text;
-        EXPECT_EQ(seconds, at.toSecsSinceEpoch());
-        EXPECT_EQ(offset, at.offsetFromUtc());
+        const auto stamp = journal::parseStamp(text);
+        ASSERT_TRUE(stamp) << text;
+        EXPECT_EQ(stamp->at, at.toSecsSinceEpoch());
+        EXPECT_EQ(stamp->offset, at.offsetFromUtc());
     }
-    std::int64_t s = 0;
-    std::int32_t o = 0;
     for (const char* bad :
          {"2026-13-01T00:00:00+00:00", "2026-02-30T00:00:00Z", "2026-12-24T14:05:09+1:00", "x"})
-        EXPECT_FALSE(journalread::parseStamp(bad, s, o)) << bad;
+        EXPECT_FALSE(journal::parseStamp(bad)) << bad;
 }
 }  // namespace

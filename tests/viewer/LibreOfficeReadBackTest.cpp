@@ -84,7 +84,7 @@ TEST(LibreOffice, ReadsTheExportedRunAsIntended)
     ASSERT_TRUE(dir.isValid());
     const QDateTime start(QDate(2026, 12, 24), QTime(23, 59, 50), QTimeZone(3600));
     const QString journal = dir.filePath(u"journal.csv"_qs);
-    writeFile(journal, journalBytes(phMode, drifting(start, 5, 5), true));
+    writeFile(journal, journalBytes(MeasureMode::Ph, drifting(start, 5, 5), true));
     JournalReader reader(journal);
     ASSERT_TRUE(reader.readMore() && reader.finish()) << reader.error().toStdString();
     const JournalRun& run = reader.run();
@@ -111,7 +111,7 @@ TEST(LibreOffice, ReadsTheExportedRunAsIntended)
     ASSERT_EQ(readings.size(), 6u);
     QStringList heads;
     for (const CalcCell& c : readings[0]) heads << (c.type == u"string" ? c.shown : u"?"_qs);
-    EXPECT_EQ(heads, runexport::headings(phMode));
+    EXPECT_EQ(heads, runexport::headings(MeasureMode::Ph));
     for (std::size_t r = 1; r < readings.size(); ++r) {
         SCOPED_TRACE(r);
         const JournalRow& row = run.rows[r - 1];
@@ -133,7 +133,7 @@ TEST(LibreOffice, ReadsTheExportedRunAsIntended)
         EXPECT_DOUBLE_EQ(cells[3].value.toDouble(), row.temperature);
         EXPECT_EQ(cells[3].shown, QString::number(row.temperature, 'f', 1));
         EXPECT_EQ(cells[4].type, u"string"_qs);
-        EXPECT_EQ(cells[4].shown, row.compensation == 'M' ? u"MTC"_qs : u"ATC"_qs);
+        EXPECT_EQ(cells[4].shown, row.compensation == Compensation::Manual ? u"MTC"_qs : u"ATC"_qs);
         EXPECT_EQ(cells[5].shown, u"+01:00"_qs);
     }
     EXPECT_EQ(readings[5][1].shown, u"2026-12-25 00:00:10"_qs);  // past midnight

@@ -20,7 +20,7 @@ const QDateTime start(QDate(2026, 12, 24), QTime(23, 59, 50), QTimeZone(3600));
 
 class RunExport : public ::testing::Test {
 protected:
-    JournalRun read(int mode, int count)
+    JournalRun read(MeasureMode mode, int count)
     {
         const QString path = QDir(home.path()).filePath(u"journal.csv"_qs);
         writeFile(path, journalBytes(mode, drifting(start, count, 5)));
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(RunExport, WritesNumbersDateTimesAndAStatisticsSheet)
 {
-    const JournalRun run = read(phMode, 5);
+    const JournalRun run = read(MeasureMode::Ph, 5);
     const QString path = target(u"run.xlsx"_qs);
     const auto error = runexport::save(run, path);
     ASSERT_FALSE(error) << error->reason.toStdString();
@@ -60,7 +60,7 @@ TEST_F(RunExport, WritesNumbersDateTimesAndAStatisticsSheet)
         EXPECT_DOUBLE_EQ(book.value(0, r, 3).toDouble(), row.reading);
         EXPECT_EQ(book.type(0, r, 4), u"n"_qs);
         EXPECT_DOUBLE_EQ(book.value(0, r, 4).toDouble(), row.temperature);
-        EXPECT_EQ(book.text(0, r, 5), row.compensation == 'M' ? u"MTC"_qs : u"ATC"_qs);
+        EXPECT_EQ(book.text(0, r, 5), row.compensation == Compensation::Manual ? u"MTC"_qs : u"ATC"_qs);
         EXPECT_EQ(book.text(0, r, 6), u"+01:00"_qs);
     }
     EXPECT_EQ(book.value(0, 2, 2), u"2026-12-24 23:59:50"_qs);
@@ -81,7 +81,7 @@ TEST_F(RunExport, WritesNumbersDateTimesAndAStatisticsSheet)
 
 TEST_F(RunExport, GoesOnOnFurtherSheetsEachWithItsHeadings)
 {
-    const JournalRun run = read(mvMode, 7);
+    const JournalRun run = read(MeasureMode::Mv, 7);
     const QString path = target(u"long.xlsx"_qs);
     ASSERT_FALSE(runexport::save(run, path, nullptr, 4));
     const XlsxReadBack book(path);
@@ -96,7 +96,7 @@ TEST_F(RunExport, GoesOnOnFurtherSheetsEachWithItsHeadings)
 
 TEST_F(RunExport, WritesACsvFileOfTheSameColumns)
 {
-    const JournalRun run = read(phMode, 2);
+    const JournalRun run = read(MeasureMode::Ph, 2);
     const QString path = target(u"run.csv"_qs);
     ASSERT_FALSE(runexport::save(run, path));
     QFile file(path);
@@ -113,7 +113,7 @@ TEST_F(RunExport, WritesACsvFileOfTheSameColumns)
 
 TEST_F(RunExport, AFailureSaysWhyAndLeavesNoFile)
 {
-    const JournalRun run = read(phMode, 3);
+    const JournalRun run = read(MeasureMode::Ph, 3);
     const QString missing = target(u"no/such/folder/run.xlsx"_qs);
     const auto noFolder = runexport::save(run, missing);
     ASSERT_TRUE(noFolder);
@@ -140,7 +140,7 @@ TEST_F(RunExport, AFailureSaysWhyAndLeavesNoFile)
 
 TEST_F(RunExport, ACancelledExportReturnsAnErrorAndLeavesNoFile)
 {
-    const JournalRun run = read(phMode, 10000);
+    const JournalRun run = read(MeasureMode::Ph, 10000);
     for (const QString& name : {u"run.xlsx"_qs, u"run.csv"_qs}) {
         SCOPED_TRACE(name.toStdString());
         runexport::Progress progress;

@@ -3,8 +3,9 @@
 
 #include "JournalFiles.h"
 #include "acquisition/DataHome.h"
-#include "acquisition/RunJournal.h"
+#include "acquisition/JournalFormat.h"
 #include "meter/MeasureMode.h"
+#include "support/ReadingPrinter.h"
 #include "viewer/RunIndex.h"
 #include "viewer/RunListModel.h"
 
@@ -21,37 +22,37 @@ const QDateTime base(QDate(2026, 1, 1), QTime(8, 0, 0), utc);
 TEST(RunIndex, ListsAThousandJournalsNewestFirstFromTheirHeadsAndTails)
 {
     DataHome home;
-    const QString folder = RunJournal::folder();
+    const QString folder = journal::folder();
     ASSERT_TRUE(QDir().mkpath(folder));
-    const auto modeOf = [](int i) { return i % 3 == 0 ? mvMode : phMode; };
+    const auto runMode = [](int i) { return i % 3 == 0 ? MeasureMode::Mv : MeasureMode::Ph; };
     for (int i = 0; i < 1000; ++i) {
         const QDateTime start = base.addSecs(i * 3600);
-        const int mode = modeOf(i);
+        const MeasureMode mode = runMode(i);
         writeFile(folder + u'/' + journal::fileName(start, mode, 1),
                   journalBytes(mode, drifting(start, 3 + i % 5, 5)));
     }
     // A long run, longer than the head and the tail the list reads together.
     const QDateTime longStart = base.addSecs(-86400);
-    writeFile(folder + u'/' + journal::fileName(longStart, phMode, 1),
-              journalBytes(phMode, drifting(longStart, 50000, 1)));
+    writeFile(folder + u'/' + journal::fileName(longStart, MeasureMode::Ph, 1),
+              journalBytes(MeasureMode::Ph, drifting(longStart, 50000, 1)));
     writeFile(folder + u"/notes.csv"_qs, "shopping list\n");
 
     RunIndex index;
     const auto& runs = index.refresh(folder);
     ASSERT_EQ(runs.size(), 1002u);
-    EXPECT_EQ(runs.front().fileName, journal::fileName(base.addSecs(999 * 3600), modeOf(999), 1));
+    EXPECT_EQ(runs.front().fileName, journal::fileName(base.addSecs(999 * 3600), runMode(999), 1));
     EXPECT_EQ(runs.front().readings, 3 + 999 % 5);
     EXPECT_EQ(runs.front().startAt, base.addSecs(999 * 3600).toSecsSinceEpoch());
     EXPECT_EQ(runs.front().endAt - runs.front().startAt, (2 + 999 % 5) * 5);
-    EXPECT_EQ(runs.front().mode, modeOf(999));
-    EXPECT_EQ(runs[1].mode, modeOf(998));
+    EXPECT_EQ(runs.front().mode, runMode(999));
+    EXPECT_EQ(runs[1].mode, runMode(998));
     for (std::size_t i = 1; i < runs.size(); ++i)
         if (runs[i].hasRows && runs[i - 1].hasRows) {
             ASSERT_GE(runs[i - 1].startAt, runs[i].startAt) << i;
         }
 
     const auto longRun = std::find_if(runs.begin(), runs.end(), [&](const RunSummary& r) {
-        return r.fileName == journal::fileName(longStart, phMode, 1);
+        return r.fileName == journal::fileName(longStart, MeasureMode::Ph, 1);
     });
     ASSERT_NE(longRun, runs.end());
     EXPECT_EQ(longRun->readings, 50000);
@@ -64,19 +65,19 @@ TEST(RunIndex, ListsAThousandJournalsNewestFirstFromTheirHeadsAndTails)
 
     // A journal that grew is read again; the others are kept.
     const QString grown = runs.front().path;
-    writeFile(grown, journalBytes(modeOf(999), drifting(base.addSecs(999 * 3600), 40, 5)));
+    writeFile(grown, journalBytes(runMode(999), drifting(base.addSecs(999 * 3600), 40, 5)));
     EXPECT_EQ(index.refresh(folder).front().readings, 40);
 }
 
 TEST(RunListModel, PutsTheLiveRunOnTopAsRunningWithItsDevice)
 {
     DataHome home;
-    const QString folder = RunJournal::folder();
+    const QString folder = journal::folder();
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString older = folder + u'/' + journal::fileName(base, phMode, 1);
-    const QString newer = folder + u'/' + journal::fileName(base.addSecs(60), mvMode, 1);
-    writeFile(older, journalBytes(phMode, drifting(base, 4, 5)));
-    writeFile(newer, journalBytes(mvMode, drifting(base.addSecs(60), 2, 5)));
+    const QString older = folder + u'/' + journal::fileName(base, MeasureMode::Ph, 1);
+    const QString newer = folder + u'/' + journal::fileName(base.addSecs(60), MeasureMode::Mv, 1);
+    writeFile(older, journalBytes(MeasureMode::Ph, drifting(base, 4, 5)));
+    writeFile(newer, journalBytes(MeasureMode::Mv, drifting(base.addSecs(60), 2, 5)));
 
     RunListModel model;
     model.setLive(older, u"/dev/ttyUSB0"_qs);
@@ -97,7 +98,7 @@ TEST(RunListModel, PutsTheLiveRunOnTopAsRunningWithItsDevice)
     EXPECT_EQ(model.headerData(RunListModel::Readings, Qt::Horizontal, Qt::DisplayRole).toString(),
               u"Readings"_qs);
 
-    writeFile(older, journalBytes(phMode, drifting(base, 9, 5)));
+    writeFile(older, journalBytes(MeasureMode::Ph, drifting(base, 9, 5)));
     EXPECT_TRUE(model.updateLive());
     EXPECT_EQ(cell(0, RunListModel::Readings), u"9"_qs);
 }
@@ -129,7 +130,7 @@ TEST(RunListModel, NamesTheDeviceOfEachEarlierRunFromItsFirstAndLastRows)
         {"rows that name none", 3, {{0, QString()}}, true, "not recorded"},
     };
     DataHome home;
-    const QString folder = RunJournal::folder();
+    const QString folder = journal::folder();
     ASSERT_TRUE(QDir().mkpath(folder));
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const DeviceCase& c = cases[i];
@@ -138,8 +139,8 @@ TEST(RunListModel, NamesTheDeviceOfEachEarlierRunFromItsFirstAndLastRows)
         for (const auto& [from, device] : c.changes)
             for (std::size_t r = static_cast<std::size_t>(from); r < readings.size(); ++r)
                 readings[r].device = device;
-        writeFile(folder + u'/' + journal::fileName(start, phMode, 1),
-                  journalBytes(phMode, readings, c.column));
+        writeFile(folder + u'/' + journal::fileName(start, MeasureMode::Ph, 1),
+                  journalBytes(MeasureMode::Ph, readings, c.column));
     }
     RunListModel model;
     model.refresh(folder);

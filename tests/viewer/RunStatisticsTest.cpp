@@ -71,7 +71,7 @@ TEST(RunStatistics, MatchAnIndependentComputationFromTheJournal)
     std::vector<TestReading> later = drifting(start.addSecs(4000 * 30 + 600), 2000, 30);
     readings.insert(readings.end(), later.begin(), later.end());
     const QString path = QDir(home.path()).filePath(u"run.csv"_qs);
-    writeFile(path, journalBytes(phMode, readings));
+    writeFile(path, journalBytes(MeasureMode::Ph, readings));
 
     JournalReader reader(path);
     ASSERT_TRUE(reader.readMore());

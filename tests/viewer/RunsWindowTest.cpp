@@ -4,7 +4,7 @@
 
 #include "JournalFiles.h"
 #include "acquisition/DataHome.h"
-#include "acquisition/RunJournal.h"
+#include "acquisition/JournalFormat.h"
 #include "export/ScopedHome.h"
 #include "export/XlsxReadBack.h"
 #include "meter/MeasureMode.h"
@@ -51,15 +51,15 @@ class RunsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QDir().mkpath(RunJournal::folder()));
-        older = RunJournal::folder() + u'/' + journal::fileName(start, phMode, 1);
-        newer = RunJournal::folder() + u'/' + journal::fileName(start.addSecs(3600), mvMode, 1);
-        writeFile(older, journalBytes(phMode, drifting(start, 720, 5)));
+        ASSERT_TRUE(QDir().mkpath(journal::folder()));
+        older = journal::folder() + u'/' + journal::fileName(start, MeasureMode::Ph, 1);
+        newer = journal::folder() + u'/' + journal::fileName(start.addSecs(3600), MeasureMode::Mv, 1);
+        writeFile(older, journalBytes(MeasureMode::Ph, drifting(start, 720, 5)));
         // The newer one as journals are written now, naming each row's device; the
         // operator picked another port during it.
         std::vector<TestReading> readings = drifting(start.addSecs(3600), 10, 5);
         for (std::size_t i = 6; i < readings.size(); ++i) readings[i].device = u"/dev/ttyUSB1"_qs;
-        writeFile(newer, journalBytes(mvMode, readings, true));
+        writeFile(newer, journalBytes(MeasureMode::Mv, readings, true));
     }
     // Shows the window and waits for the run it opens first.
     void showAndWait()
@@ -115,7 +115,7 @@ TEST_F(RunsWindowTest, ListsTheRunsNewestFirstAndOpensTheNewest)
     };
     EXPECT_EQ(device(0), u"/dev/ttyUSB0, then /dev/ttyUSB1"_qs);
     EXPECT_EQ(device(1), u"not recorded"_qs);
-    EXPECT_TRUE(window.folderLabel->text().contains(QDir::toNativeSeparators(RunJournal::folder())));
+    EXPECT_TRUE(window.folderLabel->text().contains(QDir::toNativeSeparators(journal::folder())));
 
     QSignalSpy loaded(&window, &RunsWindow::runLoaded);
     window.list->selectRow(1);
@@ -167,9 +167,10 @@ TEST_F(RunsWindowTest, TheChartZoomsAndPansWithTheKeysAndTheSpanHasItsFigures)
 
 TEST_F(RunsWindowTest, TheLiveRunGrowsInView)
 {
-    const QString live = RunJournal::folder() + u'/' + journal::fileName(start.addSecs(7200), phMode, 1);
+    const QString live =
+        journal::folder() + u'/' + journal::fileName(start.addSecs(7200), MeasureMode::Ph, 1);
     std::vector<TestReading> readings = drifting(start.addSecs(7200), 3, 5);
-    writeFile(live, journalBytes(phMode, readings));
+    writeFile(live, journalBytes(MeasureMode::Ph, readings));
     window.setLiveSource([live] { return live; }, [] { return u"/dev/pts/9"_qs; });
     showAndWait();
     ASSERT_EQ(window.model->rowCount(), 3);
@@ -180,7 +181,7 @@ TEST_F(RunsWindowTest, TheLiveRunGrowsInView)
     EXPECT_EQ(window.shownRun()->path, QFileInfo(live).absoluteFilePath());
 
     readings = drifting(start.addSecs(7200), 5, 5);
-    writeFile(live, journalBytes(phMode, readings));
+    writeFile(live, journalBytes(MeasureMode::Ph, readings));
     ASSERT_TRUE(waitUntil([&] { return window.shownRun()->rows.size() == 5u; }, 5000));
     ASSERT_TRUE(waitUntil([&] { return window.figure(0, 0) == u"5"_qs; }, 3000));
     EXPECT_EQ(window.model->data(window.model->index(0, RunListModel::Readings), Qt::DisplayRole), u"5"_qs);
@@ -199,7 +200,7 @@ TEST_F(RunsWindowTest, AFileThatIsNotAJournalIsRefusedWithAMessage)
     EXPECT_FALSE(window.exportButton->isEnabled());
 
     const QString damaged = QDir(data.path()).filePath(u"damaged.csv"_qs);
-    writeFile(damaged, journalBytes(phMode, drifting(start, 4, 5)) + "5,garbage\r\n");
+    writeFile(damaged, journalBytes(MeasureMode::Ph, drifting(start, 4, 5)) + "5,garbage\r\n");
     openAndWait(damaged);
     ASSERT_NE(window.shownRun(), nullptr);
     EXPECT_EQ(window.shownRun()->rows.size(), 4u);
@@ -239,7 +240,7 @@ TEST_F(RunsWindowTest, ACancelInTheMiddleOfALongExportLeavesNoFile)
 {
     home.makeDocuments();
     const QString big = QDir(data.path()).filePath(u"big.csv"_qs);
-    writeFile(big, journalBytes(phMode, drifting(start, 300000, 1), true));
+    writeFile(big, journalBytes(MeasureMode::Ph, drifting(start, 300000, 1), true));
     showAndWait();
     openAndWait(big);
     ASSERT_NE(window.shownRun(), nullptr);
@@ -272,7 +273,8 @@ TEST(MainWindowRuns, CtrlROpensTheRunsWindowAndLoggingGoesOn)
     const QDateTime t0(QDate(2026, 12, 24), QTime(10, 0, 0));
     MeterWindow w(t0);
     w.form.show();
-    const Reading reading{phMode, 700, 1, 250, 0, 1};
+    const Reading reading{MeasureMode::Ph,  700, Resolution::Hundredths, 250, Compensation::Automatic,
+                          TempUnit::Celsius};
     w.tickAt(t0.addSecs(1), reading);
     w.form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));

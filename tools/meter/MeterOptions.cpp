@@ -146,7 +146,7 @@ ParsedOptions parseMeterOptions(const QStringList& arguments)
     if (parser.isSet(mode)) {
         const QString m = parser.value(mode).toLower();
         if (m != u"ph"_qs && m != u"mv"_qs) return fail(u"--mode is ph or mv"_qs);
-        o.startMode = m == u"ph"_qs ? phMode : mvMode;
+        o.startMode = m == u"ph"_qs ? MeasureMode::Ph : MeasureMode::Mv;
     }
     if (!read(switchMode, 0.001, 1e9, o.switchEvery)) return fail(range(switchMode, 0.001, 1e9));
     o.tenths = parser.isSet(tenths);

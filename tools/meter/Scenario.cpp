@@ -43,13 +43,13 @@ MeterValues Scenario::next()
     const double t = timeOf(frame_++);
     const double n = options_.noise;
     MeterValues v;
-    v.measureMode = options_.startMode;
+    v.mode = options_.startMode;
     if (options_.switchEvery > 0 &&
         static_cast<std::int64_t>(std::floor(t / options_.switchEvery + 1e-9)) % 2 == 1)
-        v.measureMode = v.measureMode == phMode ? mvMode : phMode;
-    v.hundredths = !options_.tenths;
-    v.celsius = !options_.fahrenheit;
-    v.manualComp = options_.manualComp;
+        v.mode = v.mode == MeasureMode::Ph ? MeasureMode::Mv : MeasureMode::Ph;
+    v.resolution = options_.tenths ? Resolution::Tenths : Resolution::Hundredths;
+    v.unit = options_.fahrenheit ? TempUnit::Fahrenheit : TempUnit::Celsius;
+    v.compensation = options_.manualComp ? Compensation::Manual : Compensation::Automatic;
 
     // Every random number is drawn on every frame, so a mode switch or a
     // setting does not shift the rest of the run.
@@ -70,10 +70,10 @@ MeterValues Scenario::next()
 MeterValues Scenario::clampToMeter(MeterValues v) const
 {
     // The meter's display ranges, within what a frame carries for its settings.
-    const double scale = v.hundredths ? 100 : 10;
-    const CountRange ph = valueRange(0, v.hundredths);
-    const CountRange mv = valueRange(1, v.hundredths);
-    const CountRange temp = tempRange(v.manualComp, v.celsius);
+    const double scale = v.resolution == Resolution::Hundredths ? 100 : 10;
+    const CountRange ph = valueRange(MeasureMode::Ph, v.resolution);
+    const CountRange mv = valueRange(MeasureMode::Mv, v.resolution);
+    const CountRange temp = tempRange(v.compensation, v.unit);
     v.ph = std::clamp(v.ph, std::max(-2.0, ph.min / scale), std::min(16.0, ph.max / scale));
     v.mv = std::clamp(v.mv, std::max(-1999.0, double(mv.min)), std::min(1999.0, double(mv.max)));
     v.tempC = std::clamp(v.tempC, std::max(0.0, temp.min / 10.0), std::min(100.0, temp.max / 10.0));

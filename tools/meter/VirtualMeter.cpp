@@ -24,13 +24,11 @@ QString escaped(const QByteArray& bytes)
 // The reading as the meter's display shows it.
 QString shown(const Reading& r)
 {
-    QString value = r.measureMode == phMode ? QString::number(r.value / (r.hundredthsFlag ? 100.0 : 10.0),
-                                                              'f', r.hundredthsFlag ? 2 : 1) +
-                                                  u" pH"_qs
-                                            : QString::number(r.value) + u" mV"_qs;
+    QString value = r.isPh() ? QString::number(r.measure(), 'f', r.decimals()) + u" pH"_qs
+                             : QString::number(r.value) + u" mV"_qs;
     QString temp = QString::number(r.tempValue / 10.0, 'f', 1) + u" \u00B0C"_qs;
-    if (!r.celsiusFlag) temp += u" (shown %1 \u00B0F)"_qs.arg(r.tempValue * 0.18 + 32, 0, 'f', 1);
-    return value + u", "_qs + temp + (r.manualCompFlag ? u", MTC"_qs : u", ATC"_qs);
+    if (!r.inCelsius()) temp += u" (shown %1 \u00B0F)"_qs.arg(r.tempValue * 0.18 + 32, 0, 'f', 1);
+    return value + u", "_qs + temp + (r.manual() ? u", MTC"_qs : u", ATC"_qs);
 }
 
 void printLine(std::FILE* to, const QString& text)
