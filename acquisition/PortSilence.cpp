@@ -11,7 +11,8 @@ std::int64_t PortSilence::limit(double intervalSeconds)
     return std::max(minimumTicks, static_cast<std::int64_t>(three));
 }
 
-PortSilence::Change PortSilence::tick(std::uint64_t frames, bool open, double intervalSeconds)
+PortSilence::Change PortSilence::tick(std::uint64_t frames, bool open, double intervalSeconds,
+                                      std::int64_t seconds)
 {
     const bool arrived = frames != frames_;
     frames_ = frames;
@@ -26,7 +27,7 @@ PortSilence::Change PortSilence::tick(std::uint64_t frames, bool open, double in
         silent_ = false;
         return Change::Ended;
     }
-    ++quiet_;
+    quiet_ += seconds;
     if (silent_ || quiet_ < limit(intervalSeconds)) return Change::None;
     silent_ = true;
     return Change::Began;

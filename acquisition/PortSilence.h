@@ -1,7 +1,7 @@
 #pragma once
 // Whether an open port has gone quiet: no well-formed frame has arrived for 30
 // seconds, or for three sampling intervals when that is longer (a meter may be
-// set to send once an interval). Line noise is no frame. Counted in ticks.
+// set to send once an interval). Line noise is no frame. Counted in seconds.
 
 #include <cstdint>
 
@@ -13,14 +13,15 @@ public:
     static std::int64_t limit(double intervalSeconds);
 
     enum class Change { None, Began, Ended };
-    // One tick: the port's count of frames so far, and whether it is open. A
+    // One tick, which stands for `seconds` (more than one for a tick that came
+    // late): the port's count of frames so far, and whether it is open. A
     // closed port is no silence (its own trouble is told): it counts afresh
     // once open.
-    Change tick(std::uint64_t frames, bool open, double intervalSeconds);
+    Change tick(std::uint64_t frames, bool open, double intervalSeconds, std::int64_t seconds = 1);
     // The port opened anew (another device, another port): it counts afresh.
     void restart();
     bool silent() const { return silent_; }
-    // Ticks counted without a frame.
+    // Seconds counted without a frame.
     std::int64_t quietTicks() const { return quiet_; }
 
 private:

@@ -1,10 +1,12 @@
 #include "acquisition/ReadingLog.h"
 
+#include "acquisition/Acquisition.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingText.h"
-#include "base/Clock.h"
 #include "base/WindowState.h"
 #include "meter/Reading.h"
+
+#include <QDateTime>
 
 #include <array>
 #include <optional>
@@ -20,9 +22,12 @@ constexpr Layout mvLayout{u">SN|>Date|>Time|>Measure", {1000, 2100, 2100, 2100, 
 
 }  // namespace
 
-ReadingLog::ReadingLog(WindowState& state, LogGrid& grid, const Clock& clock)
-    : state_(state), grid_(grid), clock_(clock)
+ReadingLog::ReadingLog(WindowState& state, LogGrid& grid) : state_(state), grid_(grid) {}
+
+void ReadingLog::start()
 {
+    state_.sampleNo = 1;
+    layOut();
 }
 
 void ReadingLog::layOut()
@@ -34,18 +39,19 @@ void ReadingLog::layOut()
 
 void ReadingLog::reset()
 {
+    state_.sampleNo = 1;
     timeLineAhead_ = 0;
     grid_.clear();
     grid_.setTopRow(1);
     layOut();
 }
 
-Reading ReadingLog::writeRow(const Reading& decoded)
+Reading ReadingLog::writeRow(const QDateTime& at)
 {
     const std::int64_t row = state_.sampleNo;
-    // One reading of the clock stamps the row, so a row logged at midnight
-    // cannot carry one day's date and the next day's time.
-    Reading reading = logtext::stamped(decoded, clock_.now(), timeLineAhead_);
+    // One moment stamps the row, so a row logged at midnight cannot carry one
+    // day's date and the next day's time.
+    Reading reading = logtext::stamped(stateReading(state_), at, timeLineAhead_);
     const std::optional<Reading> before = row > 1 ? grid_.reading(row - 1) : std::nullopt;
     if (before && reading.instant < before->instant) {
         timeLineAhead_ += before->instant - reading.instant;

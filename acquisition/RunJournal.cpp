@@ -7,7 +7,6 @@
 #include "base/Clock.h"
 #include "base/Dialogs.h"
 #include "base/Guarded.h"
-#include "base/WindowState.h"
 #include "meter/Reading.h"
 
 #include <algorithm>
@@ -39,8 +38,8 @@ QString replacedText(const QString& lost, const QString& now)
 
 }  // namespace
 
-RunJournal::RunJournal(const LogGrid& grid, const WindowState& state, const Clock& clock, Dialogs& dialogs)
-    : grid_(grid), state_(state), clock_(clock), dialogs_(dialogs), file_(std::make_unique<RunJournalFile>())
+RunJournal::RunJournal(const LogGrid& grid, const Clock& clock, Dialogs& dialogs)
+    : grid_(grid), clock_(clock), dialogs_(dialogs), file_(std::make_unique<RunJournalFile>())
 {
 }
 
@@ -61,7 +60,7 @@ void RunJournal::finish()
                   static_cast<long long>(logged_ - written_));
 }
 
-void RunJournal::runEnding()
+void RunJournal::runEnding(std::int64_t)
 {
     // Called inside the tick: nothing may escape into the acquisition.
     try {
@@ -94,12 +93,12 @@ void RunJournal::runEnding()
     }
 }
 
-void RunJournal::runStarted()
+void RunJournal::runStarted(const RunStart& start)
 {
     try {
         file_->close();
-        runStart_ = clock_.now();
-        runMode_ = modeOf(state_.lastMode);
+        runStart_ = start.at;
+        runMode_ = start.mode;
         logged_ = 0;
         written_ = 0;
         devices_.clear();
@@ -109,14 +108,14 @@ void RunJournal::runStarted()
     }
 }
 
-void RunJournal::readingLogged(std::int64_t row, const Reading&)
+void RunJournal::readingLogged(const LoggedReading& logged)
 {
     try {
         // The device is kept now: a row written late, after a full disk, names
         // the one it came from even when the port was changed meanwhile.
-        const QString device = device_ ? device_() : QString();
-        if (devices_.empty() || devices_.back().device != device) devices_.push_back({row, device});
-        logged_ = row;
+        if (devices_.empty() || devices_.back().device != logged.device)
+            devices_.push_back({logged.row, logged.device});
+        logged_ = logged.row;
         catchUp();
     } catch (const std::exception& e) {
         trouble({Error::Code::Other, QString::fromLocal8Bit(e.what())}, file_->path());
@@ -130,9 +129,10 @@ void RunJournal::catchUp()
         tellChanged(lostPath_, file_->path());
         lostPath_.clear();
     }
-    if (!notice_.isEmpty()) {
+    if (troubled_) {
         dialogs_.withdraw(notice_);
-        notice_.clear();
+        troubled_ = false;
+        notice_ = {};
     }
 }
 
@@ -241,12 +241,12 @@ void RunJournal::tellChanged(const QString& lost, const QString& now)
 void RunJournal::trouble(const Error& error, const QString& where)
 {
     // One notice per stretch of trouble, however many rows it lasts.
-    if (!notice_.isEmpty()) return;
+    if (troubled_) return;
     qCWarning(failureLog, "Run journal: %s: %s", qUtf8Printable(where), qUtf8Printable(error.reason));
-    notice_ = troubleText(error.reason, where);
+    troubled_ = true;
     if (closing_) return;
     try {
-        dialogs_.notify(notice_);
+        notice_ = dialogs_.notify(troubleText(error.reason, where));
     } catch (const std::exception& e) {
         qCWarning(failureLog, "Run journal: the operator could not be told: %s", e.what());
     }

@@ -9,6 +9,7 @@
 
 #include "acquisition/RunJournalFile.h"
 #include "acquisition/RunObserver.h"
+#include "base/Dialogs.h"
 #include "meter/MeasureMode.h"
 
 #include <QByteArray>
@@ -23,26 +24,21 @@
 #include <vector>
 
 class Clock;
-class Dialogs;
 class LogGrid;
 struct Reading;
-struct WindowState;
 
 class RunJournal final : public RunObserver {
 public:
-    RunJournal(const LogGrid& grid, const WindowState& state, const Clock& clock, Dialogs& dialogs);
+    RunJournal(const LogGrid& grid, const Clock& clock, Dialogs& dialogs);
     ~RunJournal() override;
 
-    // Names the device the readings come from now, asked as each is logged.
-    void setDeviceSource(std::function<QString()> device) { device_ = std::move(device); }
-
     // The run's rows are still in the log: the last chance to write what is missing from it.
-    void runEnding() override;
+    void runEnding(std::int64_t rows) override;
     // Readies a file for the new run, made at its first row.
-    void runStarted() override;
+    void runStarted(const RunStart& start) override;
     // Keeps the row's device, then writes every row of the run not yet on
     // disk, this one last, and puts them on the disk before returning.
-    void readingLogged(std::int64_t row, const Reading& reading) override;
+    void readingLogged(const LoggedReading& logged) override;
     // The program is closing: one last try at the rows the disk refused so far
     // (the disk may have room again with no row logged since). Tells no one on
     // screen; what still cannot be written is reported as a failure.
@@ -76,7 +72,6 @@ private:
     void trouble(const Error& error, const QString& where);
 
     const LogGrid& grid_;
-    const WindowState& state_;
     const Clock& clock_;
     Dialogs& dialogs_;
     std::unique_ptr<RunJournalFile> file_;
@@ -90,9 +85,9 @@ private:
         QString device;
     };
     std::vector<DeviceFrom> devices_;
-    std::function<QString()> device_;
     std::vector<Leftover> leftovers_;
-    QString lostPath_;      // a file of this run that changed under it, until the operator is told
-    QString notice_;        // the trouble notice on screen; empty when the journal is whole
-    bool closing_ = false;  // finish() has begun: no new notice is shown
+    QString lostPath_;       // a file of this run that changed under it, until the operator is told
+    bool troubled_ = false;  // the journal is not whole: its notice was given
+    Notice notice_;          // the trouble's notice on screen
+    bool closing_ = false;   // finish() has begun: no new notice is shown
 };

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <chrono>
+
 SystemClock::SystemClock()
 {
 #ifdef __GLIBC__
@@ -17,4 +19,10 @@ SystemClock::SystemClock()
 QDateTime SystemClock::now() const
 {
     return QDateTime::currentDateTime();
+}
+
+std::int64_t SystemClock::steadyMilliseconds() const
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }

@@ -7,16 +7,12 @@
 //
 //   tools/bench chart
 
-#include "acquisition/LogGrid.h"
-#include "acquisition/ReadingLog.h"
-#include "base/WindowState.h"
+#include "bench/BenchRun.h"
 #include "bench/Figures.h"
 #include "chart/ChartMapping.h"
 #include "chart/ChartSurface.h"
 #include "chart/ChartView.h"
 #include "chart/TrendChart.h"
-#include "support/FakeClock.h"
-#include "support/StateReading.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -41,30 +37,28 @@ struct Numbers {
 struct Run {
     explicit Run(std::int64_t n)
     {
-        state.sampleNo = 1;
-        state.hundredthsFlag = 1;
-        state.celsiusFlag = 1;
-        log.layOut();
         for (std::int64_t r = 1; r <= n; ++r) {
-            clock.set(runStart.addSecs(r));
-            state.phValue = 700 + static_cast<int>(300 * std::sin(static_cast<double>(r) / 5000.0)) +
-                            static_cast<int>(r * 7919 % 41) - 20;
-            state.tempValue = static_cast<std::int16_t>(250 + r % 17);
-            log.writeRow(stateReading(state));
+            const Reading reading{MeasureMode::Ph,
+                                  700 + static_cast<int>(300 * std::sin(static_cast<double>(r) / 5000.0)) +
+                                      static_cast<int>(r * 7919 % 41) - 20,
+                                  Resolution::Hundredths,
+                                  static_cast<std::int16_t>(250 + r % 17),
+                                  Compensation::Automatic,
+                                  TempUnit::Celsius};
+            run.log(runStart.addSecs(r), reading);
             numbers.push_back(
-                {runStart.toSecsSinceEpoch() + r, state.phValue / 100.0, state.tempValue / 10.0});
-            log.advance();
+                {runStart.toSecsSinceEpoch() + r, reading.value / 100.0, reading.tempValue / 10.0});
         }
+        // The chart takes the run from its start, its span covering the run.
+        chart.runStarted({MeasureMode::Ph, runStart, false});
         state.timeScale = 1;
         while (30.0 * state.timeScale < static_cast<double>(n)) state.timeScale *= 2;
-        state.startSeconds = 0;
-        chart.setRunStart(runStart);
     }
 
-    WindowState state;
-    LogGrid grid;
-    FakeClock clock{runStart};
-    ReadingLog log{state, grid, clock};
+    BenchRun run{runStart};
+    WindowState& state = run.logger.state();
+    const LogGrid& grid = run.logger.grid();
+    FakeClock& clock = run.clock;
     ChartView view;
     TrendChart chart{state, grid, clock, view};
     std::vector<Numbers> numbers;
@@ -179,7 +173,9 @@ int main(int argc, char** argv)
             bench::medianSeconds(runs, [&] { pointsFromNumbers(r, reading, temperature); }) * 1e3;
         SegmentsCapture capture(r.view.columnTwips());
         TrendChart captured{r.state, r.grid, r.clock, capture};
-        captured.setRunStart(runStart);
+        const std::int32_t timeScale = r.state.timeScale;
+        captured.runStarted({MeasureMode::Ph, runStart, false});
+        r.state.timeScale = timeScale;
         captured.Replot_Log();
         const auto lines = polylines(capture);
         std::size_t segments = 0;

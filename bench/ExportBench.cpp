@@ -5,15 +5,10 @@
 //
 //   tools/bench export
 
-#include "acquisition/LogGrid.h"
-#include "acquisition/ReadingLog.h"
-#include "base/Dialogs.h"
-#include "base/Viewer.h"
-#include "base/WindowState.h"
+#include "bench/BenchDialogs.h"
+#include "bench/BenchRun.h"
 #include "bench/Figures.h"
 #include "export/SpreadsheetExport.h"
-#include "support/FakeClock.h"
-#include "support/StateReading.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,48 +18,19 @@
 #include <xlsxwriter.h>
 
 namespace {
-// The operator confirms a file in the benchmark's folder; no message may come.
-class ConfirmingDialogs final : public Dialogs {
-public:
-    QString target;
-    void message(const QString& text) override { throw std::runtime_error(text.toStdString()); }
-    void notify(const QString& text) override { throw std::runtime_error(text.toStdString()); }
-    void withdraw(const QString&) override {}
-    void portNotice(const QString& text) override { throw std::runtime_error(text.toStdString()); }
-    void closePortNotice() override {}
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override
-    {
-        return target;
-    }
-};
-
-class NoViewer final : public Viewer {
-public:
-    void show(const QString&) override {}
-};
-
-// A pH log of `readings` rows written by the real reading log.
+// A pH log of `readings` rows written by the logger.
 struct Log {
-    WindowState state;
-    LogGrid grid;
-    FakeClock clock{QDateTime(QDate(2026, 1, 1), QTime(9, 5, 0))};
-    ReadingLog log{state, grid, clock};
-
     explicit Log(std::int64_t readings)
     {
-        state.sampleNo = 1;
-        log.layOut();
-        for (std::int64_t i = 0; i < readings; ++i) {
-            state.phValue = 400 + static_cast<int>(i % 700);
-            state.hundredthsFlag = 1;
-            state.tempValue = static_cast<std::int16_t>(200 + i % 100);
-            state.celsiusFlag = 1;
-            state.manualCompFlag = static_cast<int>(i % 2);
-            clock.advance(1);
-            log.writeRow(stateReading(state));
-            log.advance();
-        }
+        for (std::int64_t i = 0; i < readings; ++i)
+            run.log(run.clock.now().addSecs(1),
+                    {MeasureMode::Ph, 400 + static_cast<int>(i % 700), Resolution::Hundredths,
+                     static_cast<std::int16_t>(200 + i % 100),
+                     i % 2 == 1 ? Compensation::Manual : Compensation::Automatic, TempUnit::Celsius});
     }
+    BenchRun run{QDateTime(QDate(2026, 1, 1), QTime(9, 5, 0))};
+    const WindowState& state = run.logger.state();
+    const LogGrid& grid = run.logger.grid();
 };
 
 struct Result {
@@ -107,15 +73,18 @@ double measure(std::int64_t rows, bool exporting, bool memory)
     QTemporaryDir dir;
     if (!dir.isValid()) throw std::runtime_error("no folder");
     const QString target = dir.filePath(u"log.xlsx"_qs);
-    ConfirmingDialogs dialogs;
+    BenchDialogs dialogs;
+    dialogs.strict = true;  // no message may come
     dialogs.target = target;
     NoViewer viewer;
-    SpreadsheetExport exporter(log.state, log.grid, log.clock, dialogs, viewer);
+    SpreadsheetExport exporter(log.state, log.grid, log.run.clock, dialogs, viewer);
     const std::vector<QByteArray> texts = exporting ? std::vector<QByteArray>{} : cellTexts(log);
     const auto work = [&] {
         QFile::remove(target);
         if (exporting) {
-            if (const auto failure = exporter.run()) throw std::runtime_error(failure->toStdString());
+            exporter.run([](const std::optional<QString>& failure) {
+                if (failure) throw std::runtime_error(failure->toStdString());
+            });
         } else {
             plainWrite(texts, target, dir.path());
         }

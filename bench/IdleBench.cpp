@@ -21,6 +21,7 @@
 #include "shell/DesktopViewer.h"
 #include "shell/Form1.h"
 #include "shell/QtDialogs.h"
+#include "support/Form1Probe.h"
 #include "support/Pty.h"
 
 #include <QApplication>
@@ -95,16 +96,17 @@ void varnelWindow(int seconds, int fd)
     QtDialogs dialogs;
     DesktopViewer viewer;
     Form1 form(clock, dialogs, viewer);
+    const Form1Probe ui(form);
     dialogs.setParent(&form);
     form.Form_Load();
     // A 1 s interval, typed as the operator types it.
-    form.txtSqt[0]->setText(QStringLiteral("0"));
-    form.txtSqt[1]->setText(QStringLiteral("0"));
-    form.txtSqt[2]->setText(QStringLiteral("1"));
+    ui.txtSqt[0]->setText(QStringLiteral("0"));
+    ui.txtSqt[1]->setText(QStringLiteral("0"));
+    ui.txtSqt[2]->setText(QStringLiteral("1"));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(form.txtSqt[2], &enter);
+    QApplication::sendEvent(ui.txtSqt[2], &enter);
     form.move(form.screen()->availableGeometry().center() - form.rect().center());
-    measure(form, seconds, fd, [&form] { return static_cast<double>(form.state.sampleNo - 1); });
+    measure(form, seconds, fd, [&form] { return static_cast<double>(form.logger().state().sampleNo - 1); });
 }
 
 // A bare window; a durable one also appends a journal's row to a file and puts

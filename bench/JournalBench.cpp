@@ -11,8 +11,8 @@
 #include "acquisition/ReadingLog.h"
 #include "acquisition/ReadingText.h"
 #include "acquisition/RunJournal.h"
-#include "base/Dialogs.h"
 #include "base/WindowState.h"
+#include "bench/BenchDialogs.h"
 #include "meter/Frame.h"
 #include "support/FakeClock.h"
 
@@ -29,24 +29,14 @@
 #include <unistd.h>
 
 namespace {
-class QuietDialogs final : public Dialogs {
-public:
-    void message(const QString&) override {}
-    void notify(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
-    void withdraw(const QString&) override {}
-    void portNotice(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
-    void closePortNotice() override {}
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 // A pH run with one logged row, as the tick leaves it just before the journal's turn.
 struct LoggedRow {
     LoggedRow()
     {
-        state.sampleNo = 1;
-        log.layOut();
+        log.start();
         applyReading(state, decoded);
-        logged = log.writeRow(decoded);
+        logged = log.writeRow(clock.now());
     }
     QStringList cells() const
     {
@@ -61,7 +51,7 @@ struct LoggedRow {
     FakeClock clock{QDateTime(QDate(2026, 12, 24), QTime(14, 5, 9))};
     WindowState state;
     LogGrid grid;
-    ReadingLog log{state, grid, clock};
+    ReadingLog log{state, grid};
 };
 
 QTemporaryDir& dataHome()
@@ -82,21 +72,23 @@ struct Journal {
         for (std::int64_t r = 2; r < row.grid.rows(); ++r) {
             row.clock.advance(1);
             row.state.sampleNo = r;
-            row.log.writeRow(row.decoded);
+            row.log.writeRow(row.clock.now());
         }
-        journal.runStarted();
-        if (rows > 0) journal.readingLogged(rows, row.logged);  // the rows before, written in one go
+        journal.runStarted({MeasureMode::Ph, row.clock.now(), false});
+        if (rows > 0) logged(rows);  // the rows before, written in one go
     }
+    void logged(std::int64_t r) { journal.readingLogged({r, row.logged, device}); }
     LoggedRow row;
-    QuietDialogs dialogs;
-    RunJournal journal{row.grid, row.state, row.clock, dialogs};
+    BenchDialogs dialogs;
+    RunJournal journal{row.grid, row.clock, dialogs};
+    const QString device = u"/dev/ttyUSB0"_qs;
     std::int64_t next;
 };
 
 void BM_JournalRow(benchmark::State& st)
 {
     Journal j(st.range(0));
-    for (auto _ : st) j.journal.readingLogged(j.next++, j.row.logged);
+    for (auto _ : st) j.logged(j.next++);
     if (j.journal.path().isEmpty() || !j.journal.whole()) st.SkipWithError("the journal failed");
 }
 // A fixed count of rows per size, so "rowsBefore:0" measures a journal that
@@ -150,7 +142,7 @@ void BM_GridRow(benchmark::State& st)
     row.grid.setRows(std::numeric_limits<int>::max());
     for (auto _ : st) {
         ++row.state.sampleNo;
-        benchmark::DoNotOptimize(row.log.writeRow(row.decoded));
+        benchmark::DoNotOptimize(row.log.writeRow(row.clock.now()));
     }
 }
 BENCHMARK(BM_GridRow);

@@ -6,12 +6,9 @@
 //
 //   tools/bench memory
 
-#include "acquisition/LogGrid.h"
-#include "acquisition/ReadingLog.h"
 #include "acquisition/ReadingText.h"
-#include "base/WindowState.h"
+#include "bench/BenchRun.h"
 #include "bench/Figures.h"
-#include "support/FakeClock.h"
 
 #include <QApplication>
 #include <QTableWidget>
@@ -36,18 +33,10 @@ Reading reading(std::int64_t i)
 
 double logPerRow()
 {
-    WindowState state;
-    FakeClock clock{QDateTime(QDate(2026, 12, 24), QTime(8, 0, 0))};
+    const QDateTime start(QDate(2026, 12, 24), QTime(8, 0, 0));
     const double before = bench::residentBytes();
-    LogGrid grid;
-    ReadingLog log(state, grid, clock);
-    state.sampleNo = 1;
-    log.layOut();
-    for (std::int64_t i = 0; i < rows; ++i) {
-        clock.advance(1);
-        log.writeRow(reading(i));
-        log.advance();
-    }
+    BenchRun run(start);
+    for (std::int64_t i = 0; i < rows; ++i) run.log(start.addSecs(i + 1), reading(i));
     return (bench::residentBytes() - before) / rows;
 }
 

@@ -10,11 +10,11 @@
 //   tools/bench tick
 
 #include "acquisition/LogGridView.h"
-#include "base/Dialogs.h"
-#include "base/Viewer.h"
+#include "bench/BenchDialogs.h"
 #include "bench/Figures.h"
 #include "shell/Form1.h"
 #include "support/FakeClock.h"
+#include "support/Form1Probe.h"
 #include "support/Pty.h"
 
 #include <QApplication>
@@ -28,21 +28,6 @@
 #include <vector>
 
 namespace {
-
-class QuietDialogs final : public Dialogs {
-public:
-    void message(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
-    void notify(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
-    void withdraw(const QString&) override {}
-    void portNotice(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
-    void closePortNotice() override {}
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
-};
-
-class NoViewer final : public Viewer {
-public:
-    void show(const QString&) override {}
-};
 
 // The meter's line: a pseudo-terminal whose slave the window opens as COM1.
 struct Line {
@@ -66,9 +51,9 @@ struct Window {
     {
         qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
         form.Form_Load();
-        form.Timer1.stop();  // the benchmark is the timer
-        form.state.intervalSeconds = 1;
-        form.MSFlexGrid1->viewport()->installEventFilter(&logPaints);
+        ui.Timer1.stop();  // the benchmark is the timer
+        ui.state.intervalSeconds = 1;
+        ui.MSFlexGrid1->viewport()->installEventFilter(&logPaints);
         if (shown) {
             form.show();
             while (!form.windowHandle() || !form.windowHandle()->isExposed()) QApplication::processEvents();
@@ -91,17 +76,17 @@ struct Window {
     // Logs readings until the run holds `rows`.
     void fillTo(std::int64_t rows)
     {
-        while (form.state.sampleNo - 1 < rows) {
+        while (ui.state.sampleNo - 1 < rows) {
             prepare(true);
             form.Timer1_Timer();
-            if (form.state.sampleNo % 256 == 0) QApplication::processEvents();
+            if (ui.state.sampleNo % 256 == 0) QApplication::processEvents();
         }
         QApplication::processEvents();
     }
     // Microseconds per tick: the median of blocks of ticks.
     double microsPerTick(bool logging, int ticks)
     {
-        form.state.intervalSeconds = logging ? 1 : 1e12;
+        ui.state.intervalSeconds = logging ? 1 : 1e12;
         std::vector<double> blocks;
         for (int b = 0; b < 5; ++b) {
             double spent = 0;
@@ -111,7 +96,7 @@ struct Window {
             }
             blocks.push_back(spent / (ticks / 5) * 1e6);
         }
-        form.state.intervalSeconds = 1;
+        ui.state.intervalSeconds = 1;
         std::sort(blocks.begin(), blocks.end());
         return blocks[blocks.size() / 2];
     }
@@ -119,9 +104,10 @@ struct Window {
     QTemporaryDir data;
     Line line;
     FakeClock clock{QDateTime(QDate(2026, 12, 24), QTime(8, 0, 0))};
-    QuietDialogs dialogs;
+    BenchDialogs dialogs;
     NoViewer viewer;
     Form1 form{clock, dialogs, viewer};
+    Form1Probe ui{form};
     Paints logPaints;
 };
 
@@ -148,16 +134,16 @@ void tickFigures(bool shown)
     if (shown) return;
     // The span check doubles the axis and replots the million rows; the
     // reading of that tick is logged and plotted on the doubled axis.
-    const std::int32_t covering = w.form.state.timeScale;
+    const std::int32_t covering = w.ui.state.timeScale;
     std::vector<double> doubling;
     for (int i = 0; i < 5; ++i) {
-        w.form.state.timeScale = covering / 2;
+        w.ui.state.timeScale = covering / 2;
         w.prepare(true);
         doubling.push_back(w.timedTick() * 1e3);
     }
     std::sort(doubling.begin(), doubling.end());
     const double plain = w.microsPerTick(true, 500) / 1e3;
-    bench::figure("doubling tick, " + std::to_string(w.form.state.sampleNo - 1) + " rows", doubling[2], "ms",
+    bench::figure("doubling tick, " + std::to_string(w.ui.state.sampleNo - 1) + " rows", doubling[2], "ms",
                   "tick per reading, same rows", plain);
 }
 

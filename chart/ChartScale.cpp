@@ -14,9 +14,9 @@ constexpr std::array<const char16_t*, 5> mvLevels{u"-2000", u"-1000", u"0", u"10
 
 ChartScale::ChartScale(WindowState& state, ChartSurface& surface) : state_(state), surface_(surface) {}
 
-void ChartScale::Draw_Scale(const QString& startText)
+void ChartScale::Draw_Scale(const QDateTime& start, const QString& first)
 {
-    const auto labels = timelabels::timeLabels(startText, start_, state_.timeScale);
+    const auto labels = timelabels::timeLabels(first, start, state_.timeScale);
     for (int i = 0; i < elementCount(ChartElement::lblSX); ++i)
         surface_.setLabelText(ChartElement::lblSX, i, labels[static_cast<std::size_t>(i)]);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The chart's labels and axes that change at run time: Draw_Scale writes the
-// seven time labels from the chart's start and timeScale and the value axis
-// for measureMode; Show_Temp_Axis shows the temperature axis in pH mode only.
+// seven time labels from the chart's start (startSeconds, and the instant it
+// stands for) and timeScale, and the value axis for measureMode;
+// Show_Temp_Axis shows the temperature axis in pH mode only.
 
 #include <QDateTime>
 #include <QString>
@@ -13,15 +14,12 @@ class ChartScale {
 public:
     ChartScale(WindowState& state, ChartSurface& surface);
 
-    // The instant at the chart's left edge, which the labels count from.
-    void setStart(const QDateTime& start) { start_ = start; }
-
-    // Label 0 shows startText, the clock text of the start; the others count on from start.
-    void Draw_Scale(const QString& startText);
+    // Label 0 shows `first`, the start's clock text; the others count on from
+    // `start`, the instant at the chart's left edge.
+    void Draw_Scale(const QDateTime& start, const QString& first);
     void Show_Temp_Axis();
 
 private:
     WindowState& state_;
     ChartSurface& surface_;
-    QDateTime start_;
 };

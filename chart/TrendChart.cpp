@@ -147,17 +147,42 @@ private:
 
 }  // namespace
 
-TrendChart::TrendChart(WindowState& state, const LogGrid& grid, const Clock& clock, ChartSurface& surface)
-    : state_(state), grid_(grid), clock_(clock), surface_(surface), scale_(state, surface)
+namespace {
+// The second of the day of an instant's local time, its milliseconds dropped as the Time cell drops them.
+std::int32_t secondOfDay(const QDateTime& at)
 {
-    setRunStart(clock.now());
+    return at.time().msecsSinceStartOfDay() / 1000;
+}
+}  // namespace
+
+TrendChart::TrendChart(WindowState& state, const LogGrid& grid, const Clock& clock, ChartSurface& surface)
+    : state_(state),
+      grid_(grid),
+      clock_(clock),
+      surface_(surface),
+      scale_(state, surface),
+      start_(clock.now())
+{
 }
 
-void TrendChart::setRunStart(const QDateTime& start)
+void TrendChart::setStart(const QDateTime& start, std::int32_t startSeconds)
 {
     start_ = start;
-    startInstant_ = start.toSecsSinceEpoch();
-    scale_.setStart(start);
+    state_.startSeconds = startSeconds;
+}
+
+void TrendChart::runStarted(const RunStart& start)
+{
+    if (start.modeChanged) return Reset_Chart(start.at);
+    // Start-up: the chart's origin is the load time, its first label the load time's clock text.
+    state_.timeScale = 1;
+    setStart(start.at, secondOfDay(start.at));
+    scale_.Draw_Scale(start_, start.at.toString(u"HH:mm:ss"));
+}
+
+void TrendChart::Draw_Scale()
+{
+    scale_.Draw_Scale(start_, Long_Time(state_.startSeconds));
 }
 
 bool TrendChart::inPhMode() const
@@ -174,12 +199,12 @@ void TrendChart::Check_Span()
     if (state_.sampleNo > 1 && state_.sampleNo < grid_.rows()) {
         if (const auto last = grid_.reading(state_.sampleNo - 1)) latest = std::max(latest, last->instant);
     }
-    const double elapsed = static_cast<double>(latest - startInstant_);
+    const double elapsed = static_cast<double>(latest - start_.toSecsSinceEpoch());
     if (state_.timeScale < 1 || state_.timeScale >= largestTimeScale) return;
     if (!(elapsed > chartmap::spanSeconds * state_.timeScale)) return;
 
     state_.timeScale *= 2;
-    scale_.Draw_Scale(Long_Time(state_.startSeconds));
+    Draw_Scale();
     Replot_Log();
 }
 
@@ -250,24 +275,23 @@ void TrendChart::Plot_Reading()
     if (inPhMode()) surface_.drawSegments(std::span(temperature).first(count), temperatureColour);
 }
 
-void TrendChart::Reset_Chart()
+void TrendChart::Reset_Chart(const QDateTime& at)
 {
     state_.timeScale = 1;
-    const QDateTime now = clock_.now();
-    const double clockSeconds = Time_Long(now.toString(u"HH:mm:ss"));
+    const std::int32_t clockSeconds = secondOfDay(at);
     // One interval before now, so the reading logged in this tick lands one
     // interval right of the left axis. Shortly after midnight this is negative:
     // a time on the day before, which the labels show as such.
     const double start = std::nearbyint(clockSeconds - state_.intervalSeconds);
-    state_.startSeconds = static_cast<std::int32_t>(std::clamp<double>(
+    const auto startSeconds = static_cast<std::int32_t>(std::clamp<double>(
         start, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     // The same step back from the instant of now, its milliseconds dropped as the Time cell drops them.
-    const QDateTime whole = QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch());
-    setRunStart(whole.addSecs(static_cast<qint64>(state_.startSeconds - clockSeconds)));
+    const QDateTime whole = QDateTime::fromSecsSinceEpoch(at.toSecsSinceEpoch());
+    setStart(whole.addSecs(static_cast<qint64>(startSeconds) - clockSeconds), startSeconds);
 
     surface_.clear();
-    scale_.Draw_Scale(Long_Time(state_.startSeconds));
-    scale_.Show_Temp_Axis();
+    Draw_Scale();
+    Show_Temp_Axis();
 }
 
 Reading TrendChart::rowReading(std::int64_t row) const
@@ -280,7 +304,7 @@ Reading TrendChart::rowReading(std::int64_t row) const
 TrendChart::Mapping TrendChart::mapping() const
 {
     Mapping m;
-    m.start = startInstant_;
+    m.start = start_.toSecsSinceEpoch();
     m.timeScale = state_.timeScale;
     // timeScale is a power of two, so the product by its reciprocal is the
     // quotient itself, and a million rows need no division for X.

@@ -5,7 +5,8 @@
 // every point comes from the log's readings. Its time is the rows' absolute
 // instants, so midnights, daylight-saving changes and clock steps keep the
 // trace continuous and in order. Its state is startSeconds and timeScale in
-// the window state, and the instant at the left edge.
+// the window state, and the instant at the left edge (startSeconds is its
+// second of the day).
 
 #include "acquisition/RunObserver.h"
 #include "chart/ChartScale.h"
@@ -26,13 +27,12 @@ class TrendChart final : public RunObserver {
 public:
     TrendChart(WindowState& state, const LogGrid& grid, const Clock& clock, ChartSurface& surface);
 
-    // The window's axis labels (see ChartScale).
-    void Draw_Scale(const QString& startText) { scale_.Draw_Scale(startText); }
+    // The window's axis labels (see ChartScale), the first showing startSeconds.
+    void Draw_Scale();
     void Show_Temp_Axis() { scale_.Show_Temp_Axis(); }
 
-    // The instant at the chart's left edge (startSeconds is its second of the
-    // day); start-up sets it to the load time, Reset_Chart sets it itself.
-    void setRunStart(const QDateTime& start);
+    // The instant at the chart's left edge: start-up's time, or one interval
+    // before the reading that began the run.
     const QDateTime& runStart() const { return start_; }
 
     // Every tick: once the run has outgrown the span, doubles timeScale,
@@ -43,15 +43,15 @@ public:
     // Row sampleNo has been written: draws what it adds (the lead-in with the
     // second row, then a segment per trace).
     void Plot_Reading();
-    // A new run: start one interval before now, timeScale 1, empty surface,
-    // new labels, temperature axis shown in pH mode only.
-    void Reset_Chart();
+    // A new run begun `at` (now): start one interval before it, timeScale 1,
+    // empty surface, new labels, temperature axis shown in pH mode only.
+    void Reset_Chart(const QDateTime& at);
 
-    // The acquisition's events: Check_Span every tick, Reset_Chart when a run
-    // ends (before the log is cleared), Plot_Reading for every reading.
+    // The acquisition's events: Check_Span every tick; start-up's labels, or
+    // Reset_Chart for a run begun by a change of mode; Plot_Reading for every reading.
     void tickStarted() override { Check_Span(); }
-    void runEnding() override { Reset_Chart(); }
-    void readingLogged(std::int64_t, const Reading&) override { Plot_Reading(); }
+    void runStarted(const RunStart& start) override;
+    void readingLogged(const LoggedReading&) override { Plot_Reading(); }
 
 private:
     struct RowPoint {
@@ -79,6 +79,8 @@ private:
     const Clock& clock_;
     ChartSurface& surface_;
     ChartScale scale_;
+    // Sets the instant at the chart's left edge, and startSeconds, its second of the day.
+    void setStart(const QDateTime& start, std::int32_t startSeconds);
+
     QDateTime start_;
-    std::int64_t startInstant_ = 0;  // start_ in seconds since the epoch
 };

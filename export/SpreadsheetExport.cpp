@@ -58,13 +58,15 @@ bool SpreadsheetExport::hasReadings() const
     return state_.sampleNo > 1;
 }
 
-std::optional<QString> SpreadsheetExport::run()
+void SpreadsheetExport::run(std::function<void(const std::optional<QString>& failure)> done)
 {
-    const std::optional<QString> target = dialogs_.saveFile(dialogTitle, presetPath(), fileTypes);
-    if (!target) return std::nullopt;
-    if (const auto error = write(*target)) return failureText(*target, *error);
-    viewer_.show(*target);
-    return std::nullopt;
+    dialogs_.saveFile(dialogTitle, presetPath(), fileTypes,
+                      [this, done = std::move(done)](const std::optional<QString>& target) {
+                          if (!target) return done(std::nullopt);
+                          if (const auto error = write(*target)) return done(failureText(*target, *error));
+                          viewer_.show(*target);
+                          done(std::nullopt);
+                      });
 }
 
 QString SpreadsheetExport::presetName(const QDateTime& at)

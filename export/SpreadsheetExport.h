@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class Clock;
@@ -29,11 +30,11 @@ public:
 
     // False while the run has no reading (sampleNo 1): then the click does nothing.
     bool hasReadings() const;
-    // Dialog, workbook, viewer. Nothing when saved or cancelled (which writes
-    // nothing); otherwise the message for the operator: that the export
-    // failed, why, and what to do. The rows are those of the log once the
-    // dialog has closed.
-    std::optional<QString> run();
+    // Dialog, workbook, viewer; then `done` with nothing when saved or
+    // cancelled (which writes nothing), otherwise with the message for the
+    // operator: that the export failed, why, and what to do. The rows are
+    // those of the log once the dialog has closed.
+    void run(std::function<void(const std::optional<QString>& failure)> done);
 
     // "MMDDHHMM.xlsx" of the given moment.
     static QString presetName(const QDateTime& at);

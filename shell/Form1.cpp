@@ -10,8 +10,6 @@
 #include "base/Typeface.h"
 #include "base/Viewer.h"
 #include "chart/ChartView.h"
-#include "chart/ClockConversions.h"
-#include "meter/MeasureMode.h"
 #include "viewer/RunsWindow.h"
 
 #include <QComboBox>
@@ -37,19 +35,15 @@ const QString portMessage = u"The commport number isn't valid,please select agai
 
 Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* parent)
     : QWidget(parent),
-      Picture1(new ChartView(this)),
       clock_(clock),
       dialogs_(dialogs),
       viewer_(viewer),
-      log_(state, grid, clock),
-      journal_(grid, state, clock, dialogs),
-      chart_(state, grid, clock, *Picture1),
-      acquisition_(state, MSComm1, log_),
-      spreadsheet_(state, grid, clock, dialogs, viewer)
+      logger_(clock, dialogs),
+      Picture1(new ChartView(this)),
+      chart_(logger_.state(), logger_.grid(), clock, *Picture1),
+      spreadsheet_(logger_.state(), logger_.grid(), clock, dialogs, viewer)
 {
-    acquisition_.addObserver(chart_);
-    acquisition_.addObserver(journal_);
-    journal_.setDeviceSource([this] { return portDevice(); });
+    logger_.addObserver(chart_);
     setObjectName(u"Form1"_qs);
     setWindowTitle(u"Korvan PC-Link"_qs);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -61,14 +55,11 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
     Timer1.setInterval(1000);
     Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
-    // While the port cannot be read the operator must know, without anything
-    // holding up the tick that keeps trying it; once it can, the notice goes.
-    connect(&MSComm1, &SerialPort::deviceLost, this, &Form1::tellNoReadings);
-    connect(&MSComm1, &SerialPort::troubleChanged, this, &Form1::tellNoReadings);
-    connect(&MSComm1, &SerialPort::deviceRevived, this, [this] {
-        dialogs_.closePortNotice();
-        silence_.restart();
-        showPortState();
+    // The port box names COMn's device and whether it is open.
+    connect(&logger_, &Logger::portStateChanged, this, [this] {
+        const QString text = logger_.portState();
+        Combo1->setToolTip(text);
+        Combo1->setAccessibleDescription(text);
     });
     Timer1.start();  // enabled from the window's creation
 
@@ -83,10 +74,7 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
     setAcceptDrops(true);
 }
 
-Form1::~Form1()
-{
-    journal_.finish();
-}
+Form1::~Form1() = default;
 
 void Form1::buildControls()
 {
@@ -95,7 +83,7 @@ void Form1::buildControls()
     Picture1->setFont(arial(9));
     Picture1->setFocusPolicy(Qt::NoFocus);
 
-    MSFlexGrid1 = new LogGridView(grid, this);
+    MSFlexGrid1 = new LogGridView(logger_.grid(), this);
     MSFlexGrid1->setObjectName(u"MSFlexGrid1"_qs);
     MSFlexGrid1->setAccessibleName(u"Reading log"_qs);
     MSFlexGrid1->setFont(arial(10.5));
@@ -169,35 +157,14 @@ void Form1::buildControls()
 
 void Form1::Form_Load()
 {
-    guarded("Form_Load", [this] {
-        state.measureMode = modeNumber(MeasureMode::Ph);
-        state.lastMode = modeNumber(MeasureMode::Ph);
-        state.tickCount = 0;
-        state.intervalSeconds = 5;
-        state.sampleNo = 1;
-        state.timeScale = 1;
-        const QDateTime loaded = clock_.now();
-        const QString loadTime = loaded.toString(u"HH:mm:ss");
-        state.startSeconds = static_cast<std::int32_t>(Time_Long(loadTime));
-        chart_.setRunStart(loaded);
-        chart_.Draw_Scale(loadTime);
-        log_.layOut();
-        MSComm1.setPortNumber(1);
-        // No meter yet, or another program has it: told, and tried every tick.
-        if (!MSComm1.open()) tellNoReadings();
-        showPortState();
-        grid.setTopRow(1);
-        acquisition_.announceRun();
-    });
+    // The state's start values, the log laid out for pH mode, COM1 opened;
+    // the chart takes the load time as its origin and draws its labels.
+    guarded("Form_Load", [this] { logger_.start(); });
 }
 
 void Form1::Timer1_Timer()
 {
-    guarded("Timer1_Timer", [this] {
-        acquisition_.tick();
-        watchSilence();
-        showPortState();
-    });
+    guarded("Timer1_Timer", [this] { logger_.tick(); });
 }
 
 void Form1::Combo1_Click()
@@ -208,26 +175,15 @@ void Form1::Combo1_Click()
         // The port number is the digit after "COM" of the chosen entry.
         const QString text = Combo1->currentText();
         const int n = text.size() >= 4 ? text.at(3).digitValue() : 1;
-        if (MSComm1.isOpen()) MSComm1.close();
-        MSComm1.setPortNumber(n);
-        silence_.restart();
-        if (MSComm1.open()) {
-            dialogs_.closePortNotice();
-        } else {
-            invalid = true;
-            // Back on COM1 before the message waits for the operator, so the
-            // tick runs while it is up. When COM1 fails too it is tried every
-            // tick, as after start-up.
-            MSComm1.setPortNumber(1);
-            if (MSComm1.open())
-                dialogs_.closePortNotice();
-            else
-                tellNoReadings();
+        // Back on COM1 before the message waits for the operator, so the tick
+        // runs while it is up.
+        invalid = !logger_.choosePort(n);
+        if (invalid) {
             Combo1->setCurrentIndex(0);
             Combo1->setEditText(u"COM1"_qs);
         }
-        showPortState();
     });
+    logger_.timerRestarted();
     Timer1.start();
     if (invalid) dialogs_.message(portMessage);
 }
@@ -241,7 +197,7 @@ void Form1::txtSqt_KeyDown(int /*Index*/, int KeyCode, Qt::KeyboardModifiers /*S
         // A negative total is taken as the 1 s the boxes then show: one
         // interval before now, where a new run's chart begins, must not lie
         // in the future.
-        state.intervalSeconds = *interval < 0 ? 1 : *interval;
+        logger_.setInterval(*interval < 0 ? 1 : *interval);
         if (*interval < 1) {
             txtSqt[0]->setText(u"0"_qs);
             txtSqt[1]->setText(u"0"_qs);
@@ -253,13 +209,14 @@ void Form1::txtSqt_KeyDown(int /*Index*/, int KeyCode, Qt::KeyboardModifiers /*S
 void Form1::Command1_Click()
 {
     if (!spreadsheet_.hasReadings()) return;  // nothing logged yet: the click does nothing
-    // The tick goes on while the save dialog waits (in the dialog's own event
-    // loop), so no reading is lost however long the operator takes; the
-    // export copies the log as it stands when the path is confirmed, in one
-    // go that no tick can enter.
-    std::optional<QString> failure;
-    guarded("Command1_Click", [&] { failure = spreadsheet_.run(); });
-    if (failure) dialogs_.message(*failure);
+    // The tick goes on while the save dialog is open, so no reading is lost
+    // however long the operator takes; the export copies the log as it stands
+    // when the path is confirmed, in one go that no tick can enter.
+    guarded("Command1_Click", [&] {
+        spreadsheet_.run([this](const std::optional<QString>& failure) {
+            if (failure) dialogs_.message(*failure);
+        });
+    });
 }
 
 void Form1::cmdExit_Click()
@@ -272,7 +229,8 @@ void Form1::openRuns(const QString& journal)
     guarded("openRuns", [&] {
         if (!runs_) {
             runs_ = new RunsWindow(dialogs_, viewer_, this);
-            runs_->setLiveSource([this] { return journal_.path(); }, [this] { return portDevice(); });
+            runs_->setLiveSource([this] { return logger_.journal().path(); },
+                                 [this] { return logger_.portDevice(); });
             // Beside this window where the screen has room, else where the system puts it.
             const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
             const QRect frame = frameGeometry();
@@ -313,58 +271,6 @@ void Form1::dropEvent(QDropEvent* event)
     openRuns(path);
 }
 
-void Form1::tellNoReadings()
-{
-    const QString device = portDevice();
-    dialogs_.portNotice(u"No readings from COM%1 (%2): %3.\n"_qs.arg(MSComm1.portNumber())
-                            .arg(device, MSComm1.lastError().reason) +
-                        u"Check the meter's cable, that your user is in the dialout group, or choose another "
-                        "port. Readings resume by themselves as soon as the port can be read."_qs);
-    showPortState();
-}
-
-void Form1::tellSilence()
-{
-    dialogs_.portNotice(
-        u"No readings from COM%1 (%2): the port is open, but nothing arrives from it "
-        "(no frame of the meter for %3 s).\n"_qs.arg(MSComm1.portNumber())
-            .arg(portDevice())
-            .arg(silence_.quietTicks()) +
-        u"Check that the meter is switched on and set to send, that its cable is plugged in, "
-        "and that it is wired to this port, or choose another port. Readings resume by "
-        "themselves as soon as its frames arrive."_qs);
-}
-
-void Form1::watchSilence()
-{
-    switch (silence_.tick(MSComm1.framesReceived(), MSComm1.isOpen(), state.intervalSeconds)) {
-        case PortSilence::Change::Began:
-            tellSilence();
-            break;
-        case PortSilence::Change::Ended:
-            dialogs_.closePortNotice();
-            break;
-        case PortSilence::Change::None:
-            break;
-    }
-}
-
-QString Form1::portDevice() const
-{
-    return MSComm1.device().isEmpty() ? u"no device"_qs : MSComm1.description();
-}
-
-void Form1::showPortState()
-{
-    const QString device = portDevice();
-    const QString open = silence_.silent() ? u"open, nothing arrives"_qs : u"open"_qs;
-    const QString text =
-        u"COM%1: %2, %3"_qs.arg(MSComm1.portNumber()).arg(device, MSComm1.isOpen() ? open : u"closed"_qs);
-    if (Combo1->toolTip() == text) return;
-    Combo1->setToolTip(text);
-    Combo1->setAccessibleDescription(text);
-}
-
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Combo1 && event->type() == QEvent::Wheel) return true;  // nothing chosen by a wheel
@@ -378,7 +284,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     // Typed text that was not chosen from the list gives way to the port in use.
     if (watched == Combo1 && event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-        Combo1->setEditText(u"COM"_qs + QString::number(MSComm1.portNumber()));
+        Combo1->setEditText(u"COM"_qs + QString::number(logger_.port().portNumber()));
     if (event->type() == QEvent::KeyPress) {
         for (int i = 0; i < 3; ++i) {
             if (watched != txtSqt[i]) continue;

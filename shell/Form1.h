@@ -1,17 +1,12 @@
 #pragma once
 // The one window: the trend chart, the reading log, the interval boxes, the port
 // list and the Export and Exit buttons, with a handler per event. The handlers
-// are thin: they call into the subsystems in the order the program's design gives.
+// are thin: they call into the logger and the chart in the order the program's
+// design gives.
 
-#include "acquisition/Acquisition.h"
-#include "acquisition/LogGrid.h"
-#include "acquisition/PortSilence.h"
-#include "acquisition/ReadingLog.h"
-#include "acquisition/RunJournal.h"
-#include "base/WindowState.h"
+#include "acquisition/Logger.h"
 #include "chart/TrendChart.h"
 #include "export/SpreadsheetExport.h"
-#include "meter/SerialPort.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -44,16 +39,34 @@ public:
     void Command1_Click();
     void cmdExit_Click();
 
+    // What the window shows and drives.
+    Logger& logger() { return logger_; }
+    const Logger& logger() const { return logger_; }
+
     // The Runs window beside this one, made at first use; `journal` opens in it when given.
     void openRuns(const QString& journal = {});
     RunsWindow* runsWindow() const { return runs_; }
 
-    // Shared with the tests, which drive the window as the operator would.
-    WindowState state;
-    LogGrid grid;
-    SerialPort MSComm1;
-    QTimer Timer1;
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // A journal file dropped on the window opens in the Runs window.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
+private:
+    // The tests drive the window's controls and timer as the operator would.
+    friend struct Form1Probe;
+
+    void buildControls();
+    // "Runs…" and "Open the journal folder" at a point on the screen.
+    void runsMenu(const QPoint& at);
+
+    const Clock& clock_;
+    Dialogs& dialogs_;
+    Viewer& viewer_;
+    Logger logger_;
+
+    QTimer Timer1;
     ChartView* Picture1 = nullptr;
     LogGridView* MSFlexGrid1 = nullptr;
     QGroupBox* Frame2 = nullptr;
@@ -64,35 +77,7 @@ public:
     QPushButton* Command1 = nullptr;
     QPushButton* cmdExit = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // A journal file dropped on the window opens in the Runs window.
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
-private:
-    void buildControls();
-    // The operator learns that no readings can come, why, and what to do.
-    void tellNoReadings();
-    // The same for an open port from which no frame arrives.
-    void tellSilence();
-    // Once a tick: a port gone quiet is told, and the notice goes once frames arrive.
-    void watchSilence();
-    // The port list names COMn's device and whether it is open.
-    void showPortState();
-    // The current port's device for the operator: its path, or "no device".
-    QString portDevice() const;
-    // "Runs…" and "Open the journal folder" at a point on the screen.
-    void runsMenu(const QPoint& at);
-
-    const Clock& clock_;
-    Dialogs& dialogs_;
-    Viewer& viewer_;
-    ReadingLog log_;
-    RunJournal journal_;
     TrendChart chart_;
-    Acquisition acquisition_;
     SpreadsheetExport spreadsheet_;
-    PortSilence silence_;
     RunsWindow* runs_ = nullptr;
 };

@@ -28,24 +28,26 @@ QMessageBox* showNotice(const QString& text, QWidget* parent)
 
 }  // namespace
 
-void QtDialogs::notify(const QString& text)
+Notice QtDialogs::notify(const QString& text)
 {
     // The same trouble again (a cable that comes and goes) raises the box still
     // on screen instead of piling up another one.
-    std::erase_if(notices_, [](const QPointer<QMessageBox>& box) { return box.isNull(); });
-    for (const QPointer<QMessageBox>& box : notices_) {
-        if (box->text() == text) {
-            box->raise();
-            return;
+    std::erase_if(notices_, [](const Shown& shown) { return shown.box.isNull(); });
+    for (const Shown& shown : notices_) {
+        if (shown.box->text() == text) {
+            shown.box->raise();
+            return shown.notice;
         }
     }
-    notices_.emplace_back(showNotice(text, parent_));
+    const Notice notice{++lastNotice_};
+    notices_.push_back({notice, showNotice(text, parent_)});
+    return notice;
 }
 
-void QtDialogs::withdraw(const QString& text)
+void QtDialogs::withdraw(Notice notice)
 {
-    for (const QPointer<QMessageBox>& box : notices_)
-        if (box && box->text() == text) box->close();  // it deletes itself
+    for (const Shown& shown : notices_)
+        if (shown.notice == notice && shown.box) shown.box->close();  // it deletes itself
 }
 
 void QtDialogs::portNotice(const QString& text)
@@ -64,14 +66,25 @@ void QtDialogs::closePortNotice()
     if (portNotice_) portNotice_->close();  // it deletes itself
 }
 
-std::optional<QString> QtDialogs::saveFile(const QString& title, const QString& presetPath,
-                                           const QString& filters)
+void QtDialogs::saveFile(const QString& title, const QString& presetPath, const QString& filters,
+                         SaveChosen chosen)
 {
-    QFileDialog dialog(parent_, title, presetPath, filters);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Opened, not run: its own loop would hold up the window's (and the
+    // system's native dialog would run in the window's thread, where Wine's
+    // holds up the timer). Qt then shows a native dialog from a thread of its own.
+    auto* dialog = new QFileDialog(parent_, title, presetPath, filters);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
     // A name typed without an ending gets the workbook's, before the dialog asks
     // whether to replace an existing file of that name.
-    dialog.setDefaultSuffix(u"xlsx"_qs);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    dialog->setDefaultSuffix(u"xlsx"_qs);
+    QObject::connect(dialog, &QFileDialog::finished, dialog,
+                     [dialog, chosen = std::move(chosen)](int result) {
+                         const QStringList files = dialog->selectedFiles();
+                         if (result != QDialog::Accepted || files.isEmpty())
+                             chosen(std::nullopt);
+                         else
+                             chosen(files.constFirst());
+                     });
+    dialog->open();
 }

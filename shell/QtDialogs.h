@@ -1,5 +1,5 @@
 #pragma once
-// The real modal dialogs: QMessageBox and QFileDialog, captioned with the program's title.
+// The real dialogs: QMessageBox and QFileDialog, captioned with the program's title.
 
 #include "base/Dialogs.h"
 
@@ -14,15 +14,20 @@ class QtDialogs final : public Dialogs {
 public:
     void setParent(QWidget* parent) { parent_ = parent; }
     void message(const QString& text) override;
-    void notify(const QString& text) override;
-    void withdraw(const QString& text) override;
+    Notice notify(const QString& text) override;
+    void withdraw(Notice notice) override;
     void portNotice(const QString& text) override;
     void closePortNotice() override;
-    std::optional<QString> saveFile(const QString& title, const QString& presetPath,
-                                    const QString& filters) override;
+    void saveFile(const QString& title, const QString& presetPath, const QString& filters,
+                  SaveChosen chosen) override;
 
 private:
+    struct Shown {
+        Notice notice;
+        QPointer<QMessageBox> box;  // null once the operator closed it
+    };
     QWidget* parent_ = nullptr;
-    std::vector<QPointer<QMessageBox>> notices_;  // notices given; those closed since are null
-    QPointer<QMessageBox> portNotice_;            // the port's notice still on screen, if any
+    std::vector<Shown> notices_;
+    std::uint64_t lastNotice_ = 0;
+    QPointer<QMessageBox> portNotice_;  // the port's notice still on screen, if any
 };

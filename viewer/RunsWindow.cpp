@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -490,11 +491,19 @@ void RunsWindow::poll()
 
 void RunsWindow::exportRun()
 {
-    if (!reader_ || loading() || export_) return;
+    if (!reader_ || loading() || export_ || exporting_) return;
     const QString preset =
         QDir(documentsFolder()).filePath(QFileInfo(shownPath_).completeBaseName() + u".xlsx"_qs);
-    const std::optional<QString> chosen =
-        dialogs_.saveFile(u"Export the run"_qs, preset, u"Excel workbook (*.xlsx);;CSV file (*.csv)"_qs);
+    exporting_ = true;  // one dialog at a time
+    dialogs_.saveFile(u"Export the run"_qs, preset, u"Excel workbook (*.xlsx);;CSV file (*.csv)"_qs,
+                      [window = QPointer<RunsWindow>(this)](const std::optional<QString>& chosen) {
+                          if (window) window->exportTo(chosen);
+                      });
+}
+
+void RunsWindow::exportTo(const std::optional<QString>& chosen)
+{
+    exporting_ = false;
     if (!chosen || !reader_) {
         statusLabel->setText(u"Export cancelled: nothing was saved."_qs);
         return;

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Dialogs;
@@ -98,6 +99,8 @@ private:
     void showFigures();
     void showNote();
     void showExportProgress();
+    // The save dialog closed: the run goes to `chosen`, or nowhere.
+    void exportTo(const std::optional<QString>& chosen);
     QString livePath() const;
 
     Dialogs& dialogs_;
@@ -117,5 +120,6 @@ private:
     std::shared_ptr<runexport::Progress> export_;  // the export under way, or null
     std::int64_t exportRows_ = 0;
     QString exportPath_;
-    QTimer exportShown_;  // its progress, a few times a second
+    QTimer exportShown_;      // its progress, a few times a second
+    bool exporting_ = false;  // the save dialog is open
 };

@@ -17,6 +17,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -24,8 +25,9 @@ namespace {
 class FailingChart final : public RunObserver {
 public:
     void tickStarted() override { fail(); }
-    void runEnding() override { fail(); }
-    void readingLogged(std::int64_t, const Reading&) override { fail(); }
+    void runEnding(std::int64_t) override { fail(); }
+    void runStarted(const RunStart&) override { fail(); }
+    void readingLogged(const LoggedReading&) override { fail(); }
     int failures = 0;
 
 private:
@@ -36,14 +38,17 @@ private:
     }
 };
 
-// What the observer after it is told.
+// What an observer after it is told.
 class Recorder final : public RunObserver {
 public:
-    void runStarted() override { events += u"start "_qs; }
-    void runEnding() override { events += u"end "_qs; }
-    void readingLogged(std::int64_t row, const Reading& r) override
+    void runStarted(const RunStart& start) override
     {
-        events += QString::number(row) + u':' + QString::number(r.value) + u' ';
+        events += u"start "_qs + (start.mode == MeasureMode::Ph ? u"pH "_qs : u"mV "_qs);
+    }
+    void runEnding(std::int64_t rows) override { events += u"end "_qs + QString::number(rows) + u' '; }
+    void readingLogged(const LoggedReading& logged) override
+    {
+        events += QString::number(logged.row) + u':' + QString::number(logged.reading.value) + u' ';
     }
     QString events;
 };
@@ -54,23 +59,24 @@ TEST(Acquisition, AFailingObserverCostsNoReading)
     ComDevices devices;
     devices.set(1, line.slavePath());
     WindowState state;
-    state.intervalSeconds = 1;
-    state.sampleNo = 1;
     LogGrid grid;
     FakeClock clock;
-    ReadingLog log(state, grid, clock);
-    log.layOut();
+    ReadingLog log(state, grid);
     SerialPort port;
     ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
     FailingChart chart;
     Recorder after;
-    Acquisition acquisition(state, port, log);
+    Recorder journal;  // told last, after the failing chart too
+    Acquisition acquisition(state, port, log, journal, clock);
     acquisition.addObserver(chart);
     acquisition.addObserver(after);
+    acquisition.start();
+    state.intervalSeconds = 1;
     // Each step's failure is reported where it is stopped.
     const ExpectedFailures spanFails(u"tickStarted: "_qs);
     const ExpectedFailures plotFails(u"readingLogged: "_qs);
-    const ExpectedFailures resetFails(u"runEnding: "_qs);
+    const ExpectedFailures endFails(u"runEnding: "_qs);
+    const ExpectedFailures resetFails(u"runStarted: "_qs);
 
     const auto reading = [&](const char* frame) {
         ASSERT_TRUE(line.write(frame));
@@ -87,10 +93,69 @@ TEST(Acquisition, AFailingObserverCostsNoReading)
     EXPECT_EQ(grid.columns(), 4);
     EXPECT_EQ(grid.text(1, 3), u"-150 mV");
     EXPECT_EQ(state.sampleNo, 2);
-    EXPECT_EQ(chart.failures, 4 + 4 + 1);  // every span check and plot, and the reset
-    EXPECT_EQ(spanFails.seen() + plotFails.seen() + resetFails.seen(), chart.failures);
-    EXPECT_EQ(after.events, u"1:700 2:41 3:700 end start 1:-150 "_qs);
+    // Every span check and plot, the run's end and the new run's reset.
+    EXPECT_EQ(chart.failures, 4 + 4 + 1 + 1);
+    EXPECT_EQ(spanFails.seen() + plotFails.seen() + endFails.seen() + resetFails.seen(), chart.failures);
+    EXPECT_EQ(after.events, u"1:700 2:41 3:700 end 3 start mV 1:-150 "_qs);
+    EXPECT_EQ(journal.events, after.events);
 }
+
+// A tick that comes late stands for every second that went by since the one
+// before: the sampling moments after it stay on the interval's grid, and none
+// comes early. Five-second moments, the window held up after the one at 10 s;
+// a row is logged at the late tick when it passed a moment.
+struct LateTickCase {
+    const char* name;
+    int lateSeconds;        // the late tick stands for these seconds
+    std::vector<int> rows;  // the seconds at which rows were logged, up to 30 s
+};
+
+void PrintTo(const LateTickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LateTick : public ::testing::TestWithParam<LateTickCase> {};
+
+TEST_P(LateTick, KeepsTheMomentsThatFollowInPlace)
+{
+    const LateTickCase& c = GetParam();
+    Pty line;
+    ComDevices devices;
+    devices.set(1, line.slavePath());
+    WindowState state;
+    LogGrid grid;
+    FakeClock clock;
+    ReadingLog log(state, grid);
+    SerialPort port;
+    ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
+    Recorder journal;
+    Acquisition acquisition(state, port, log, journal, clock);
+    acquisition.start();
+    ASSERT_EQ(state.intervalSeconds, 5);
+
+    std::vector<int> rows;
+    int second = 0;
+    const auto tick = [&](int seconds) {
+        ASSERT_TRUE(line.write("<6A8C08FA>"));  // the meter sends all the time
+        second += seconds;
+        clock.advance(seconds);
+        const std::int64_t before = state.sampleNo;
+        acquisition.tick(seconds);
+        if (state.sampleNo != before) rows.push_back(second);
+    };
+    for (int i = 0; i < 10; ++i) tick(1);
+    tick(c.lateSeconds);
+    while (second < 30) tick(1);
+    EXPECT_EQ(rows, c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holdups, LateTick,
+                         ::testing::Values(LateTickCase{"ShortOfAMoment", 3, {5, 10, 15, 20, 25, 30}},
+                                           LateTickCase{"PastOneMoment", 7, {5, 10, 17, 20, 25, 30}},
+                                           LateTickCase{"PastTwoMoments", 12, {5, 10, 22, 25, 30}},
+                                           LateTickCase{"EndingOnAMoment", 10, {5, 10, 20, 25, 30}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ApplyReading, LeavesTheOtherModesValue)
 {

@@ -10,6 +10,7 @@
 #include "support/ComDevices.h"
 #include "support/ExpectedFailures.h"
 #include "support/FakeClock.h"
+#include "support/Form1Probe.h"
 #include "support/Pty.h"
 #include "support/RecordingDialogs.h"
 
@@ -40,30 +41,38 @@ protected:
     {
         devices.set(1, pty.slavePath());
         form = std::make_unique<Form1>(clock, dialogs, viewer);
-        form->Timer1.stop();  // the test ticks by hand
+        ui = std::make_unique<Form1Probe>(*form);
+        ui->Timer1.stop();  // the test ticks by hand
         form->Form_Load();
-        ASSERT_TRUE(form->MSComm1.isOpen());
+        ASSERT_TRUE(ui->MSComm1.isOpen());
         // A reading on every tick, so each frame is logged as soon as it is in.
-        form->txtSqt[2]->setText(u"1"_qs);
+        ui->txtSqt[2]->setText(u"1"_qs);
         form->txtSqt_KeyDown(2, 13, {});
-        ASSERT_EQ(form->state.intervalSeconds, 1);
+        ASSERT_EQ(ui->state.intervalSeconds, 1);
     }
     void TearDown() override
     {
         EXPECT_TRUE(dialogs.messages.isEmpty()) << "no modal box holds up acquisition";
     }
 
+    // The program closes: the probe goes with its window.
+    void closeWindow()
+    {
+        ui.reset();
+        form.reset();
+    }
+
     // The meter sends one frame; ticks go on until the window has logged it.
     void logFrame(const char* frame)
     {
         clock.advance(5);
-        const auto row = form->state.sampleNo;
-        const auto mode = form->state.lastMode;
+        const auto row = ui->state.sampleNo;
+        const auto mode = ui->state.lastMode;
         ASSERT_TRUE(pty.write(frame));
         for (int tries = 0; tries < 300; ++tries) {
             QTest::qWait(10);
             form->Timer1_Timer();
-            if (form->state.sampleNo != row || form->state.lastMode != mode) return;
+            if (ui->state.sampleNo != row || ui->state.lastMode != mode) return;
         }
         FAIL() << "the window never logged " << frame;
     }
@@ -74,9 +83,10 @@ protected:
     RecordingDialogs dialogs;
     NoViewer viewer;
     std::unique_ptr<Form1> form;
+    std::unique_ptr<Form1Probe> ui;
     // The device the rows come from, as the journal names it: the port's own
     // description (the pseudo-terminal here, COM1 on Windows).
-    QByteArray device() const { return form->MSComm1.description().toUtf8(); }
+    QByteArray device() const { return ui->MSComm1.description().toUtf8(); }
 };
 
 TEST_F(JournalWindow, ModeChangeClosesTheRunsJournalCompleteAndStartsANewFile)
@@ -122,8 +132,8 @@ TEST_F(JournalWindow, UnwritableDataFolderIsToldOnceWhileLoggingGoesOnAndCaughtU
     home.blockFolder();
     for (int i = 0; i < 3; ++i) logFrame("<6A8C08FA>");
 
-    EXPECT_EQ(form->state.sampleNo, 4);
-    EXPECT_EQ(form->grid.text(3, 3), u"7.00 pH");
+    EXPECT_EQ(ui->state.sampleNo, 4);
+    EXPECT_EQ(ui->grid.text(3, 3), u"7.00 pH");
     EXPECT_EQ(dialogs.notices.size(), 1);
     EXPECT_EQ(dialogs.showing().size(), 1);
     EXPECT_TRUE(home.journals().isEmpty());
@@ -150,7 +160,7 @@ TEST_F(JournalWindow, ClosingTheWindowWritesTheRowsTheDiskRefusedOnceItHasRoom)
     ASSERT_TRUE(home.journals().isEmpty());
 
     home.unblockFolder();  // room again, but no row logged since: only the close can write them
-    form.reset();
+    closeWindow();
     ASSERT_EQ(home.journals().size(), 1);
     const QByteArray run = readAll(home.journals()[0]);
     EXPECT_EQ(run.count("\r\n"), 1 + 3);
@@ -164,7 +174,7 @@ TEST_F(JournalWindow, ClosingWhileTheDiskStillRefusesSaysSoAndEndsCleanly)
     home.blockFolder();
     logFrame("<6A8C08FA>");
     const qsizetype told = dialogs.notices.size();
-    form.reset();
+    closeWindow();
     EXPECT_EQ(dialogs.notices.size(), told) << "no new box while the window goes";
     EXPECT_TRUE(home.journals().isEmpty());
     home.unblockFolder();
@@ -177,7 +187,8 @@ TEST(JournalNotice, ShowsCaptionedVarnelWithoutHoldingUpTheCaller)
     dialogs.setParent(&window);
     window.show();
     // A modal box would not return here until someone closed it.
-    dialogs.notify(u"Varnel cannot write the run journal: No space left on device"_qs);
+    const Notice full = dialogs.notify(u"Varnel cannot write the run journal: No space left on device"_qs);
+    EXPECT_TRUE(full);
 
     QPointer<QMessageBox> box = window.findChild<QMessageBox*>();
     ASSERT_TRUE(box);
@@ -189,13 +200,15 @@ TEST(JournalNotice, ShowsCaptionedVarnelWithoutHoldingUpTheCaller)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     // The same trouble again raises the box on screen; other news gets its own.
-    dialogs.notify(u"Varnel cannot write the run journal: No space left on device"_qs);
+    EXPECT_EQ(dialogs.notify(u"Varnel cannot write the run journal: No space left on device"_qs), full);
     EXPECT_EQ(window.findChildren<QMessageBox*>().size(), 1);
-    dialogs.notify(u"No readings: /dev/ttyUSB0: the device went away."_qs);
+    const Notice gone = dialogs.notify(u"No readings: /dev/ttyUSB0: the device went away."_qs);
+    EXPECT_TRUE(gone);
+    EXPECT_FALSE(gone == full);
     EXPECT_EQ(window.findChildren<QMessageBox*>().size(), 2);
 
     // A trouble that is over takes its own notice down and leaves the other one.
-    dialogs.withdraw(u"Varnel cannot write the run journal: No space left on device"_qs);
+    dialogs.withdraw(full);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(box.isNull());
     const QList<QMessageBox*> left = window.findChildren<QMessageBox*>();
@@ -207,6 +220,6 @@ TEST(JournalNotice, ShowsCaptionedVarnelWithoutHoldingUpTheCaller)
     other->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(other.isNull());
-    dialogs.withdraw(u"No readings: /dev/ttyUSB0: the device went away."_qs);  // already gone: nothing to do
+    dialogs.withdraw(gone);  // already gone: nothing to do
 }
 }  // namespace

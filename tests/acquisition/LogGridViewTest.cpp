@@ -11,7 +11,6 @@
 #include "base/Typeface.h"
 #include "base/WindowState.h"
 #include "support/FakeClock.h"
-#include "support/StateReading.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -32,15 +31,14 @@ struct ShownLog {
     WindowState state;
     LogGrid grid;
     FakeClock clock;
-    ReadingLog log{state, grid, clock};
+    ReadingLog log{state, grid};
     LogGridView view{grid};
 
     ShownLog()
     {
-        state.sampleNo = 1;
         state.hundredthsFlag = 1;
         state.celsiusFlag = 1;
-        log.layOut();
+        log.start();
         view.setFont(arial(10.5));
         view.setGeometry(twipsRect(240, 9480, 7695, 3015));  // the window's log
         view.show();
@@ -68,7 +66,7 @@ TEST(LogGridView, NewestRowsStayInViewAtAnyLength)
     for (int reading = 1; reading <= 12000; ++reading) {
         clock.advance(1);
         state.phValue = 700 + reading % 50;
-        log.writeRow(stateReading(state));
+        log.writeRow(clock.now());
         log.advance();
         const bool checked = reading == 30 || reading == 6000 || reading == 12000;
         // The window runs its events every tick; here every hundredth will do, and before each look.
@@ -116,12 +114,11 @@ TEST(LogGridView, PaintsWhatTheTableViewPaints)
     WindowState state;
     LogGrid grid;
     FakeClock clock;
-    ReadingLog log(state, grid, clock);
-    state.sampleNo = 1;
-    log.layOut();
+    ReadingLog log(state, grid);
+    log.start();
     for (int reading = 1; reading <= 40; ++reading) {
         state.phValue = 650 + reading;
-        log.writeRow(stateReading(state));
+        log.writeRow(clock.now());
         log.advance();
     }
     LogGridView view(grid);
@@ -189,7 +186,7 @@ TEST(LogGridView, AReadingRepaintsOnlyWhatItChanges)
     const auto logReading = [&](int reading) {
         clock.advance(1);
         state.phValue = 700 + reading % 50;
-        log.writeRow(stateReading(state));
+        log.writeRow(clock.now());
         log.advance();
     };
     // What is on screen is what the view painted whole gives.

@@ -1,3 +1,4 @@
+#include "acquisition/Acquisition.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "acquisition/ReadingText.h"
@@ -73,15 +74,13 @@ TEST(ReadingLogTexts, MeasureAndTempCells)
 
 class ReadingLogTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        state.sampleNo = 1;
-        log.layOut();
-    }
+    void SetUp() override { log.start(); }
+    // As a sampling moment logs the decoded reading: into the window state, then its row at the clock's time.
     void logReading(int n = 1)
     {
         for (int i = 0; i < n; ++i) {
-            log.writeRow(next);
+            applyReading(state, next);
+            log.writeRow(clock.now());
             log.advance();
         }
     }
@@ -89,7 +88,7 @@ protected:
     Reading next;  // what the decoder gives
     LogGrid grid;
     FakeClock clock{QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9))};
-    ReadingLog log{state, grid, clock};
+    ReadingLog log{state, grid};
 };
 
 TEST_F(ReadingLogTest, PhLayoutAndRow)
@@ -146,8 +145,8 @@ TEST_F(ReadingLogTest, ResetAfterFifteenReadingsKeepsTheRowsAndStartsAtRowOne)
 {
     logReading(15);
     state.measureMode = modeNumber(Mv);
-    state.sampleNo = 1;
     log.reset();
+    EXPECT_EQ(state.sampleNo, 1);
     EXPECT_EQ(grid.rows(), 18);
     EXPECT_EQ(grid.topRow(), 1);
     EXPECT_EQ(grid.text(0, 3), u"Measure");
@@ -185,7 +184,6 @@ TEST_F(ReadingLogTest, ReadingsKeepTheRunsTimeLineWhenTheClockSteps)
     EXPECT_EQ(grid.text(5, 1), u"03-08");
 
     // A new run starts its time line at the clock again.
-    state.sampleNo = 1;
     log.reset();
     logReading();
     EXPECT_EQ(grid.reading(1)->instant, clock.now().toSecsSinceEpoch());

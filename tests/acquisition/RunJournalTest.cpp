@@ -53,36 +53,41 @@ using enum TempUnit;
 const QTimeZone plusOne(3600);
 const QByteArray bom = "\xEF\xBB\xBF";
 
-// A journal fed exactly as the acquisition feeds it: run announced after the
-// layout, each row written to the grid and then handed on.
+// A journal fed exactly as the acquisition feeds it: a run that ends is told
+// while its rows are still in the log, the new one announced after the layout,
+// each row written to the grid and then handed on with its device.
 class JournalRun : public ::testing::Test {
 protected:
     void TearDown() override
     {
         EXPECT_TRUE(dialogs.messages.isEmpty()) << "no modal box holds up acquisition";
     }
+    // Start-up's run, or a new one that ends the run before.
     void startRun(MeasureMode mode)
     {
+        const bool modeChanged = started;
+        if (started) journal.runEnding(state.sampleNo - 1);
         state.measureMode = modeNumber(mode);
         state.lastMode = modeNumber(mode);
-        state.sampleNo = 1;
-        journal.runEnding();
-        log.reset();
-        journal.runStarted();
+        if (started)
+            log.reset();
+        else
+            log.start();
+        started = true;
+        journal.runStarted({mode, clock.now(), modeChanged});
     }
     // The reading five seconds after the last one.
     void logReading(const Reading& reading)
     {
         clock.advance(5);
-        applyReading(state, reading);
-        journal.readingLogged(state.sampleNo, log.writeRow(reading));
-        log.advance();
+        logReadingNow(reading);
     }
     // The reading at the clock's time.
     void logReadingNow(const Reading& reading)
     {
         applyReading(state, reading);
-        journal.readingLogged(state.sampleNo, log.writeRow(reading));
+        const Reading logged = log.writeRow(clock.now());
+        journal.readingLogged({state.sampleNo, logged, device});
         log.advance();
     }
     // Reading n mV, five seconds after the last one.
@@ -92,14 +97,11 @@ protected:
     FakeClock clock{QDateTime(QDate(2026, 12, 24), QTime(14, 5, 4), plusOne)};
     WindowState state;
     LogGrid grid;
-    ReadingLog log{state, grid, clock};
+    ReadingLog log{state, grid};
     RecordingDialogs dialogs;
-    RunJournal journal{grid, state, clock, dialogs};
+    RunJournal journal{grid, clock, dialogs};
     QString device = u"/dev/ttyUSB0"_qs;  // where the readings come from
-    void SetUp() override
-    {
-        journal.setDeviceSource([this] { return device; });
-    }
+    bool started = false;                 // start-up's run has been announced
 };
 
 struct RunCase {
@@ -165,10 +167,10 @@ TEST_F(JournalRun, RowWrittenJustBeforeNewYearKeepsItsOwnYearAndSecond)
     clock.set(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 990), plusOne));
     startRun(Mv);
     applyReading(state, {Mv, 12, Tenths, 0, Automatic, Fahrenheit});
-    const Reading logged = log.writeRow({Mv, 12, Tenths, 0, Automatic, Fahrenheit});
+    const Reading logged = log.writeRow(clock.now());
     // The clock turns over between the row's cells and the journal.
     clock.set(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0, 2), plusOne));
-    journal.readingLogged(state.sampleNo, logged);
+    journal.readingLogged({state.sampleNo, logged, device});
 
     ASSERT_EQ(home.journals().size(), 1);
     EXPECT_TRUE(readAll(home.journals().front())

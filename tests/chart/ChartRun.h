@@ -1,27 +1,25 @@
 #pragma once
-// A chart with its log and a fake clock, set up as start-up leaves them, on a
-// given surface; readings are logged and plotted as the tick does it. ChartRunTest
-// checks it against the real window, so it cannot drift from the program.
+// A chart on a given surface, following a logger started up with a fake clock
+// and no meter (every COMn leads nowhere); readings are logged as a sampling
+// moment logs them, without a port. ChartRunTest checks it against the real
+// window.
 
-#include "acquisition/LogGrid.h"
-#include "acquisition/ReadingLog.h"
-#include "base/WindowState.h"
+#include "acquisition/Logger.h"
 #include "chart/ChartMapping.h"
 #include "chart/TrendChart.h"
-#include "meter/Frame.h"
+#include "meter/Reading.h"
+#include "support/ComDevices.h"
 #include "support/FakeClock.h"
+#include "support/RecordingDialogs.h"
 
 class ChartRun {
 public:
     ChartRun(ChartSurface& surface, const QDateTime& start);
 
-    // Start-up's chart steps: the clock's time is the chart's origin.
-    void load();
-    // The reading's row as the tick writes it (a change of mode resets the run first), then plotted.
+    // The reading as a sampling moment logs it (a change of mode begins a new run first).
     void logPh(int hundredths, int tenthsCelsius, Compensation compensation = Compensation::Automatic,
                TempUnit unit = TempUnit::Celsius);
     void logMv(int mv);
-    // Any decoded reading, logged as the tick logs it.
     void logReading(const Reading& reading);
     // A tick's span check, the clock moved on first.
     void tickAt(const QDateTime& at);
@@ -32,12 +30,11 @@ public:
         return chartmap::timeX(secondsFromStart, 0, timeScale);
     }
 
-    WindowState state;
-    LogGrid grid;
+    ComDevices devices;
     FakeClock clock;
-    ReadingLog log{state, grid, clock};
+    RecordingDialogs dialogs;
+    Logger logger{clock, dialogs};
+    WindowState& state = logger.state();
+    LogGrid& grid = logger.grid();
     TrendChart chart;
-
-private:
-    void logRow();
 };

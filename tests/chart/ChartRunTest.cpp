@@ -5,11 +5,11 @@
 // the chart's tests passing on a sequence the program no longer runs.
 
 #include "ChartRun.h"
+#include "acquisition/Acquisition.h"
 #include "chart/ChartView.h"
 #include "meter/MeasureMode.h"
 #include "support/MeterWindow.h"
 #include "support/QtPrinters.h"
-#include "support/StateReading.h"
 
 #include <QLabel>
 
@@ -75,11 +75,11 @@ TEST(ChartRun, StartsLogsAndPlotsAsTheWindowDoes)
     ChartRun run(view, start);
 
     // Start-up alone: the whole state.
-    const WindowState& w = window.form.state;
+    const WindowState& w = window.ui.state;
     expectSameRun(w, run.state);
     EXPECT_EQ(run.state.tickCount, w.tickCount);
-    expectSameLog(window.form.grid, run.grid);
-    expectSameChart(*window.form.Picture1, view);
+    expectSameLog(window.ui.grid, run.grid);
+    expectSameChart(*window.ui.Picture1, view);
     EXPECT_EQ(run.chart.runStart(), start);
 
     // The window ticks every second and samples every fifth; ChartRun's span
@@ -134,8 +134,8 @@ TEST(ChartRun, StartsLogsAndPlotsAsTheWindowDoes)
             ASSERT_EQ(w.sampleNo, newRun ? 2 : before.sampleNo + 1) << "the window logged the reading";
         }
         expectSameRun(w, run.state);
-        expectSameLog(window.form.grid, run.grid);
-        expectSameChart(*window.form.Picture1, view);
+        expectSameLog(window.ui.grid, run.grid);
+        expectSameChart(*window.ui.Picture1, view);
         widestScale = std::max(widestScale, w.timeScale);
     }
     EXPECT_EQ(widestScale, 4);  // the span did double, twice in the mV run

@@ -31,8 +31,7 @@ protected:
                                           std::int32_t timeScale)
     {
         state.timeScale = timeScale;
-        scale.setStart(start);
-        scale.Draw_Scale(QString::fromUtf16(text));
+        scale.Draw_Scale(start, QString::fromUtf16(text));
         std::array<QString, 7> texts;
         for (int i = 0; i < 7; ++i) texts[i] = surface.text(ChartElement::lblSX, i);
         return texts;

@@ -16,6 +16,7 @@
 #include "support/BerlinTime.h"
 #include "support/ComDevices.h"
 #include "support/FakeClock.h"
+#include "support/Form1Probe.h"
 #include "support/Pty.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingDialogs.h"
@@ -39,15 +40,21 @@ protected:
         ports.set(1, meter.slavePath());
         startedAt = at;
         clock.set(at);
+        ui.reset();
         form = std::make_unique<Form1>(clock, dialogs, viewer);
-        form->Timer1.stop();  // the test is the timer
+        ui = std::make_unique<Form1Probe>(*form);
+        ui->Timer1.stop();  // the test is the timer
         form->Form_Load();
-        ASSERT_TRUE(form->MSComm1.isOpen());
-        form->txtSqt[2]->setText(u"1"_qs);
-        QTest::keyClick(form->txtSqt[2], Qt::Key_Return);
-        ASSERT_EQ(form->state.intervalSeconds, 1);
+        ASSERT_TRUE(ui->MSComm1.isOpen());
+        ui->txtSqt[2]->setText(u"1"_qs);
+        QTest::keyClick(ui->txtSqt[2], Qt::Key_Return);
+        ASSERT_EQ(ui->state.intervalSeconds, 1);
     }
-    void TearDown() override { form.reset(); }
+    void TearDown() override
+    {
+        ui.reset();  // the probe never outlives its window
+        form.reset();
+    }
 
     // `ticks` steps of the clock, each with a reading; clockStep(i) is how far
     // the system clock is set on before step i beyond the step itself.
@@ -55,20 +62,20 @@ protected:
     {
         std::int64_t lastInstant = 0;
         double lastX = 0;
-        std::int32_t lastScale = form->state.timeScale;
+        std::int32_t lastScale = ui->state.timeScale;
         for (int i = 1; i <= ticks; ++i) {
             const double degrees = 25 + 5 * std::sin(i / 500.0);
             ASSERT_TRUE(
                 meter.write(*encodeFrame(MeterValues{.ph = 7 + std::sin(i / 300.0), .tempC = degrees})));
             clock.advance(stepSeconds + clockStep(i));
-            const std::int64_t rowsBefore = form->state.sampleNo;
+            const std::int64_t rowsBefore = ui->state.sampleNo;
             form->Timer1_Timer();
-            ASSERT_EQ(form->state.sampleNo, rowsBefore + 1) << "no row logged at step " << i;
+            ASSERT_EQ(ui->state.sampleNo, rowsBefore + 1) << "no row logged at step " << i;
 
-            const auto record = form->grid.reading(form->state.sampleNo - 1);
+            const auto record = ui->grid.reading(ui->state.sampleNo - 1);
             ASSERT_TRUE(record.has_value());
             ASSERT_GE(record->instant, lastInstant) << "the time line ran back at step " << i;
-            const std::int32_t scale = form->state.timeScale;
+            const std::int32_t scale = ui->state.timeScale;
             const double elapsed = static_cast<double>(record->instant - startedAt.toSecsSinceEpoch());
             const double x = chartmap::timeX(elapsed, 0, scale);
             if (scale == lastScale) {
@@ -95,9 +102,9 @@ protected:
     // and local time at its tick, reading forward, whole inside its box.
     void checkLabels()
     {
-        const std::int32_t scale = form->state.timeScale;
+        const std::int32_t scale = ui->state.timeScale;
         const bool days = chartmap::spanSeconds * scale > 86400;
-        const auto text = [&](int i) { return form->Picture1->label(ChartElement::lblSX, i)->text(); };
+        const auto text = [&](int i) { return ui->Picture1->label(ChartElement::lblSX, i)->text(); };
         EXPECT_EQ(text(0), startedAt.toString(u"H:mm:ss"_qs));
         std::int64_t before = -1;
         std::int64_t dayOfReader = 0;  // the day a reader counts to from the labels
@@ -128,20 +135,20 @@ protected:
             }
             EXPECT_GT(read, before) << "label " << i << " " << shown.toStdString() << " reads backwards";
             before = read;
-            const QLabel* label = form->Picture1->label(ChartElement::lblSX, i);
+            const QLabel* label = ui->Picture1->label(ChartElement::lblSX, i);
             EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width()) << shown.toStdString();
-            EXPECT_TRUE(form->Picture1->rect().contains(label->geometry())) << shown.toStdString();
+            EXPECT_TRUE(ui->Picture1->rect().contains(label->geometry())) << shown.toStdString();
         }
     }
 
     // One red trace without a gap from the left axis to the newest reading.
     void expectAnUnbrokenTrace()
     {
-        const auto record = form->grid.reading(form->state.sampleNo - 1);
+        const auto record = ui->grid.reading(ui->state.sampleNo - 1);
         const double elapsed = static_cast<double>(record->instant - startedAt.toSecsSinceEpoch());
-        const QImage image = form->Picture1->grab().toImage();
+        const QImage image = ui->Picture1->grab().toImage();
         const int lastColumn =
-            static_cast<int>(std::lround(chartmap::timeX(elapsed, 0, form->state.timeScale) / 15.0));
+            static_cast<int>(std::lround(chartmap::timeX(elapsed, 0, ui->state.timeScale) / 15.0));
         const auto redIn = [&](int x) {
             for (int y = 0; y < image.height(); ++y)
                 if (image.pixelColor(x, y) == QColor(255, 0, 0)) return true;
@@ -158,6 +165,7 @@ protected:
     RecordingDialogs dialogs;
     RecordingViewer viewer;
     std::unique_ptr<Form1> form;
+    std::unique_ptr<Form1Probe> ui;
     QDateTime startedAt;
     int doublings = 0;
 };
@@ -170,12 +178,12 @@ TEST_F(LongRun, TenDaysAcrossTheEndOfSummerTimeWithClockSteps)
     const int aheadADay = 23'000;
     run(ticks, [&](int i) { return i == backAnHour ? -3600 : i == aheadADay ? 86400 : 0; });
     EXPECT_EQ(doublings, 15);  // 30 x 2^15 s is 11.4 days: the ten days and the day skipped
-    EXPECT_EQ(form->state.timeScale, 1 << 15);
-    EXPECT_EQ(form->state.sampleNo - 1, ticks);
+    EXPECT_EQ(ui->state.timeScale, 1 << 15);
+    EXPECT_EQ(ui->state.sampleNo - 1, ticks);
     // The log keeps the local wall-clock time, steps and all.
-    const std::int64_t last = form->state.sampleNo - 1;
-    EXPECT_EQ(form->grid.text(last, 1), clock.now().toString(u"MM-dd"_qs));
-    EXPECT_EQ(form->grid.text(last, 2), clock.now().toString(u"HH:mm:ss"_qs));
+    const std::int64_t last = ui->state.sampleNo - 1;
+    EXPECT_EQ(ui->grid.text(last, 1), clock.now().toString(u"MM-dd"_qs));
+    EXPECT_EQ(ui->grid.text(last, 2), clock.now().toString(u"HH:mm:ss"_qs));
     EXPECT_EQ(clock.now().offsetFromUtc(), 3600) << "the run ends in winter time";
     EXPECT_TRUE(dialogs.messages.isEmpty());
     expectAnUnbrokenTrace();
@@ -185,8 +193,8 @@ TEST_F(LongRun, ADayAcrossTheStartOfSummerTime)
 {
     start(QDateTime(QDate(2026, 3, 29), QTime(0, 0, 0)));
     run(86400 / stepSeconds, [](int) { return 0; });
-    EXPECT_EQ(form->state.timeScale, 4096);  // 30 x 2048 s is 17 h: the day outgrew it once more
-    EXPECT_EQ(form->grid.text(form->state.sampleNo - 1, 2), u"01:00:00") << "a day later, summer time";
+    EXPECT_EQ(ui->state.timeScale, 4096);  // 30 x 2048 s is 17 h: the day outgrew it once more
+    EXPECT_EQ(ui->grid.text(ui->state.sampleNo - 1, 2), u"01:00:00") << "a day later, summer time";
     expectAnUnbrokenTrace();
 }
 

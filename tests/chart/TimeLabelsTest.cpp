@@ -83,8 +83,7 @@ TEST_F(LabelsOnTheWidget, FitTheirBoxesAtEverySpan)
          {utcAt(10, 25, 0, 50), utcAt(3, 29, 0, 50), utcAt(10, 20, 10, 0), utcAt(12, 31, 22, 59)}) {
         for (int k = 0; k <= 30; ++k) {
             state.timeScale = std::int32_t{1} << k;
-            scale.setStart(start);
-            scale.Draw_Scale(start.toString(u"HH:mm:ss"_qs));
+            scale.Draw_Scale(start, start.toString(u"HH:mm:ss"_qs));
             int rightOfBefore = -1;
             for (int i = 0; i < 7; ++i) {
                 const QLabel* l = view.label(ChartElement::lblSX, i);

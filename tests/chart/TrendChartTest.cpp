@@ -3,6 +3,7 @@
 #include "chart/TraceThinner.h"
 #include "support/QtPrinters.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -64,6 +65,22 @@ protected:
     FakeClock& clock = run.clock;
     TrendChart& chart = run.chart;
 };
+
+// Start-up labels the chart from the load time's clock text, which has
+// two-digit hours; the labels after it are made as every later label is.
+TEST(ChartStartUp, LabelsTheLoadTimeWithTwoDigitHours)
+{
+    RecordingSurface surface;
+    const QDateTime start(QDate(2026, 3, 7), QTime(9, 5, 0));
+    ChartRun run(surface, start);
+    EXPECT_EQ(run.state.startSeconds, 9 * 3600 + 5 * 60);
+    EXPECT_EQ(run.state.timeScale, 1);
+    EXPECT_EQ(run.chart.runStart(), start);
+    const std::array<const char16_t*, 7> labels{u"09:05:00", u"9:05:05", u"9:05:10", u"9:05:15",
+                                                u"9:05:20",  u"9:05:25", u"9:05:30"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(surface.text(ChartElement::lblSX, i), QString::fromUtf16(labels[i])) << "label " << i;
+}
 
 TEST_F(Chart, FirstReadingDrawsNothingTheSecondTheLeadInsAndASegment)
 {

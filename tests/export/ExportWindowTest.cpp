@@ -7,6 +7,7 @@
 #include "shell/Form1.h"
 #include "support/ComDevices.h"
 #include "support/FakeClock.h"
+#include "support/Form1Probe.h"
 #include "support/Pty.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingDialogs.h"
@@ -47,24 +48,29 @@ protected:
         home.makeDocuments();
         devices.set(1, meter.slavePath());
         form = std::make_unique<Form1>(clock, dialogs, viewer);
+        ui = std::make_unique<Form1Probe>(*form);
         form->Form_Load();
-        form->state.intervalSeconds = 1;  // every tick is a sampling moment
-        dialogs.whileOpen = [this] { timerRanDuringDialog = form->Timer1.isActive(); };
-        dialogs.onMessage = [this] { timerRanDuringMessage = form->Timer1.isActive(); };
+        ui->state.intervalSeconds = 1;  // every tick is a sampling moment
+        dialogs.whileOpen = [this] { timerRanDuringDialog = ui->Timer1.isActive(); };
+        dialogs.onMessage = [this] { timerRanDuringMessage = ui->Timer1.isActive(); };
     }
-    void TearDown() override { form.reset(); }
+    void TearDown() override
+    {
+        ui.reset();  // the probe never outlives its window
+        form.reset();
+    }
 
     // The meter sends one frame; ticks run until it is logged (or 5 s pass).
     bool logFrame(QByteArrayView frame)
     {
-        const std::int64_t before = form->state.sampleNo;
+        const std::int64_t before = ui->state.sampleNo;
         if (!meter.write(frame)) return false;
         const QDeadlineTimer deadline(5000);
-        while (form->state.sampleNo == before && !deadline.hasExpired()) {
+        while (ui->state.sampleNo == before && !deadline.hasExpired()) {
             QTest::qWait(10);
             form->Timer1_Timer();
         }
-        return form->state.sampleNo != before;
+        return ui->state.sampleNo != before;
     }
 
     QString inDocuments(const QString& name) const { return QDir(home.documents()).filePath(name); }
@@ -75,6 +81,7 @@ protected:
     RecordingDialogs dialogs;
     RecordingViewer viewer;
     std::unique_ptr<Form1> form;
+    std::unique_ptr<Form1Probe> ui;
     std::optional<bool> timerRanDuringDialog;
     std::optional<bool> timerRanDuringMessage;
 };
@@ -95,31 +102,31 @@ TEST_P(ExportButton, SavesTheLogAsItStandsWhenThePathIsConfirmed)
 {
     const RunCase& c = GetParam();
     for (const QByteArray& frame : c.frames) ASSERT_TRUE(logFrame(frame)) << frame.constData();
-    const std::int64_t beforeDialog = form->state.sampleNo;
+    const std::int64_t beforeDialog = ui->state.sampleNo;
     const QString target = inDocuments(u"run.xlsx"_qs);
     dialogs.answer = target;
     QStringList logBefore;  // as the operator confirms the path
     dialogs.whileOpen = [&] {
-        timerRanDuringDialog = form->Timer1.isActive();
+        timerRanDuringDialog = ui->Timer1.isActive();
         for (int i = 0; i < 2; ++i) ASSERT_TRUE(logFrame(c.frames.back()));
-        logBefore = gridRows(form->grid, form->state.sampleNo);
+        logBefore = gridRows(ui->grid, ui->state.sampleNo);
     };
-    form->Command1->click();
+    ui->Command1->click();
 
     ASSERT_EQ(dialogs.saves.size(), 1u);
     EXPECT_EQ(dialogs.saves[0].presetPath, inDocuments(u"01010905.xlsx"_qs));
     EXPECT_EQ(timerRanDuringDialog, true);
-    EXPECT_TRUE(form->Timer1.isActive());
+    EXPECT_TRUE(ui->Timer1.isActive());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
     EXPECT_EQ(viewer.shown, QStringList{target});
-    const std::int64_t sampleNo = form->state.sampleNo;
+    const std::int64_t sampleNo = ui->state.sampleNo;
     EXPECT_EQ(sampleNo, beforeDialog + 2) << "the rows logged while the dialog waited";
-    EXPECT_EQ(gridRows(form->grid, sampleNo), logBefore) << "the export only reads the log";
+    EXPECT_EQ(gridRows(ui->grid, sampleNo), logBefore) << "the export only reads the log";
 
     const XlsxReadBack book(target);
     ASSERT_EQ(book.error(), u""_qs);
     ASSERT_EQ(book.sheetCount(), 1);
-    EXPECT_EQ(form->grid.columns(), c.cols);
+    EXPECT_EQ(ui->grid.columns(), c.cols);
     EXPECT_EQ(book.colCount(0), c.cols);
     EXPECT_EQ(book.rowCount(0), sampleNo);  // the blank row sampleNo holds nothing
     QStringList sheet;
@@ -139,12 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExportWindow, WithNothingLoggedTheButtonDoesNothing)
 {
-    ASSERT_EQ(form->state.sampleNo, 1);
-    form->Command1->click();
+    ASSERT_EQ(ui->state.sampleNo, 1);
+    ui->Command1->click();
 
     EXPECT_TRUE(dialogs.saves.empty());
     EXPECT_FALSE(timerRanDuringDialog.has_value());
-    EXPECT_TRUE(form->Timer1.isActive());
+    EXPECT_TRUE(ui->Timer1.isActive());
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_TRUE(viewer.shown.isEmpty());
 }
@@ -162,11 +169,11 @@ TEST_P(ExportEnd, AcquisitionResumesWhenNothingIsSaved)
     ASSERT_TRUE(logFrame("<6A8C08FA>"));
     const EndCase& c = GetParam();
     if (c.answer) dialogs.answer = inDocuments(QString::fromUtf16(c.answer));
-    form->Command1->click();
+    ui->Command1->click();
 
     ASSERT_EQ(dialogs.saves.size(), 1u);
     EXPECT_EQ(timerRanDuringDialog, true) << "readings go on while the dialog waits";
-    EXPECT_TRUE(form->Timer1.isActive());
+    EXPECT_TRUE(ui->Timer1.isActive());
     if (c.message) {
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.messages[0].contains(QString::fromUtf8(c.message)))

@@ -1,19 +1,16 @@
 #include "LoggedRun.h"
 
-#include "support/StateReading.h"
-
 LoggedRun::LoggedRun(MeasureMode mode)
 {
     state.measureMode = modeNumber(mode);
     state.lastMode = modeNumber(mode);
-    state.sampleNo = 1;
-    log.layOut();
+    log.start();
 }
 
 void LoggedRun::logReading(const std::function<void(WindowState&)>& set)
 {
     set(state);
-    log.writeRow(stateReading(state));
+    log.writeRow(clock.now());
     log.advance();
     clock.advance(5);
 }

@@ -25,5 +25,5 @@ public:
     WindowState state;
     LogGrid grid;
     FakeClock clock{QDateTime(QDate(2026, 1, 1), QTime(9, 5, 0))};
-    ReadingLog log{state, grid, clock};
+    ReadingLog log{state, grid};
 };

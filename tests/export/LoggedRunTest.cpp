@@ -39,8 +39,8 @@ TEST_P(LoggedRunAgainstTheWindow, LogsTheSameRows)
     run.logReadings(readings);
 
     const LogGrid& got = run.grid;
-    const LogGrid& want = window.form.grid;
-    EXPECT_EQ(run.state.sampleNo, window.form.state.sampleNo);
+    const LogGrid& want = window.ui.grid;
+    EXPECT_EQ(run.state.sampleNo, window.ui.state.sampleNo);
     EXPECT_EQ(run.state.sampleNo, readings + 1);
     ASSERT_EQ(got.rows(), want.rows());
     ASSERT_EQ(got.columns(), want.columns());

@@ -69,11 +69,18 @@ protected:
 
     QString inDocuments(const QString& name) const { return QDir(home.documents()).filePath(name); }
 
-    // The failure message, if any.
+    // The failure message, if any; the export tells its outcome once, when the dialog has answered.
     std::optional<QString> exportRun(const LoggedRun& run, std::int64_t rowsPerSheet = LogWorkbook::sheetRows)
     {
         SpreadsheetExport exporter(run.state, run.grid, run.clock, dialogs, viewer, rowsPerSheet);
-        return exporter.run();
+        int told = 0;
+        std::optional<QString> failure;
+        exporter.run([&](const std::optional<QString>& outcome) {
+            ++told;
+            failure = outcome;
+        });
+        EXPECT_EQ(told, 1);
+        return failure;
     }
 
     ScopedHome home;
@@ -208,7 +215,12 @@ TEST_F(ExportTest, PresetFieldsComeFromOneClockReadingAtMidnight)
     FakeClock clock(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
     clock.stepEachReading(1);
     SpreadsheetExport exporter(run.state, run.grid, clock, dialogs, viewer);
-    exporter.run();
+    bool told = false;
+    exporter.run([&told](const std::optional<QString>& failure) {
+        told = true;
+        EXPECT_EQ(failure, std::nullopt) << "the operator cancels";
+    });
+    EXPECT_TRUE(told);
 
     ASSERT_EQ(dialogs.saves.size(), 1u);
     // A second reading for the time would give 12310000 or 01012359.

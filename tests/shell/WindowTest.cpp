@@ -9,6 +9,7 @@
 #include "shell/QtDialogs.h"
 #include "support/ComDevices.h"
 #include "support/FakeClock.h"
+#include "support/Form1Probe.h"
 #include "support/Pty.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingDialogs.h"
@@ -87,11 +88,13 @@ protected:
     }
     void start(const std::function<void(Form1&)>& beforeLoad = {})
     {
+        ui.reset();  // the probe never outlives its window
         form = std::make_unique<Form1>(clock, dialogs, viewer);
+        ui = std::make_unique<Form1Probe>(*form);
         if (beforeLoad) beforeLoad(*form);
         form->Form_Load();
         // The test drives the ticks itself; the timer stays on but never fires.
-        form->Timer1.setInterval(24 * 3600 * 1000);
+        ui->Timer1.setInterval(24 * 3600 * 1000);
     }
     // One second passes and the timer ticks.
     void tick(int n = 1)
@@ -111,17 +114,17 @@ protected:
     QStringList row(int r) const
     {
         QStringList cells;
-        for (int c = 0; c < form->grid.columns(); ++c) cells.append(form->grid.text(r, c));
+        for (int c = 0; c < ui->grid.columns(); ++c) cells.append(ui->grid.text(r, c));
         return cells;
     }
     void pressEnterIn(int box, const QString& h, const QString& m, const QString& s)
     {
         const QString texts[] = {h, m, s};
         for (int i = 0; i < 3; ++i) {
-            form->txtSqt[i]->selectAll();
-            QTest::keyClicks(form->txtSqt[i], texts[i]);
+            ui->txtSqt[i]->selectAll();
+            QTest::keyClicks(ui->txtSqt[i], texts[i]);
         }
-        QTest::keyClick(form->txtSqt[box], Qt::Key_Return);
+        QTest::keyClick(ui->txtSqt[box], Qt::Key_Return);
     }
 
     ComDevices devices;
@@ -131,6 +134,7 @@ protected:
     RecordingDialogs dialogs;
     RecordingViewer viewer;
     std::unique_ptr<Form1> form;
+    std::unique_ptr<Form1Probe> ui;
     int sampling = 1;  // the sampling moment to come, counted from start
 };
 
@@ -151,27 +155,27 @@ TEST_F(Window, LooksAsDesigned)
         double points;
     };
     const Control controls[] = {
-        {form->Picture1, {16, 8, 867, 619}, 9},      {form->MSFlexGrid1, {16, 632, 513, 201}, 10.5},
-        {form->Frame2, {584, 656, 161, 49}, 9},      {form->txtSqt[0], {8, 16, 33, 25}, 14.25},
-        {form->Label1, {40, 16, 12, 21}, 15.75},     {form->txtSqt[1], {56, 16, 41, 25}, 14.25},
-        {form->Label2, {96, 16, 12, 21}, 15.75},     {form->txtSqt[2], {112, 16, 41, 25}, 14.25},
-        {form->Combo1, {768, 672, 97, 32}, 15.75},   {form->Command1, {584, 752, 129, 41}, 15.75},
-        {form->cmdExit, {720, 752, 129, 41}, 15.75},
+        {ui->Picture1, {16, 8, 867, 619}, 9},      {ui->MSFlexGrid1, {16, 632, 513, 201}, 10.5},
+        {ui->Frame2, {584, 656, 161, 49}, 9},      {ui->txtSqt[0], {8, 16, 33, 25}, 14.25},
+        {ui->Label1, {40, 16, 12, 21}, 15.75},     {ui->txtSqt[1], {56, 16, 41, 25}, 14.25},
+        {ui->Label2, {96, 16, 12, 21}, 15.75},     {ui->txtSqt[2], {112, 16, 41, 25}, 14.25},
+        {ui->Combo1, {768, 672, 97, 32}, 15.75},   {ui->Command1, {584, 752, 129, 41}, 15.75},
+        {ui->cmdExit, {720, 752, 129, 41}, 15.75},
     };
     for (const Control& c : controls) {
         EXPECT_EQ(c.widget->geometry(), c.pixels) << c.widget->objectName().toStdString();
         EXPECT_DOUBLE_EQ(c.widget->font().pointSizeF(), c.points) << c.widget->objectName().toStdString();
     }
-    EXPECT_TRUE(form->Label1->font().bold());
-    EXPECT_EQ(form->Frame2->title(), u"Set Timer");
-    EXPECT_EQ(form->Command1->text(), u"Export");
-    EXPECT_EQ(form->cmdExit->text(), u"Exit");
-    EXPECT_EQ(form->txtSqt[0]->text(), u"0");
-    EXPECT_EQ(form->txtSqt[1]->text(), u"0");
-    EXPECT_EQ(form->txtSqt[2]->text(), u"5");
-    EXPECT_EQ(form->Combo1->currentText(), u"COM1");
-    ASSERT_EQ(form->Combo1->count(), 9);
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(form->Combo1->itemText(i), u"COM"_qs + QString::number(i + 1));
+    EXPECT_TRUE(ui->Label1->font().bold());
+    EXPECT_EQ(ui->Frame2->title(), u"Set Timer");
+    EXPECT_EQ(ui->Command1->text(), u"Export");
+    EXPECT_EQ(ui->cmdExit->text(), u"Exit");
+    EXPECT_EQ(ui->txtSqt[0]->text(), u"0");
+    EXPECT_EQ(ui->txtSqt[1]->text(), u"0");
+    EXPECT_EQ(ui->txtSqt[2]->text(), u"5");
+    EXPECT_EQ(ui->Combo1->currentText(), u"COM1");
+    ASSERT_EQ(ui->Combo1->count(), 9);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(ui->Combo1->itemText(i), u"COM"_qs + QString::number(i + 1));
 }
 
 TEST_F(Window, FocusMovesInTabOrder)
@@ -179,14 +183,14 @@ TEST_F(Window, FocusMovesInTabOrder)
     start();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->MSFlexGrid1->setFocus();
-    const QWidget* expected[] = {form->txtSqt[0], form->txtSqt[1], form->txtSqt[2],  form->cmdExit,
-                                 form->Combo1,    form->Command1,  form->MSFlexGrid1};
+    ui->MSFlexGrid1->setFocus();
+    const QWidget* expected[] = {ui->txtSqt[0], ui->txtSqt[1], ui->txtSqt[2],  ui->cmdExit,
+                                 ui->Combo1,    ui->Command1,  ui->MSFlexGrid1};
     for (const QWidget* w : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* focus = QApplication::focusWidget();
         // The port list's edit field holds the focus for the box.
-        while (focus && focus->parentWidget() && focus->parentWidget() == form->Combo1)
+        while (focus && focus->parentWidget() && focus->parentWidget() == ui->Combo1)
             focus = focus->parentWidget();
         EXPECT_EQ(focus, w) << (focus ? focus->objectName().toStdString() : "none");
     }
@@ -195,7 +199,7 @@ TEST_F(Window, FocusMovesInTabOrder)
 TEST_F(Window, StartsWithTheDefaultsAndComOneOpen)
 {
     start();
-    const WindowState& s = form->state;
+    const WindowState& s = ui->state;
     EXPECT_EQ(s.tickCount, 0);
     EXPECT_EQ(s.sampleNo, 1);
     EXPECT_EQ(s.timeScale, 1);
@@ -205,13 +209,13 @@ TEST_F(Window, StartsWithTheDefaultsAndComOneOpen)
     EXPECT_EQ(s.startSeconds, 12 * 3600);
     EXPECT_EQ(s.phValue, 0);
     EXPECT_EQ(s.tempValue, 0);
-    EXPECT_TRUE(form->MSComm1.isOpen());
-    EXPECT_EQ(form->MSComm1.portNumber(), 1);
-    EXPECT_TRUE(form->Timer1.isActive());
+    EXPECT_TRUE(ui->MSComm1.isOpen());
+    EXPECT_EQ(ui->MSComm1.portNumber(), 1);
+    EXPECT_TRUE(ui->Timer1.isActive());
     EXPECT_EQ(row(0), QStringList({u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs}));
     const int widths[] = {1000, 1500, 1600, 1600, 1600};
-    for (int c = 0; c < 5; ++c) EXPECT_EQ(form->grid.columnWidth(c), widths[c]);
-    EXPECT_EQ(form->grid.topRow(), 1);
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(ui->grid.columnWidth(c), widths[c]);
+    EXPECT_EQ(ui->grid.topRow(), 1);
 }
 
 // No meter at start: no modal box, but the window says so and names the device.
@@ -219,7 +223,7 @@ TEST_F(Window, StartWithoutComOneIsToldWithoutAModalBox)
 {
     setPort(1, u"/nonexistent/tty1"_qs);
     start();
-    EXPECT_FALSE(form->MSComm1.isOpen());
+    EXPECT_FALSE(ui->MSComm1.isOpen());
     EXPECT_TRUE(dialogs.messages.isEmpty());
     ASSERT_EQ(dialogs.portNotices.size(), 1);
     EXPECT_TRUE(dialogs.portNoticeShown);
@@ -231,12 +235,12 @@ TEST_F(Window, StartWithoutComOneIsToldWithoutAModalBox)
     EXPECT_TRUE(notice.contains(u"cable"_qs) && notice.contains(u"dialout"_qs) &&
                 notice.contains(u"another port"_qs))
         << notice.toStdString();
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, u"/nonexistent/tty1"_qs) + u", closed"_qs);
-    EXPECT_EQ(form->Combo1->currentText(), u"COM1");
-    EXPECT_EQ(form->grid.text(0, 4), u"Temp");
+    EXPECT_EQ(ui->Combo1->toolTip(), u"COM1: "_qs + device(1, u"/nonexistent/tty1"_qs) + u", closed"_qs);
+    EXPECT_EQ(ui->Combo1->currentText(), u"COM1");
+    EXPECT_EQ(ui->grid.text(0, 4), u"Temp");
     tick(12);  // sampling moments on a closed port find no frame
-    EXPECT_EQ(form->state.sampleNo, 1);
-    EXPECT_EQ(form->grid.text(1, 0), QString());
+    EXPECT_EQ(ui->state.sampleNo, 1);
+    EXPECT_EQ(ui->grid.text(1, 0), QString());
     EXPECT_EQ(dialogs.portNotices.size(), 1) << "the same trouble is not told again";
     EXPECT_TRUE(dialogs.portNoticeShown);
 }
@@ -246,12 +250,12 @@ TEST_F(Window, ReadingsFromThePortBecomeRowsOnTheFifthTick)
     start();
     ASSERT_TRUE(com1.write(ph700));
     tick(4);
-    EXPECT_EQ(form->grid.text(1, 0), QString());
-    EXPECT_EQ(form->state.tickCount, 4);
+    EXPECT_EQ(ui->grid.text(1, 0), QString());
+    EXPECT_EQ(ui->state.tickCount, 4);
     tick();
     EXPECT_EQ(row(1), QStringList({u"1"_qs, u"03-07"_qs, u"12:00:05"_qs, u"7.00 pH"_qs, u"25.0°C(ATC)"_qs}));
-    EXPECT_EQ(form->state.tickCount, 0);
-    EXPECT_EQ(form->state.sampleNo, 2);
+    EXPECT_EQ(ui->state.tickCount, 0);
+    EXPECT_EQ(ui->state.sampleNo, 2);
 
     // Several frames between two readings: the newest is logged.
     ASSERT_TRUE(com1.write(ph700));
@@ -265,30 +269,30 @@ TEST_F(Window, NoFrameStillRestartsTheCount)
     start();
     ASSERT_TRUE(com1.write("garbage without a start"));
     tick(5);
-    EXPECT_EQ(form->state.tickCount, 0);
-    EXPECT_EQ(form->state.sampleNo, 1);
+    EXPECT_EQ(ui->state.tickCount, 0);
+    EXPECT_EQ(ui->state.sampleNo, 1);
     ASSERT_TRUE(com1.write(ph700));
     tick(4);
-    EXPECT_EQ(form->state.sampleNo, 1) << "the next attempt is a full interval later";
+    EXPECT_EQ(ui->state.sampleNo, 1) << "the next attempt is a full interval later";
     tick();
-    EXPECT_EQ(form->state.sampleNo, 2);
+    EXPECT_EQ(ui->state.sampleNo, 2);
 }
 
 TEST_F(Window, AModeChangeStartsANewRun)
 {
     start();
     for (int i = 0; i < 15; ++i) reading(ph700, com1);
-    EXPECT_EQ(form->grid.rows(), 18);
+    EXPECT_EQ(ui->grid.rows(), 18);
     reading(mv150, com1);
-    EXPECT_EQ(form->grid.rows(), 18) << "the grid keeps the rows it grew to";
-    EXPECT_EQ(form->grid.columns(), 4);
+    EXPECT_EQ(ui->grid.rows(), 18) << "the grid keeps the rows it grew to";
+    EXPECT_EQ(ui->grid.columns(), 4);
     EXPECT_EQ(row(0), QStringList({u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs}));
     EXPECT_EQ(row(1), QStringList({u"1"_qs, u"03-07"_qs, u"12:01:20"_qs, u"-150 mV"_qs}));
     for (int r = 2; r < 18; ++r) EXPECT_EQ(row(r), QStringList({{}, {}, {}, {}})) << r;
-    EXPECT_EQ(form->state.sampleNo, 2);
-    EXPECT_EQ(form->state.lastMode, modeNumber(MeasureMode::Mv));
-    EXPECT_EQ(form->state.phValue, 700) << "a mV frame leaves the pH value";
-    EXPECT_EQ(form->grid.columnWidth(1), 2100);
+    EXPECT_EQ(ui->state.sampleNo, 2);
+    EXPECT_EQ(ui->state.lastMode, modeNumber(MeasureMode::Mv));
+    EXPECT_EQ(ui->state.phValue, 700) << "a mV frame leaves the pH value";
+    EXPECT_EQ(ui->grid.columnWidth(1), 2100);
 }
 
 TEST_F(Window, TheNewestRowsStayInView)
@@ -297,21 +301,21 @@ TEST_F(Window, TheNewestRowsStayInView)
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     for (int i = 0; i < 9; ++i) reading(ph700, com1);
-    EXPECT_EQ(form->grid.rows(), 12);
+    EXPECT_EQ(ui->grid.rows(), 12);
     reading(ph700, com1);
-    EXPECT_EQ(form->grid.rows(), 13);
-    EXPECT_EQ(form->grid.topRow(), 2);
+    EXPECT_EQ(ui->grid.rows(), 13);
+    EXPECT_EQ(ui->grid.topRow(), 2);
     for (int i = 0; i < 20; ++i) reading(ph700, com1);
-    EXPECT_EQ(form->grid.rows(), 33);
-    EXPECT_EQ(form->grid.topRow(), 22);
+    EXPECT_EQ(ui->grid.rows(), 33);
+    EXPECT_EQ(ui->grid.topRow(), 22);
     QApplication::processEvents();
     // TopRow is the first row shown (at the end of the rows Qt aligns the last
     // one with the bottom, so the top row may start a few pixels down).
-    const LogGridView& view = *form->MSFlexGrid1;
-    const QRect top = view.visualRect(form->grid.index(21, 0));
+    const LogGridView& view = *ui->MSFlexGrid1;
+    const QRect top = view.visualRect(ui->grid.index(21, 0));
     EXPECT_GE(top.top(), 0);
     EXPECT_LT(top.top(), top.height());
-    const QRect newest = view.visualRect(form->grid.index(29, 0));
+    const QRect newest = view.visualRect(ui->grid.index(29, 0));
     EXPECT_GE(newest.top(), 0);
     EXPECT_LE(newest.bottom(), view.viewport()->height()) << "the newest reading, row 30, is in view";
 }
@@ -338,13 +342,13 @@ TEST_F(Window, IntervalEntry)
     };
     for (const Case& c : cases) {
         pressEnterIn(c.box, QString::fromUtf16(c.h), QString::fromUtf16(c.m), QString::fromUtf16(c.s));
-        EXPECT_EQ(form->state.intervalSeconds, c.interval) << QString::fromUtf16(c.s).toStdString();
-        EXPECT_EQ(form->txtSqt[0]->text() + u':' + form->txtSqt[1]->text() + u':' + form->txtSqt[2]->text(),
+        EXPECT_EQ(ui->state.intervalSeconds, c.interval) << QString::fromUtf16(c.s).toStdString();
+        EXPECT_EQ(ui->txtSqt[0]->text() + u':' + ui->txtSqt[1]->text() + u':' + ui->txtSqt[2]->text(),
                   QString::fromUtf16(c.shown));
     }
     // Typing without Enter changes nothing.
-    form->txtSqt[2]->setText(u"20"_qs);
-    EXPECT_EQ(form->state.intervalSeconds, 1);
+    ui->txtSqt[2]->setText(u"20"_qs);
+    EXPECT_EQ(ui->state.intervalSeconds, 1);
 }
 
 // A run that begins after a negative entry starts its chart one second before
@@ -354,11 +358,11 @@ TEST_F(Window, ANegativeIntervalStartsTheNextRunInThePast)
     start();
     for (const char16_t* minutes : {u"-1", u"-1000000"}) {
         pressEnterIn(2, u"0"_qs, QString::fromUtf16(minutes), u"30"_qs);
-        ASSERT_TRUE(com1.write(form->state.lastMode == modeNumber(MeasureMode::Ph) ? mv150 : ph700));
+        ASSERT_TRUE(com1.write(ui->state.lastMode == modeNumber(MeasureMode::Ph) ? mv150 : ph700));
         tick();
         const std::int32_t now = QTime(12, 0, 0).secsTo(clock.now().time()) + 12 * 3600;
-        EXPECT_EQ(form->state.startSeconds, now - 1) << QString::fromUtf16(minutes).toStdString();
-        EXPECT_EQ(form->state.sampleNo, 2) << "the run's first row";
+        EXPECT_EQ(ui->state.startSeconds, now - 1) << QString::fromUtf16(minutes).toStdString();
+        EXPECT_EQ(ui->state.sampleNo, 2) << "the run's first row";
     }
 }
 
@@ -368,21 +372,21 @@ TEST_F(Window, AShorterIntervalTakesTheNextTick)
     ASSERT_TRUE(com1.write(ph700));
     tick(3);
     pressEnterIn(2, u"0"_qs, u"0"_qs, u"2"_qs);
-    EXPECT_EQ(form->state.tickCount, 3);
+    EXPECT_EQ(ui->state.tickCount, 3);
     tick();
-    EXPECT_EQ(form->state.sampleNo, 2);
+    EXPECT_EQ(ui->state.sampleNo, 2);
 }
 
 TEST_F(Window, ChoosingAPortMovesTheLink)
 {
     start();
     tick(3);
-    form->Combo1->setCurrentIndex(2);
-    Q_EMIT form->Combo1->activated(2);  // the operator picks COM3 from the list
+    ui->Combo1->setCurrentIndex(2);
+    Q_EMIT ui->Combo1->activated(2);  // the operator picks COM3 from the list
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(form->MSComm1.portNumber(), 3);
-    EXPECT_TRUE(form->MSComm1.isOpen());
-    EXPECT_TRUE(form->Timer1.isActive());
+    EXPECT_EQ(ui->MSComm1.portNumber(), 3);
+    EXPECT_TRUE(ui->MSComm1.isOpen());
+    EXPECT_TRUE(ui->Timer1.isActive());
     ASSERT_TRUE(com1.write(ph41));
     ASSERT_TRUE(com3.write(ph700));
     tick(2);  // the count goes on from 3
@@ -392,15 +396,15 @@ TEST_F(Window, ChoosingAPortMovesTheLink)
 TEST_F(Window, AMissingPortFallsBackToComOne)
 {
     start();
-    form->Combo1->setCurrentIndex(6);
-    Q_EMIT form->Combo1->activated(6);  // COM7 does not exist
+    ui->Combo1->setCurrentIndex(6);
+    Q_EMIT ui->Combo1->activated(6);  // COM7 does not exist
     ASSERT_EQ(dialogs.messages, QStringList(u"The commport number isn't valid,please select again!"_qs));
-    EXPECT_EQ(form->MSComm1.portNumber(), 1);
-    EXPECT_TRUE(form->MSComm1.isOpen());
-    EXPECT_EQ(form->Combo1->currentText(), u"COM1");
-    EXPECT_TRUE(form->Timer1.isActive());
+    EXPECT_EQ(ui->MSComm1.portNumber(), 1);
+    EXPECT_TRUE(ui->MSComm1.isOpen());
+    EXPECT_EQ(ui->Combo1->currentText(), u"COM1");
+    EXPECT_TRUE(ui->Timer1.isActive());
     reading(ph700, com1);
-    EXPECT_EQ(form->state.sampleNo, 2);
+    EXPECT_EQ(ui->state.sampleNo, 2);
 }
 
 #ifndef Q_OS_WIN  // a device name of the test's own, VARNEL_COM1 leading to it
@@ -409,11 +413,11 @@ TEST_F(Window, WhenComOneFailsTooItIsToldAndTriedEveryTick)
     const QString link = linkPath();
     setPort(1, link);
     start();
-    form->Combo1->setCurrentIndex(0);
-    Q_EMIT form->Combo1->activated(0);
+    ui->Combo1->setCurrentIndex(0);
+    Q_EMIT ui->Combo1->activated(0);
     EXPECT_EQ(dialogs.messages.size(), 1);
-    EXPECT_FALSE(form->MSComm1.isOpen());
-    EXPECT_TRUE(form->Timer1.isActive());
+    EXPECT_FALSE(ui->MSComm1.isOpen());
+    EXPECT_TRUE(ui->Timer1.isActive());
     EXPECT_TRUE(dialogs.portNoticeShown);
     tick(5);
     ASSERT_TRUE(QFile::link(com1.slavePath(), link));
@@ -430,11 +434,11 @@ TEST_F(Window, AWorkingPortChosenClosesTheNotice)
     setPort(1, u"/nonexistent/tty1"_qs);
     start();
     ASSERT_TRUE(dialogs.portNoticeShown);
-    form->Combo1->setCurrentIndex(2);
-    Q_EMIT form->Combo1->activated(2);
+    ui->Combo1->setCurrentIndex(2);
+    Q_EMIT ui->Combo1->activated(2);
     EXPECT_FALSE(dialogs.portNoticeShown);
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM3: "_qs + device(3, com3.slavePath()) + u", open"_qs);
-    EXPECT_EQ(form->Combo1->accessibleDescription(), form->Combo1->toolTip());
+    EXPECT_EQ(ui->Combo1->toolTip(), u"COM3: "_qs + device(3, com3.slavePath()) + u", open"_qs);
+    EXPECT_EQ(ui->Combo1->accessibleDescription(), ui->Combo1->toolTip());
 }
 
 TEST_F(Window, TypingAPortNameDoesNotMoveTheLink)
@@ -442,18 +446,18 @@ TEST_F(Window, TypingAPortNameDoesNotMoveTheLink)
     start();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->Combo1->setCurrentIndex(2);
-    Q_EMIT form->Combo1->activated(2);  // COM3 is in use
-    QLineEdit* edit = form->Combo1->lineEdit();
+    ui->Combo1->setCurrentIndex(2);
+    Q_EMIT ui->Combo1->activated(2);  // COM3 is in use
+    QLineEdit* edit = ui->Combo1->lineEdit();
     for (const QString& typed : {u"COM4"_qs, u"/dev/ttyUSB0"_qs}) {
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, typed);
         QTest::keyClick(edit, Qt::Key_Return);
-        form->txtSqt[0]->setFocus();  // and the focus leaves the box
+        ui->txtSqt[0]->setFocus();  // and the focus leaves the box
         QApplication::processEvents();
-        EXPECT_EQ(form->MSComm1.portNumber(), 3);
-        EXPECT_EQ(form->Combo1->currentText(), u"COM3") << "the port in use is shown again";
+        EXPECT_EQ(ui->MSComm1.portNumber(), 3);
+        EXPECT_EQ(ui->Combo1->currentText(), u"COM3") << "the port in use is shown again";
     }
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
@@ -465,41 +469,41 @@ TEST_F(Window, OnlyChoosingFromTheOpenedListMovesTheLink)
     start();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    const QPointF at = form->Combo1->rect().center();
+    const QPointF at = ui->Combo1->rect().center();
     for (const int notch : {-120, -120, 120, -120}) {
-        QWheelEvent wheel(at, form->Combo1->mapToGlobal(at), {}, {0, notch}, Qt::NoButton, Qt::NoModifier,
+        QWheelEvent wheel(at, ui->Combo1->mapToGlobal(at), {}, {0, notch}, Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QApplication::sendEvent(form->Combo1, &wheel);
+        QApplication::sendEvent(ui->Combo1, &wheel);
     }
-    EXPECT_EQ(form->Combo1->currentIndex(), 0);
-    EXPECT_EQ(form->MSComm1.portNumber(), 1);
+    EXPECT_EQ(ui->Combo1->currentIndex(), 0);
+    EXPECT_EQ(ui->MSComm1.portNumber(), 1);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << "one message per notch over absent ports";
 
-    form->Combo1->setFocus();
+    ui->Combo1->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    EXPECT_EQ(form->MSComm1.portNumber(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Combo1->view()->isVisible(); }));
-    QTest::keyClick(form->Combo1->view(), Qt::Key_Down);
-    QTest::keyClick(form->Combo1->view(), Qt::Key_Down);
-    QTest::keyClick(form->Combo1->view(), Qt::Key_Return);
-    EXPECT_EQ(form->MSComm1.portNumber(), 3);
-    EXPECT_TRUE(form->MSComm1.isOpen());
+    EXPECT_EQ(ui->MSComm1.portNumber(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->Combo1->view()->isVisible(); }));
+    QTest::keyClick(ui->Combo1->view(), Qt::Key_Down);
+    QTest::keyClick(ui->Combo1->view(), Qt::Key_Down);
+    QTest::keyClick(ui->Combo1->view(), Qt::Key_Return);
+    EXPECT_EQ(ui->MSComm1.portNumber(), 3);
+    EXPECT_TRUE(ui->MSComm1.isOpen());
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 TEST_F(Window, ThePortListNamesTheDeviceAndWhetherItIsOpen)
 {
     start();
-    EXPECT_EQ(form->Combo1->accessibleName(), u"Serial port");
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
-    EXPECT_EQ(form->Combo1->accessibleDescription(), form->Combo1->toolTip());
-    form->Combo1->setCurrentIndex(6);
-    Q_EMIT form->Combo1->activated(6);  // COM7 does not exist: back to COM1
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
+    EXPECT_EQ(ui->Combo1->accessibleName(), u"Serial port");
+    EXPECT_EQ(ui->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
+    EXPECT_EQ(ui->Combo1->accessibleDescription(), ui->Combo1->toolTip());
+    ui->Combo1->setCurrentIndex(6);
+    Q_EMIT ui->Combo1->activated(6);  // COM7 does not exist: back to COM1
+    EXPECT_EQ(ui->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
     com1.closeMaster();  // the line goes
     tick();
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", closed"_qs);
-    EXPECT_EQ(form->Combo1->accessibleDescription(), form->Combo1->toolTip());
+    EXPECT_EQ(ui->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", closed"_qs);
+    EXPECT_EQ(ui->Combo1->accessibleDescription(), ui->Combo1->toolTip());
 }
 
 #ifndef Q_OS_WIN  // a device name of the test's own; Windows: ComPort in tests/meter
@@ -513,7 +517,7 @@ TEST_F(Window, APulledCableIsToldOnceAndTheDeviceBackCountsItsQuietAfresh)
     setPort(1, link);
     start();
     reading(ph700, com1);
-    ASSERT_EQ(form->state.sampleNo, 2);
+    ASSERT_EQ(ui->state.sampleNo, 2);
     tick(30);
     ASSERT_EQ(dialogs.portNotices.size(), 1);
     EXPECT_TRUE(dialogs.portNotices[0].contains(u"nothing arrives"_qs))
@@ -530,12 +534,12 @@ TEST_F(Window, APulledCableIsToldOnceAndTheDeviceBackCountsItsQuietAfresh)
     EXPECT_TRUE(dialogs.portNotices[1].contains(u"COM1 ("_qs + link + u"): the device went away"_qs))
         << dialogs.portNotices[1].toStdString();
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(form->state.sampleNo, 2);
+    EXPECT_EQ(ui->state.sampleNo, 2);
 
     Pty replugged;  // and plugged in again, under the same name
     ASSERT_TRUE(QFile::link(replugged.slavePath(), link));
     tick();
-    ASSERT_TRUE(form->MSComm1.isOpen());
+    ASSERT_TRUE(ui->MSComm1.isOpen());
     EXPECT_FALSE(dialogs.portNoticeShown) << "readings can flow again";
     tick(28);
     EXPECT_FALSE(dialogs.portNoticeShown);
@@ -543,7 +547,7 @@ TEST_F(Window, APulledCableIsToldOnceAndTheDeviceBackCountsItsQuietAfresh)
     EXPECT_TRUE(dialogs.portNoticeShown) << "quiet for 30 s since it came back";
     reading(ph41, replugged);
     EXPECT_FALSE(dialogs.portNoticeShown);
-    EXPECT_EQ(form->state.sampleNo, 3);
+    EXPECT_EQ(ui->state.sampleNo, 3);
     EXPECT_EQ(row(2).value(3), u"4.1 pH");
 }
 
@@ -571,11 +575,11 @@ TEST_F(Window, ADeviceHeldAtStartIsReadOnceReleased)
     EXPECT_TRUE(dialogs.portNotices[1].contains(u"another program"_qs))
         << dialogs.portNotices[1].toStdString();
     EXPECT_TRUE(dialogs.portNoticeShown);
-    EXPECT_FALSE(form->MSComm1.isOpen());
+    EXPECT_FALSE(ui->MSComm1.isOpen());
 
     ::close(holder);
     tick();
-    EXPECT_TRUE(form->MSComm1.isOpen());
+    EXPECT_TRUE(ui->MSComm1.isOpen());
     EXPECT_FALSE(dialogs.portNoticeShown);
     reading(ph700, com1);
     EXPECT_EQ(row(1).value(3), u"7.00 pH");
@@ -590,18 +594,18 @@ TEST_F(Window, AnAdapterAppearingAfterStartBecomesComOne)
 {
     devices.unset(1);
     std::vector<SerialDevice> present;
-    start([&present](Form1& f) { f.MSComm1.setDeviceList([&present] { return present; }); });
-    EXPECT_FALSE(form->MSComm1.isOpen());
+    start([&present](Form1& f) { f.logger().port().setDeviceList([&present] { return present; }); });
+    EXPECT_FALSE(ui->MSComm1.isOpen());
     EXPECT_TRUE(dialogs.portNoticeShown);
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: no device, closed");
+    EXPECT_EQ(ui->Combo1->toolTip(), u"COM1: no device, closed");
     tick(3);
 
     present.push_back({com1.slavePath(), u"usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"_qs});
-    form->MSComm1.devicesChanged();  // as the system's watch reports it
+    ui->MSComm1.devicesChanged();  // as the system's watch reports it
     tick();
-    EXPECT_TRUE(form->MSComm1.isOpen());
+    EXPECT_TRUE(ui->MSComm1.isOpen());
     EXPECT_FALSE(dialogs.portNoticeShown);
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
+    EXPECT_EQ(ui->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
 }
 
 #endif
@@ -647,7 +651,7 @@ TEST_P(QuietPort, IsToldAfterItsLimitAndTheNoticeGoesWithTheNextFrame)
     const QString notice = dialogs.portNotices[0];
     EXPECT_TRUE(notice.contains(u"COM1 ("_qs + device(1, com1.slavePath()) + u')')) << notice.toStdString();
     EXPECT_TRUE(notice.contains(u"nothing arrives"_qs)) << notice.toStdString();
-    EXPECT_EQ(form->Combo1->toolTip(),
+    EXPECT_EQ(ui->Combo1->toolTip(),
               u"COM1: "_qs + device(1, com1.slavePath()) + u", open, nothing arrives"_qs);
     tick(3);
     EXPECT_EQ(dialogs.portNotices.size(), 1) << "told once";
@@ -655,7 +659,7 @@ TEST_P(QuietPort, IsToldAfterItsLimitAndTheNoticeGoesWithTheNextFrame)
     ASSERT_TRUE(com1.write(ph700));
     tick();
     EXPECT_FALSE(dialogs.portNoticeShown) << "a frame arrived";
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
+    EXPECT_EQ(ui->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, QuietPort,
@@ -676,18 +680,18 @@ TEST_F(Window, AnAdapterPluggedInLaterReplacesTheMachinesSilentPort)
     devices.unset(1);
     Pty machine;
     std::vector<SerialDevice> present{{machine.slavePath(), {}}};
-    start([&present](Form1& f) { f.MSComm1.setDeviceList([&present] { return present; }); });
-    ASSERT_TRUE(form->MSComm1.isOpen());
+    start([&present](Form1& f) { f.logger().port().setDeviceList([&present] { return present; }); });
+    ASSERT_TRUE(ui->MSComm1.isOpen());
     tick(30);
     ASSERT_TRUE(dialogs.portNoticeShown);
     EXPECT_TRUE(dialogs.portNotices.value(0).contains(machine.slavePath()))
         << dialogs.portNotices.value(0).toStdString();
 
     present.push_back({com1.slavePath(), u"usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"_qs});
-    form->MSComm1.devicesChanged();
+    ui->MSComm1.devicesChanged();
     tick();
     EXPECT_FALSE(dialogs.portNoticeShown);
-    EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
+    EXPECT_EQ(ui->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
     reading(ph700, com1);
     EXPECT_EQ(row(1).value(3), u"7.00 pH");
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -773,10 +777,10 @@ TEST_F(Window, DamagedFramesAreNoReadings)
         else
             expectRow("4.1 pH", "77.0°F(MTC)");
     }
-    ASSERT_EQ(form->state.sampleNo, expected.size() + 1);
+    ASSERT_EQ(ui->state.sampleNo, expected.size() + 1);
     for (int r = 0; r < expected.size(); ++r) EXPECT_EQ(row(r + 1), expected[r]) << "row " << r + 1;
-    EXPECT_EQ(form->state.lastMode, 0) << "no new run";
-    EXPECT_EQ(form->grid.columns(), 5);
+    EXPECT_EQ(ui->state.lastMode, 0) << "no new run";
+    EXPECT_EQ(ui->grid.columns(), 5);
 }
 
 // The real notice of the port: one box, its text following the trouble, gone
@@ -832,39 +836,45 @@ TEST_P(DialogWait, TheTickGoesOnWhileTheDialogIsUp)
     QtDialogs real;
     RecordingViewer viewer;
     Form1 form(clock, real, viewer);
+    Form1Probe ui(form);
     real.setParent(&form);
     form.Form_Load();
-    form.state.intervalSeconds = 1;
+    ui.state.intervalSeconds = 1;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QTimer meter;
     QObject::connect(&meter, &QTimer::timeout, [&com1] { com1.offer(ph700); });
     meter.start(5);
-    form.Timer1.setInterval(20);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.state.sampleNo > 2; }));
+    ui.Timer1.setInterval(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.state.sampleNo > 2; }));
 
     std::int64_t before = 0;
     std::int64_t atAnswer = 0;
     QString shown;
-    QTimer::singleShot(0, [&] { before = form.state.sampleNo; });
+    bool answered = false;
+    QTimer::singleShot(0, [&] { before = ui.state.sampleNo; });
     QTimer::singleShot(600, [&] {
-        atAnswer = form.state.sampleNo;
+        answered = true;
+        atAnswer = ui.state.sampleNo;
         QWidget* dialog = QApplication::activeModalWidget();
         if (!dialog) return;
         shown = dialog->windowTitle();
         QMetaObject::invokeMethod(dialog, "reject");  // Cancel, or the message's close box
     });
     if (GetParam() == Waiting::SaveDialog) {
-        form.Command1->click();
+        ui.Command1->click();  // the dialog opens and the click returns: the window's loop runs on
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }));
         EXPECT_EQ(shown, u"Export Data");
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }))
+            << "the dialog is gone once answered";
     } else {
-        form.Combo1->setCurrentIndex(6);
-        Q_EMIT form.Combo1->activated(6);  // COM7 leads nowhere
+        ui.Combo1->setCurrentIndex(6);
+        Q_EMIT ui.Combo1->activated(6);  // COM7 leads nowhere
         EXPECT_EQ(shown, u"Varnel");
-        EXPECT_EQ(form.MSComm1.portNumber(), 1) << "back on COM1 before the message";
+        EXPECT_EQ(ui.MSComm1.portNumber(), 1) << "back on COM1 before the message";
     }
     EXPECT_GE(atAnswer - before, 10) << "rows logged while the dialog was up";
-    EXPECT_TRUE(form.Timer1.isActive());
+    EXPECT_TRUE(ui.Timer1.isActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogWait, ::testing::Values(Waiting::SaveDialog, Waiting::PortMessage),
@@ -878,8 +888,9 @@ TEST_F(Window, ExitClosesTheWindowAndReleasesThePort)
     start();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    QTest::mouseClick(form->cmdExit, Qt::LeftButton);
+    QTest::mouseClick(ui->cmdExit, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
+    ui.reset();
     form.reset();
     SerialPort other;
     other.setPortNumber(1);

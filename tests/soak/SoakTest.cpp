@@ -11,6 +11,7 @@
 #include "support/BerlinTime.h"
 #include "support/ComDevices.h"
 #include "support/FakeClock.h"
+#include "support/Form1Probe.h"
 #include "support/Pty.h"
 #include "support/RecordingDialogs.h"
 
@@ -107,19 +108,20 @@ TEST_P(Soak, EveryRunsJournalIsCompleteAndExact)
     const SoakCase& c = GetParam();
     FakeClock clock(QDateTime(c.date, c.time));  // made once the time zone is set
     Form1 form(clock, dialogs, viewer);
-    form.Timer1.stop();  // the test is the timer
+    Form1Probe ui(form);
+    ui.Timer1.stop();  // the test is the timer
     form.Form_Load();
-    ASSERT_TRUE(form.MSComm1.isOpen());
-    form.txtSqt[2]->setText(u"1"_qs);
+    ASSERT_TRUE(ui.MSComm1.isOpen());
+    ui.txtSqt[2]->setText(u"1"_qs);
     form.txtSqt_KeyDown(2, 13, {});
-    ASSERT_EQ(form.state.intervalSeconds, 1);
+    ASSERT_EQ(ui.state.intervalSeconds, 1);
 
     std::vector<std::unique_ptr<ExpectedRun>> runs;
     std::optional<MeasureMode> mode;  // of the run going on; none before the first
     std::int64_t sn = 0;
     long baseline = 0;  // memory beside the log, once the program has settled in its second run
     long worstGrowth = 0;
-    const auto beside = [&] { return residentKiB() - static_cast<long>(form.grid.storageBytes() / 1024); };
+    const auto beside = [&] { return residentKiB() - static_cast<long>(ui.grid.storageBytes() / 1024); };
 
     for (int s = 1; s <= c.days * secondsPerDay; ++s) {
         clock.advance(1);
@@ -154,7 +156,7 @@ TEST_P(Soak, EveryRunsJournalIsCompleteAndExact)
         ASSERT_TRUE(frame.has_value());
         ASSERT_TRUE(meter.write(*frame));
         form.Timer1_Timer();
-        ASSERT_EQ(form.state.sampleNo, ++sn + 1) << "no row at " << at.toString(Qt::ISODate).toStdString();
+        ASSERT_EQ(ui.state.sampleNo, ++sn + 1) << "no row at " << at.toString(Qt::ISODate).toStdString();
 
         const QString stamp = at.toString(u"yyyy-MM-ddTHH:mm:ss") + offsetText(at.offsetFromUtc());
         const QString measure = frameMode == MeasureMode::Ph

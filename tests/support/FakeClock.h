@@ -13,7 +13,12 @@ public:
         if (stepSeconds_ != 0) at_ = at_.addSecs(stepSeconds_);
         return at;
     }
+    // Time that goes by stands still unless a test moves it: each tick then
+    // counts one second, whatever the date and time say.
+    std::int64_t steadyMilliseconds() const override { return steadyMs_; }
     void set(const QDateTime& at) { at_ = at; }
+    // Time goes by without the date and time moving (a window held up, say).
+    void passSteady(std::int64_t ms) { steadyMs_ += ms; }
     void advance(int seconds) { at_ = at_.addSecs(seconds); }
     // Every now() after this returns a time this many seconds past the one before.
     void stepEachReading(int seconds) { stepSeconds_ = seconds; }
@@ -21,4 +26,5 @@ public:
 private:
     mutable QDateTime at_;
     int stepSeconds_ = 0;
+    std::int64_t steadyMs_ = 0;
 };

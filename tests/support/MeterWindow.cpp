@@ -10,9 +10,9 @@
 MeterWindow::MeterWindow(const QDateTime& start) : clock(start)
 {
     devices.set(1, meter.slavePath());  // before start-up opens COM1
-    form.Timer1.stop();                 // the test is the timer
+    ui.Timer1.stop();                   // the test is the timer
     form.Form_Load();
-    if (!form.MSComm1.isOpen()) throw std::runtime_error("the window did not open its meter's line");
+    if (!ui.MSComm1.isOpen()) throw std::runtime_error("the window did not open its meter's line");
 }
 
 void MeterWindow::tickAt(const QDateTime& at, const std::optional<Reading>& reading)

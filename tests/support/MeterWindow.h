@@ -7,6 +7,7 @@
 #include "shell/Form1.h"
 #include "support/ComDevices.h"
 #include "support/FakeClock.h"
+#include "support/Form1Probe.h"
 #include "support/Pty.h"
 #include "support/RecordingDialogs.h"
 
@@ -25,4 +26,5 @@ public:
     RecordingDialogs dialogs;
     RecordingViewer viewer;
     Form1 form{clock, dialogs, viewer};
+    Form1Probe ui{form};
 };

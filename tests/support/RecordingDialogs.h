@@ -28,7 +28,7 @@ public:
     std::vector<SaveCall> saves;
     QStringList messages;     // modal
     QStringList notices;      // non-modal, in the order given
-    QStringList withdrawn;    // notices taken down again
+    QStringList withdrawn;    // the texts of notices taken down again
     QStringList portNotices;  // the port's notice: every text it was given
     bool portNoticeShown = false;
 
@@ -37,8 +37,16 @@ public:
         messages.append(text);
         if (onMessage) onMessage();
     }
-    void notify(const QString& text) override { notices.append(text); }
-    void withdraw(const QString& text) override { withdrawn.append(text); }
+    Notice notify(const QString& text) override
+    {
+        notices.append(text);
+        return Notice{static_cast<std::uint64_t>(notices.size())};
+    }
+    void withdraw(Notice notice) override
+    {
+        if (notice.id >= 1 && notice.id <= static_cast<std::uint64_t>(notices.size()))
+            withdrawn.append(notices[static_cast<qsizetype>(notice.id - 1)]);
+    }
     // The notices given and not taken down again.
     QStringList showing() const
     {
@@ -52,13 +60,13 @@ public:
         portNoticeShown = true;
     }
     void closePortNotice() override { portNoticeShown = false; }
-    std::optional<QString> saveFile(const QString& title, const QString& presetPath,
-                                    const QString& filters) override
+    // The operator answers at once, after whileOpen has run.
+    void saveFile(const QString& title, const QString& presetPath, const QString& filters,
+                  SaveChosen chosen) override
     {
         saves.push_back({title, presetPath, filters});
         if (whileOpen) whileOpen();
-        if (takesPreset) return presetPath;
-        return answer;
+        chosen(takesPreset ? std::optional<QString>(presetPath) : answer);
     }
 };
 

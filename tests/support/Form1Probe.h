@@ -1,0 +1,48 @@
+#pragma once
+// The window's innards as the tests reach them: its logger's state, log and
+// port under the names of the window's design, and its controls and timer,
+// which the tests drive as the operator would. Made after the window, gone
+// before it.
+
+#include "acquisition/LogGridView.h"
+#include "chart/ChartView.h"
+#include "shell/Form1.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+struct Form1Probe {
+    explicit Form1Probe(Form1& form)
+        : state(form.logger().state()),
+          grid(form.logger().grid()),
+          MSComm1(form.logger().port()),
+          Timer1(form.Timer1),
+          Picture1(form.Picture1),
+          MSFlexGrid1(form.MSFlexGrid1),
+          Frame2(form.Frame2),
+          txtSqt(form.txtSqt),
+          Label1(form.Label1),
+          Label2(form.Label2),
+          Combo1(form.Combo1),
+          Command1(form.Command1),
+          cmdExit(form.cmdExit)
+    {
+    }
+
+    WindowState& state;
+    LogGrid& grid;
+    SerialPort& MSComm1;
+    QTimer& Timer1;
+    ChartView* Picture1;
+    LogGridView* MSFlexGrid1;
+    QGroupBox* Frame2;
+    std::array<QLineEdit*, 3> txtSqt;
+    QLabel* Label1;
+    QLabel* Label2;
+    QComboBox* Combo1;
+    QPushButton* Command1;
+    QPushButton* cmdExit;
+};
