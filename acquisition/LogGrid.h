@@ -5,6 +5,7 @@
 // and flags, its temperature), so a million rows take little memory. Shown by
 // LogGridView.
 
+#include "acquisition/LogRows.h"
 #include "meter/Reading.h"
 
 #include <QAbstractTableModel>
@@ -46,7 +47,9 @@ public:
     void setReading(std::int64_t row, const Reading& reading);
     std::optional<Reading> reading(std::int64_t row) const;
     // Rows 1 to loggedRows() hold readings.
-    std::int64_t loggedRows() const { return static_cast<std::int64_t>(moments_.size()); }
+    std::int64_t loggedRows() const { return static_cast<std::int64_t>(readings_.size()); }
+    // The readings, for a copy of the log that outlives what comes after.
+    const LogRows& readings() const { return readings_; }
     // The readings of rows first, first + 1, ... into out, for reading a
     // million rows fast; how many were read before the last logged row.
     std::size_t readReadings(std::int64_t first, std::span<Reading> out) const;
@@ -69,27 +72,10 @@ Q_SIGNALS:
     void columnWidthChanged(int col, int twips);
 
 private:
-    // A value that changes seldom from row to row (the UTC offset, how far the
-    // run's time line runs ahead of the clock): kept once per change.
-    struct Change {
-        std::int64_t fromIndex;
-        std::int64_t value;
-    };
-    // The value of the row at index, which follows every row kept so far.
-    static void keepChange(std::vector<Change>& changes, std::size_t index, std::int64_t value);
     Reading readingAt(std::size_t index) const;
     void checkCell(std::int64_t row, int col) const;
-    void dropReadingsFrom(std::size_t index);
 
-    // Reading of row r at index r - 1: its moment from epoch_; its counts x 16
-    // with the hundredths, pH, Celsius and manual-compensation flags in the low
-    // four bits; its temperature.
-    std::vector<std::int32_t> moments_;
-    std::vector<std::int32_t> codes_;
-    std::vector<std::int16_t> temperatures_;
-    std::vector<Change> offsets_;
-    std::vector<Change> aheads_;
-    std::int64_t epoch_ = 0;
+    LogRows readings_;  // row r's at index r - 1
     std::int64_t rows_ = designRows;
     std::vector<QString> headings_;
     std::vector<Qt::Alignment> align_;

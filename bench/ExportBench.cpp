@@ -9,6 +9,7 @@
 #include "bench/BenchRun.h"
 #include "bench/Figures.h"
 #include "export/SpreadsheetExport.h"
+#include "support/ExportWait.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -82,9 +83,8 @@ double measure(std::int64_t rows, bool exporting, bool memory)
     const auto work = [&] {
         QFile::remove(target);
         if (exporting) {
-            exporter.run([](const std::optional<QString>& failure) {
-                if (failure) throw std::runtime_error(failure->toStdString());
-            });
+            if (const auto failure = finishedExport(exporter))
+                throw std::runtime_error(failure->toStdString());
         } else {
             plainWrite(texts, target, dir.path());
         }

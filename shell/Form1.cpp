@@ -12,6 +12,7 @@
 #include "chart/ChartView.h"
 #include "viewer/RunsWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -44,6 +46,18 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
       spreadsheet_(logger_.state(), logger_.grid(), clock, dialogs, viewer)
 {
     logger_.addObserver(chart_);
+    connect(&spreadsheet_, &SpreadsheetExport::started, this, [this] {
+        if (exportProgress_) exportProgress_->reset();  // its wait before it shows starts again
+        exportShown_.start();
+        showExportProgress();
+    });
+    connect(&spreadsheet_, &SpreadsheetExport::finished, this, [this](const std::optional<QString>& failure) {
+        exportShown_.stop();
+        if (exportProgress_) exportProgress_->hide();
+        if (failure) dialogs_.message(*failure);
+    });
+    exportShown_.setInterval(100);
+    connect(&exportShown_, &QTimer::timeout, this, &Form1::showExportProgress);
     setObjectName(u"Form1"_qs);
     setWindowTitle(u"Korvan PC-Link"_qs);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -211,12 +225,36 @@ void Form1::Command1_Click()
     if (!spreadsheet_.hasReadings()) return;  // nothing logged yet: the click does nothing
     // The tick goes on while the save dialog is open, so no reading is lost
     // however long the operator takes; the export copies the log as it stands
-    // when the path is confirmed, in one go that no tick can enter.
-    guarded("Command1_Click", [&] {
-        spreadsheet_.run([this](const std::optional<QString>& failure) {
-            if (failure) dialogs_.message(*failure);
-        });
+    // when the path is confirmed, and writes the copy off the window's thread.
+    // One export at a time: a click meanwhile brings the one under way forward.
+    guarded("Command1_Click", [this] {
+        if (!spreadsheet_.busy()) return spreadsheet_.run();
+        if (exportProgress_ && exportProgress_->isVisible()) exportProgress_->raise();
     });
+}
+
+void Form1::showExportProgress()
+{
+    const std::int64_t total = spreadsheet_.rowsToWrite();
+    if (total <= 0) return;
+    if (!exportProgress_) {
+        exportProgress_ = new QProgressDialog(this);
+        exportProgress_->setObjectName(u"exportProgress"_qs);
+        exportProgress_->setAccessibleName(u"Export progress"_qs);
+        exportProgress_->setWindowTitle(QApplication::applicationName());
+        exportProgress_->setWindowModality(Qt::NonModal);
+        exportProgress_->setAutoReset(false);
+        exportProgress_->setAutoClose(false);
+        // Shown only when the export takes a while; a short one comes and goes unseen.
+        exportProgress_->setMinimumDuration(500);
+        exportProgress_->setRange(0, 1000);
+        connect(exportProgress_, &QProgressDialog::canceled, &spreadsheet_, &SpreadsheetExport::cancel);
+    }
+    const std::int64_t done = spreadsheet_.rowsWritten();
+    exportProgress_->setLabelText(u"Exporting the log to "_qs +
+                                  QDir::toNativeSeparators(spreadsheet_.target()) + u"\u2026\n"_qs +
+                                  QString::number(done) + u" of "_qs + QString::number(total) + u" rows"_qs);
+    exportProgress_->setValue(static_cast<int>(done * 1000 / total));
 }
 
 void Form1::cmdExit_Click()

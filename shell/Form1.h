@@ -22,6 +22,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressDialog;
 class QPushButton;
 class RunsWindow;
 
@@ -60,6 +61,8 @@ private:
     void buildControls();
     // "Runs…" and "Open the journal folder" at a point on the screen.
     void runsMenu(const QPoint& at);
+    // The export's progress beside the window, with its Cancel, while a long one runs.
+    void showExportProgress();
 
     const Clock& clock_;
     Dialogs& dialogs_;
@@ -79,5 +82,7 @@ private:
 
     TrendChart chart_;
     SpreadsheetExport spreadsheet_;
+    QProgressDialog* exportProgress_ = nullptr;  // made when an export first takes a while
+    QTimer exportShown_;
     RunsWindow* runs_ = nullptr;
 };

@@ -112,6 +112,7 @@ TEST_P(ExportButton, SavesTheLogAsItStandsWhenThePathIsConfirmed)
         logBefore = gridRows(ui->grid, ui->state.sampleNo);
     };
     ui->Command1->click();
+    ui->waitForExport();
 
     ASSERT_EQ(dialogs.saves.size(), 1u);
     EXPECT_EQ(dialogs.saves[0].presetPath, inDocuments(u"01010905.xlsx"_qs));
@@ -144,10 +145,38 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"Mv", {"<073A08FA>", "<073A08FA>"}, 4, u"-150 mV"_qs, u""_qs}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The workbook is written off the window's thread: the click returns with the
+// export under way, the tick goes on logging, a second click opens no second
+// export, and the workbook holds the log as it stood when the path was confirmed.
+TEST_F(ExportWindow, TheLogGoesOnWhileTheWorkbookIsWritten)
+{
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(logFrame("<6A8C08FA>"));
+    const QString target = inDocuments(u"run.xlsx"_qs);
+    dialogs.answer = target;
+    ui->Command1->click();
+    const QStringList confirmed = gridRows(ui->grid, ui->state.sampleNo);
+
+    EXPECT_TRUE(ui->spreadsheet.busy()) << "the click returned before the workbook was written";
+    ASSERT_TRUE(logFrame("<47F940FA>")) << "a reading is logged meanwhile";
+    ui->Command1->click();
+    EXPECT_EQ(dialogs.saves.size(), 1u) << "one export at a time";
+    ui->waitForExport();
+
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
+    EXPECT_EQ(viewer.shown, QStringList{target});
+    const XlsxReadBack book(target);
+    ASSERT_EQ(book.error(), u""_qs);
+    QStringList sheet;
+    for (int r = 1; r <= confirmed.size() / 5; ++r) sheet += book.rowTexts(0, r, 5);
+    EXPECT_EQ(sheet, confirmed);
+    EXPECT_EQ(book.rowCount(0), 4) << "the heading and three readings, not the one logged meanwhile";
+}
+
 TEST_F(ExportWindow, WithNothingLoggedTheButtonDoesNothing)
 {
     ASSERT_EQ(ui->state.sampleNo, 1);
     ui->Command1->click();
+    ui->waitForExport();
 
     EXPECT_TRUE(dialogs.saves.empty());
     EXPECT_FALSE(timerRanDuringDialog.has_value());
@@ -170,6 +199,7 @@ TEST_P(ExportEnd, AcquisitionResumesWhenNothingIsSaved)
     const EndCase& c = GetParam();
     if (c.answer) dialogs.answer = inDocuments(QString::fromUtf16(c.answer));
     ui->Command1->click();
+    ui->waitForExport();
 
     ASSERT_EQ(dialogs.saves.size(), 1u);
     EXPECT_EQ(timerRanDuringDialog, true) << "readings go on while the dialog waits";

@@ -3,6 +3,7 @@
 #include "XlsxReadBack.h"
 #include "export/SpreadsheetExport.h"
 #include "meter/MeasureMode.h"
+#include "support/ExportWait.h"
 #include "support/FakeClock.h"
 #ifndef Q_OS_WIN
 #include "support/FileSizeLimit.h"
@@ -73,14 +74,7 @@ protected:
     std::optional<QString> exportRun(const LoggedRun& run, std::int64_t rowsPerSheet = LogWorkbook::sheetRows)
     {
         SpreadsheetExport exporter(run.state, run.grid, run.clock, dialogs, viewer, rowsPerSheet);
-        int told = 0;
-        std::optional<QString> failure;
-        exporter.run([&](const std::optional<QString>& outcome) {
-            ++told;
-            failure = outcome;
-        });
-        EXPECT_EQ(told, 1);
-        return failure;
+        return finishedExport(exporter);
     }
 
     ScopedHome home;
@@ -207,6 +201,22 @@ INSTANTIATE_TEST_SUITE_P(
                    u"12312359.xlsx"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A cancel while the workbook is written saves nothing, tells nothing and
+// shows nothing: no file under the name, no temporary file beside it.
+TEST_F(ExportTest, ACancelWhileTheWorkbookIsWrittenLeavesNoFile)
+{
+    LoggedRun run(MeasureMode::Ph);
+    run.logReadings(10'000);  // past the first look at the cancel
+    const QString target = inDocuments(u"run.xlsx"_qs);
+    dialogs.answer = target;
+    SpreadsheetExport exporter(run.state, run.grid, run.clock, dialogs, viewer);
+    QObject::connect(&exporter, &SpreadsheetExport::started, &exporter, &SpreadsheetExport::cancel);
+    EXPECT_EQ(finishedExport(exporter), std::nullopt);
+
+    EXPECT_TRUE(viewer.shown.isEmpty());
+    EXPECT_EQ(entries(home.documents()), QStringList());
+}
+
 TEST_F(ExportTest, PresetFieldsComeFromOneClockReadingAtMidnight)
 {
     LoggedRun run(MeasureMode::Ph);
@@ -215,12 +225,7 @@ TEST_F(ExportTest, PresetFieldsComeFromOneClockReadingAtMidnight)
     FakeClock clock(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
     clock.stepEachReading(1);
     SpreadsheetExport exporter(run.state, run.grid, clock, dialogs, viewer);
-    bool told = false;
-    exporter.run([&told](const std::optional<QString>& failure) {
-        told = true;
-        EXPECT_EQ(failure, std::nullopt) << "the operator cancels";
-    });
-    EXPECT_TRUE(told);
+    EXPECT_EQ(finishedExport(exporter), std::nullopt) << "the operator cancels";
 
     ASSERT_EQ(dialogs.saves.size(), 1u);
     // A second reading for the time would give 12310000 or 01012359.

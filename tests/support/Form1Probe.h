@@ -9,6 +9,8 @@
 #include "shell/Form1.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,8 +30,18 @@ struct Form1Probe {
           Label2(form.Label2),
           Combo1(form.Combo1),
           Command1(form.Command1),
-          cmdExit(form.cmdExit)
+          cmdExit(form.cmdExit),
+          spreadsheet(form.spreadsheet_)
     {
+    }
+
+    // Until the export under way (its dialog or its workbook) has ended, as the window's loop runs.
+    void waitForExport(int timeoutMs = 60'000)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (spreadsheet.busy() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents();
     }
 
     WindowState& state;
@@ -45,4 +57,5 @@ struct Form1Probe {
     QComboBox* Combo1;
     QPushButton* Command1;
     QPushButton* cmdExit;
+    SpreadsheetExport& spreadsheet;
 };
