@@ -1,6 +1,7 @@
 #include "acquisition/Acquisition.h"
 
 #include "acquisition/ReadingLog.h"
+#include "acquisition/RunEvent.h"
 #include "acquisition/RunObserver.h"
 #include "base/Clock.h"
 #include "base/Guarded.h"
@@ -11,9 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
-Acquisition::Acquisition(WindowState& state, SerialPort& port, ReadingLog& log, RunObserver& journal,
-                         const Clock& clock)
-    : state_(state), port_(port), log_(log), journal_(journal), clock_(clock)
+Acquisition::Acquisition(WindowState& state, SerialPort& port, ReadingLog& log, const Clock& clock,
+                         RunObserver& journal, RunObserver& keeper)
+    : state_(state), port_(port), log_(log), clock_(clock), journal_(journal), keeper_(keeper)
 {
 }
 
@@ -25,6 +26,12 @@ void Acquisition::tell(const char* what, Event event)
     // work, never a reading or the rest of the tick.
     for (RunObserver* o : observers_) guarded(what, [&] { event(*o); });
     guarded(what, [&] { event(journal_); });
+    guarded(what, [&] { event(keeper_); });
+}
+
+void Acquisition::record(const RunEvent& event)
+{
+    tell("runEvent", [&](RunObserver& o) { o.runEvent(event); });
 }
 
 void Acquisition::start()

@@ -2,7 +2,8 @@
 // The once-a-second acquisition cycle: counts seconds against the sampling
 // interval and, on a sampling moment, takes the port's newest frame, decodes it
 // into the window state, restarts the run on a change of measuring mode, logs
-// the reading and tells the observers (the chart, then the journal) in that order.
+// the reading and tells the observers (the chart, the journal, then the logger
+// that keeps the run's events) in that order.
 
 #include <QDateTime>
 
@@ -14,16 +15,20 @@ class ReadingLog;
 class RunObserver;
 class SerialPort;
 struct Reading;
+struct RunEvent;
 struct WindowState;
 
 class Acquisition {
 public:
-    // `journal` is told of everything after the other observers.
-    Acquisition(WindowState& state, SerialPort& port, ReadingLog& log, RunObserver& journal,
-                const Clock& clock);
+    // `journal` is told of everything after the other observers, and `keeper`
+    // (who keeps the run's events) after the journal.
+    Acquisition(WindowState& state, SerialPort& port, ReadingLog& log, const Clock& clock,
+                RunObserver& journal, RunObserver& keeper);
 
-    // Observers are told in the order they were added, the journal last.
+    // Observers are told in the order they were added, then the journal and the keeper.
     void addObserver(RunObserver& observer) { observers_.push_back(&observer); }
+    // Tells the observers of something else that happened to the run.
+    void record(const RunEvent& event);
 
     // Start-up's values of the cycle's fields: pH mode laid out, no tick counted, 5 s, row 1.
     void start();
@@ -45,8 +50,9 @@ private:
     WindowState& state_;
     SerialPort& port_;
     ReadingLog& log_;
-    RunObserver& journal_;
     const Clock& clock_;
+    RunObserver& journal_;
+    RunObserver& keeper_;
     std::vector<RunObserver*> observers_;
 };
 

@@ -1,5 +1,6 @@
 #include "acquisition/JournalFormat.h"
 
+#include "acquisition/Fingerprint.h"
 #include "acquisition/ReadingText.h"
 #include "base/LocalTime.h"
 #include "meter/Reading.h"
@@ -48,10 +49,28 @@ QStringList headings(MeasureMode mode)
     if (ph) h << text(tempHeading);
     h << text(loggedAtHeading) << text(ph ? phReadingHeading : mvReadingHeading);
     if (ph) h << text(celsiusHeading) << text(compensationHeading);
-    return h << text(deviceHeading);
+    return h << text(deviceHeading) << text(fingerprintHeading);
 }
 
 QByteArray csvLine(const QStringList& fields)
+{
+    return csvText(fields) + QByteArray(lineEnd.data(), static_cast<qsizetype>(lineEnd.size()));
+}
+
+QByteArray chainedLine(const QStringList& fields, QByteArray& last)
+{
+    // One record a line, as every reader of the file splits them: a line end
+    // inside a field (a note of several lines) is written as a space.
+    QStringList oneLine = fields;
+    for (QString& f : oneLine)
+        if (f.contains(u'\n') || f.contains(u'\r'))
+            f.replace(u"\r\n"_qs, u" "_qs).replace(u'\n', u' ').replace(u'\r', u' ');
+    const QByteArray text = csvText(oneLine) + ',';
+    last = fingerprint::next(last, text);
+    return text + last + QByteArray(lineEnd.data(), static_cast<qsizetype>(lineEnd.size()));
+}
+
+QByteArray csvText(const QStringList& fields)
 {
     QString line;
     for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -69,7 +88,7 @@ QByteArray csvLine(const QStringList& fields)
         }
         line += u'"';
     }
-    return line.toUtf8() + QByteArray(lineEnd.data(), static_cast<qsizetype>(lineEnd.size()));
+    return line.toUtf8();
 }
 
 QStringList numbers(const Reading& r)
@@ -145,5 +164,22 @@ NameParts parseFileName(const QString& name)
 QString folder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + u"/runs";
+}
+
+QString eventsPath(const QString& journalPath)
+{
+    QString path = journalPath;
+    if (path.endsWith(u".csv", Qt::CaseInsensitive)) path.chop(4);
+    return path + u".events.csv";
+}
+
+bool isEventsFile(const QString& name)
+{
+    return name.endsWith(u".events.csv", Qt::CaseInsensitive);
+}
+
+QStringList eventHeadings()
+{
+    return {u"No."_qs, u"At"_qs, u"Event"_qs, u"Details"_qs, u"Readings"_qs, text(fingerprintHeading)};
 }
 }  // namespace journal

@@ -2,7 +2,9 @@
 // The run journal's file format, one place for the program that writes it and
 // the Runs window that reads it back: one CSV file per run in the journal
 // folder, UTF-8 with a byte order mark, comma-separated, CR LF line ends; the
-// log's columns first, then the full instant, the numbers and the device.
+// log's columns first, then the full instant, the numbers, the device and the
+// line's fingerprint. Beside it, the run's events file: what happened, when,
+// each line fingerprinted the same way (acquisition/Fingerprint.h).
 
 #include "meter/MeasureMode.h"
 
@@ -39,7 +41,8 @@ inline constexpr std::string_view celsiusHeading =
     "Temperature (\xC2\xB0"
     "C)";
 inline constexpr std::string_view compensationHeading = "Compensation";
-inline constexpr std::string_view deviceHeading = "Device";  // the device each row came from
+inline constexpr std::string_view deviceHeading = "Device";            // the device each row came from
+inline constexpr std::string_view fingerprintHeading = "Fingerprint";  // every file's last column
 
 // Every heading of a journal of the mode, in order.
 QStringList headings(MeasureMode mode);
@@ -47,6 +50,11 @@ QStringList headings(MeasureMode mode);
 // One CSV record in UTF-8 ending in CR LF; a field holding a comma, a quote, CR
 // or LF is quoted, its quotes doubled.
 QByteArray csvLine(const QStringList& fields);
+// The same record without its line end.
+QByteArray csvText(const QStringList& fields);
+// A line of a fingerprinted file: `fields` (a line end in one written as a
+// space) and the fingerprint that follows `last`, which then becomes this line's.
+QByteArray chainedLine(const QStringList& fields, QByteArray& last);
 
 // The columns a spreadsheet or a script reads without splitting text: the
 // reading as a number, and in pH mode the temperature as a number in degrees C
@@ -79,4 +87,11 @@ NameParts parseFileName(const QString& name);
 
 // The folder the journals go to: the user's data folder for the program, then "runs".
 QString folder();
+
+// The events file beside a journal: "2026-12-24_14-05-09_pH.events.csv".
+QString eventsPath(const QString& journalPath);
+// Whether a file name is an events file's, not a journal's.
+bool isEventsFile(const QString& name);
+// The events file's headings.
+QStringList eventHeadings();
 }  // namespace journal

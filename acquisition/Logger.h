@@ -1,15 +1,22 @@
 #pragma once
 // The logging path under the window: the meter's port and its troubles, the
-// acquisition cycle, the reading log, the run journal, the silence watch and
-// the sampling interval. It needs no widget: the window's handlers call into
-// it, and the tests and benchmarks drive it as the window does.
+// acquisition cycle, the reading log, the run journal, the silence watch, the
+// sampling interval, and the run's record beside its readings: its details and
+// limits, and its events (start, port and interval changes, the device and the
+// frames lost and back, readings outside the limits). It needs no widget: the
+// window's handlers call into it, and the tests and benchmarks drive it as the
+// window does.
 
 #include "acquisition/Acquisition.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/PortSilence.h"
 #include "acquisition/ReadingLog.h"
+#include "acquisition/RunDetails.h"
+#include "acquisition/RunEvent.h"
 #include "acquisition/RunJournal.h"
+#include "acquisition/RunObserver.h"
 #include "acquisition/TickCounter.h"
+#include "base/Dialogs.h"
 #include "base/WindowState.h"
 #include "meter/SerialPort.h"
 
@@ -17,14 +24,12 @@
 #include <QString>
 
 class Clock;
-class Dialogs;
-class RunObserver;
 
-class Logger : public QObject {
+class Logger : public QObject, private RunObserver {
     Q_OBJECT
 public:
     Logger(const Clock& clock, Dialogs& dialogs, QObject* parent = nullptr);
-    // The journal's last try at rows the disk refused (finish()).
+    // The run's end, and the journal's last try at rows the disk refused (finish()).
     ~Logger() override;
 
     // Told of the run in the order added, before the journal is.
@@ -46,8 +51,19 @@ public:
     bool choosePort(int n);
     // The sampling interval in seconds, as the operator entered it.
     void setInterval(double seconds);
-    // The program is closing: one last try at the rows the disk refused.
-    void finish() { journal_.finish(); }
+    // The program is closing: the run's end, and one last try at the rows the
+    // disk refused. Once only.
+    void finish();
+
+    // The current run's details. Changed ones are recorded, each with its
+    // instant, never overwriting what was recorded before; a new run starts with
+    // the sample, operator and calibration of the one before, and with no note
+    // and no limits (its unit may differ).
+    const RunDetails& details() const { return details_; }
+    void setDetails(const RunDetails& details);
+    // Something that happened to the run outside the logger (an export saved),
+    // recorded with its instant.
+    void record(RunEvent::Kind kind, const QString& details);
 
     WindowState& state() { return state_; }
     const WindowState& state() const { return state_; }
@@ -64,6 +80,8 @@ public:
 Q_SIGNALS:
     // portState() changed.
     void portStateChanged();
+    // The run's details changed: set, or carried over into a new run.
+    void detailsChanged();
 
 private:
     // The operator learns that no readings can come, why, and what to do.
@@ -73,6 +91,16 @@ private:
     // Once a tick: a port gone quiet is told, and the notice goes once frames arrive.
     void watchSilence(std::int64_t seconds);
     void showPortState();
+    // The logger's own part of the run, told after the journal: the start and
+    // the details carried into it, and the limits of each reading.
+    void runStarted(const RunStart& start) override;
+    void readingLogged(const LoggedReading& logged) override;
+    // A reading outside the limits begins an excursion, one inside ends it.
+    void watchLimits(const Reading& reading);
+    // A limit in the run's unit: "7.40 pH".
+    QString limitText(const std::optional<double>& limit) const;
+    // "COM1 (/dev/ttyUSB0)", with why it is not open when it is not.
+    QString portText() const;
 
     const Clock& clock_;
     Dialogs& dialogs_;
@@ -85,4 +113,8 @@ private:
     PortSilence silence_;
     TickCounter ticks_;
     QString shownState_;
+    RunDetails details_;
+    bool outside_ = false;  // a reading outside the limits, and none inside since
+    Notice outsideNotice_;
+    bool finished_ = false;
 };

@@ -30,6 +30,11 @@ public:
     // renamed or replaced, truncated, or written by another program, or a
     // failed write could not be cut off again. True too when it cannot be told.
     bool changed() const;
+    // Something touched the file since the last append without changing its
+    // size or identity: an overwrite in place, say, or only its permissions.
+    // readBack() then tells what it holds; acceptTouch() once it is as written.
+    bool touched() const;
+    void acceptTouch();
     // What append wrote, read back from the file itself; nothing when it
     // cannot be read whole.
     std::optional<QByteArray> readBack() const;
@@ -52,4 +57,7 @@ private:
     // Which file the handle is: the device and the file's number on it.
     std::uint64_t device_ = 0;
     std::uint64_t fileId_ = 0;
+    // When the file's data and its description last changed, after our own last write.
+    std::int64_t modifiedNs_ = 0;
+    std::int64_t statusNs_ = 0;
 };

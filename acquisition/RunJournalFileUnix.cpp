@@ -20,6 +20,11 @@ int fd(std::intptr_t handle)
     return static_cast<int>(handle);
 }
 
+std::int64_t nanoseconds(const timespec& t)
+{
+    return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
 // Puts the folder's entries on the disk, so a new file's name survives a power cut.
 bool syncFolder(const QString& path, Error& error)
 {
@@ -59,6 +64,8 @@ bool RunJournalFile::create(const QString& path)
     }
     device_ = static_cast<std::uint64_t>(info.st_dev);
     fileId_ = static_cast<std::uint64_t>(info.st_ino);
+    modifiedNs_ = nanoseconds(info.st_mtim);
+    statusNs_ = nanoseconds(info.st_ctim);
     if (!syncFolder(path, error_)) {
         close();
         return false;
@@ -69,6 +76,9 @@ bool RunJournalFile::create(const QString& path)
 bool RunJournalFile::append(const QByteArray& bytes)
 {
     const int f = fd(handle_);
+    // What another program may add between the caller's look and this write
+    // lands before these bytes: seen by the size afterwards.
+    const qint64 expected = goodSize_ + bytes.size();
     // A disk that takes part of the bytes says why only when asked for the rest.
     qsizetype done = 0;
     int error = 0;
@@ -86,12 +96,19 @@ bool RunJournalFile::append(const QByteArray& bytes)
     while (error == 0 && ::fdatasync(f) != 0) {
         if (errno != EINTR) error = errno;
     }
+    struct stat after {};
+    const bool seen = ::fstat(f, &after) == 0;
     if (error == 0) {
-        goodSize_ += bytes.size();
+        goodSize_ = expected;
+        if (!seen || after.st_size != expected) damaged_ = true;  // another program's bytes came in between
+        modifiedNs_ = seen ? nanoseconds(after.st_mtim) : 0;
+        statusNs_ = seen ? nanoseconds(after.st_ctim) : 0;
         return true;
     }
     error_ = systemError(Error::Code::Disk, error);
-    if (done > 0 && ::ftruncate(f, goodSize_) != 0) damaged_ = true;
+    // Only our own part of a line is cut off again, never what another program added.
+    if (done > 0 && (!seen || after.st_size != goodSize_ + done || ::ftruncate(f, goodSize_) != 0))
+        damaged_ = true;
     return false;
 }
 
@@ -104,6 +121,21 @@ bool RunJournalFile::changed() const
     return ::stat(QFile::encodeName(path_).constData(), &named) != 0 ||
            static_cast<std::uint64_t>(named.st_dev) != device_ ||
            static_cast<std::uint64_t>(named.st_ino) != fileId_;
+}
+
+bool RunJournalFile::touched() const
+{
+    struct stat open {};
+    return ::fstat(fd(handle_), &open) != 0 || nanoseconds(open.st_mtim) != modifiedNs_ ||
+           nanoseconds(open.st_ctim) != statusNs_;
+}
+
+void RunJournalFile::acceptTouch()
+{
+    struct stat open {};
+    if (::fstat(fd(handle_), &open) != 0) return;
+    modifiedNs_ = nanoseconds(open.st_mtim);
+    statusNs_ = nanoseconds(open.st_ctim);
 }
 
 std::optional<QByteArray> RunJournalFile::readBack() const

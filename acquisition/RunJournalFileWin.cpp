@@ -115,6 +115,14 @@ bool RunJournalFile::changed() const
     return !same;
 }
 
+bool RunJournalFile::touched() const
+{
+    // No other program may write to the file while it is open here.
+    return false;
+}
+
+void RunJournalFile::acceptTouch() {}
+
 std::optional<QByteArray> RunJournalFile::readBack() const
 {
     QByteArray bytes(goodSize_, Qt::Uninitialized);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 struct Reading;
+struct RunEvent;
 
 // A run begins: at start-up, or with the first reading of another measuring mode.
 struct RunStart {
@@ -37,4 +38,6 @@ public:
     // A new run begins; the log is laid out for its mode.
     virtual void runStarted(const RunStart& /*start*/) {}
     virtual void readingLogged(const LoggedReading& logged) = 0;
+    // Something else happened to the run.
+    virtual void runEvent(const RunEvent& /*event*/) {}
 };

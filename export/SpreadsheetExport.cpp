@@ -179,6 +179,7 @@ void SpreadsheetExport::ended()
     if (job->error && job->error->code == Error::Code::Cancelled) return Q_EMIT finished(std::nullopt);
     if (job->error) return Q_EMIT finished(failureText(job->path, *job->error));
     viewer_.show(job->path);
+    Q_EMIT saved(job->path);
     Q_EMIT finished(std::nullopt);
 }
 

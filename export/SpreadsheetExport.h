@@ -55,7 +55,9 @@ public:
 Q_SIGNALS:
     // The workbook is being written to target().
     void started();
-    // Saved (and shown), cancelled, or failed: the operator's message then.
+    // The workbook was saved to `path` (and is being shown).
+    void saved(const QString& path);
+    // Saved, cancelled, or failed: the operator's message then.
     void finished(const std::optional<QString>& failure);
 
 private:

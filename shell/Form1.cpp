@@ -51,6 +51,9 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
         exportShown_.start();
         showExportProgress();
     });
+    connect(&spreadsheet_, &SpreadsheetExport::saved, this, [this](const QString& path) {
+        logger_.record(RunEvent::Kind::ExportSaved, QDir::toNativeSeparators(path));
+    });
     connect(&spreadsheet_, &SpreadsheetExport::finished, this, [this](const std::optional<QString>& failure) {
         exportShown_.stop();
         if (exportProgress_) exportProgress_->hide();

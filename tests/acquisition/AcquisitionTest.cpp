@@ -66,8 +66,9 @@ TEST(Acquisition, AFailingObserverCostsNoReading)
     ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
     FailingChart chart;
     Recorder after;
-    Recorder journal;  // told last, after the failing chart too
-    Acquisition acquisition(state, port, log, journal, clock);
+    Recorder journal;  // told after the failing chart too
+    Recorder keeper;   // told last
+    Acquisition acquisition(state, port, log, clock, journal, keeper);
     acquisition.addObserver(chart);
     acquisition.addObserver(after);
     acquisition.start();
@@ -98,6 +99,7 @@ TEST(Acquisition, AFailingObserverCostsNoReading)
     EXPECT_EQ(spanFails.seen() + plotFails.seen() + endFails.seen() + resetFails.seen(), chart.failures);
     EXPECT_EQ(after.events, u"1:700 2:41 3:700 end 3 start mV 1:-150 "_qs);
     EXPECT_EQ(journal.events, after.events);
+    EXPECT_EQ(keeper.events, after.events);
 }
 
 // A tick that comes late stands for every second that went by since the one
@@ -129,8 +131,8 @@ TEST_P(LateTick, KeepsTheMomentsThatFollowInPlace)
     ReadingLog log(state, grid);
     SerialPort port;
     ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
-    Recorder journal;
-    Acquisition acquisition(state, port, log, journal, clock);
+    Recorder journal, keeper;
+    Acquisition acquisition(state, port, log, clock, journal, keeper);
     acquisition.start();
     ASSERT_EQ(state.intervalSeconds, 5);
 

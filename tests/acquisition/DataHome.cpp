@@ -54,11 +54,31 @@ QString DataHome::path() const
 
 QStringList DataHome::journals() const
 {
+    return csvFiles(false);
+}
+
+QStringList DataHome::eventFiles() const
+{
+    return csvFiles(true);
+}
+
+QStringList DataHome::csvFiles(bool events) const
+{
     QStringList found;
     QDirIterator it(path(), {u"*.csv"_qs}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) found.append(it.next());
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (journal::isEventsFile(file) == events) found.append(file);
+    }
     found.sort();
     return found;
+}
+
+QStringList eventsOf(const QStringList& journals)
+{
+    QStringList events;
+    for (const QString& j : journals) events.append(journal::eventsPath(j));
+    return events;
 }
 
 void DataHome::blockFolder() const

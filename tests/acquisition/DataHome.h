@@ -21,17 +21,24 @@ public:
 #endif
 
     QString path() const;
-    // The journal files under the data folder, oldest name first.
+    // The journal files under the data folder, oldest name first; their events
+    // files left out.
     QStringList journals() const;
+    // The events files under the data folder, oldest name first.
+    QStringList eventFiles() const;
     // Puts a plain file where the journal folder should be, so it cannot be made.
     void blockFolder() const;
     void unblockFolder() const;
 
 private:
+    QStringList csvFiles(bool events) const;
+
     QTemporaryDir dir_;
     ScopedEnv dataHome_;
 };
 
 QByteArray readAll(const QString& path);
+// The events files beside the journals, in their order.
+QStringList eventsOf(const QStringList& journals);
 // True when this process holds the file open.
 bool heldOpen(const QString& path);

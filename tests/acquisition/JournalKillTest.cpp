@@ -4,7 +4,9 @@
 // fast (libfaketime), so five readings take seconds, not half a minute.
 
 #include "DataHome.h"
+#include "acquisition/JournalFormat.h"
 #include "support/ComDevices.h"
+#include "support/JournalText.h"
 #include "support/Pty.h"
 
 #include <QDateTime>
@@ -90,9 +92,10 @@ TEST(JournalKill, EveryRowShownBeforeAKillIsInTheJournal)
     const QDateTime killed = started.addMSecs(started.msecsTo(QDateTime::currentDateTime()) * speed);
 
     ASSERT_EQ(home.journals().size(), 1);
+    EXPECT_EQ(home.eventFiles(), eventsOf(home.journals()));
     EXPECT_EQ(QFileInfo(path).dir().dirName(), u"runs");
-    const QByteArray journal = readAll(path);
-    EXPECT_EQ(journal, seen);
+    EXPECT_EQ(readAll(path), seen);
+    const QByteArray journal = journalText(path);
     ASSERT_TRUE(
         journal.startsWith("\xEF\xBB\xBFSN,Date,Time,Measure,Temp,Logged at,Reading (pH),Temperature (°C),"
                            "Compensation,Device\r\n"));
@@ -125,6 +128,10 @@ TEST(JournalKill, EveryRowShownBeforeAKillIsInTheJournal)
         lastValue = value;
         lastAt = at;
     }
+    // The run's start was on disk with its first row; a kill leaves no end.
+    const QByteArray events = journalText(journal::eventsPath(path));
+    EXPECT_TRUE(events.contains(",Start,")) << events.toStdString();
+    EXPECT_FALSE(events.contains(",End,")) << events.toStdString();
 }
 
 // A signal that ends the program (a shutdown, Ctrl+C, a closed terminal) while
@@ -162,29 +169,35 @@ TEST_P(JournalEndSignal, ClosesAsExitDoesAndWritesTheRowsTheDiskRefused)
     QTest::qWait(3 * intervalMs);
     home.unblockFolder();
     ASSERT_TRUE(home.journals().isEmpty()) << "no row came since, so none was written";
+    ASSERT_TRUE(home.eventFiles().isEmpty());
 
     ::kill(static_cast<pid_t>(varnel.processId()), GetParam());
     ASSERT_TRUE(varnel.waitForFinished(10000));
     errors += varnel.readAllStandardError();
     EXPECT_EQ(varnel.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(varnel.exitCode(), 0);
-    EXPECT_FALSE(errors.contains("closes with rows not on disk")) << errors.data();
+    EXPECT_FALSE(errors.contains("closes with rows or events not on disk")) << errors.data();
 
     ASSERT_EQ(home.journals().size(), 1) << errors.data();
+    ASSERT_EQ(home.eventFiles(), eventsOf(home.journals()));
     const QStringList lines =
-        QString::fromUtf8(readAll(home.journals()[0])).split(u"\r\n"_qs, Qt::SkipEmptyParts);
+        QString::fromUtf8(readChained(home.journals()[0])).split(u"\r\n"_qs, Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 1 + 3);
     int lastValue = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList fields = lines[i].split(u',');
-        ASSERT_EQ(fields.size(), 10) << lines[i].toStdString();
+        ASSERT_EQ(fields.size(), 11) << lines[i].toStdString();
         EXPECT_TRUE(fields[9].startsWith(u"/dev/")) << "the device the row came from";
+        EXPECT_TRUE(isFingerprint(fields[10])) << lines[i].toStdString();
         EXPECT_EQ(fields[0].toInt(), i);
         const int value = qRound(fields[6].toDouble() * 100) - 400;
         EXPECT_GT(value, lastValue) << lines[i].toStdString();
         lastValue = value;
     }
     EXPECT_EQ(lastValue, sent) << "the last row, the last frame sent, is in the journal";
+    // As by Exit, the run's record ends.
+    const QByteArray events = journalText(home.eventFiles()[0]);
+    EXPECT_TRUE(events.contains(",End,Varnel closed,")) << events.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 // dialogs and the viewer are stand-ins.
 
 #include "DataHome.h"
+#include "acquisition/JournalFormat.h"
 #include "acquisition/RunJournal.h"
 #include "base/Viewer.h"
 #include "shell/Form1.h"
@@ -11,8 +12,10 @@
 #include "support/ExpectedFailures.h"
 #include "support/FakeClock.h"
 #include "support/Form1Probe.h"
+#include "support/JournalText.h"
 #include "support/Pty.h"
 #include "support/RecordingDialogs.h"
+#include "support/ScopedEnv.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +40,7 @@ public:
 class JournalWindow : public ::testing::Test {
 protected:
     ComDevices devices;
+    ScopedEnv login{"USERNAME", "lab"};  // the operator the run's record names
     void SetUp() override
     {
         devices.set(1, pty.slavePath());
@@ -103,8 +107,9 @@ TEST_F(JournalWindow, ModeChangeClosesTheRunsJournalCompleteAndStartsANewFile)
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(files[0], phRun[0]);
     EXPECT_EQ(QFileInfo(files[0]).fileName(), u"2026-03-07_09-30-00_pH.csv");
+    EXPECT_EQ(home.eventFiles(), eventsOf(files));
     EXPECT_EQ(
-        readAll(files[0]),
+        journalText(files[0]),
         bom +
             "SN,Date,Time,Measure,Temp,Logged at,Reading (pH),Temperature (\u00B0C),Compensation,Device\r\n"
             "1,03-07,09:30:05,7.00 pH,25.0\u00B0C(ATC),2026-03-07T09:30:05+01:00,7.00,25.0,ATC," +
@@ -113,16 +118,37 @@ TEST_F(JournalWindow, ModeChangeClosesTheRunsJournalCompleteAndStartsANewFile)
             "2,03-07,09:30:10,4.1 pH,77.0\u00B0F(MTC),2026-03-07T09:30:10+01:00,4.1,25.0,MTC," +
             device() + "\r\n");
     EXPECT_FALSE(heldOpen(files[0]));
+    EXPECT_FALSE(heldOpen(journal::eventsPath(files[0])));
 
     EXPECT_EQ(QFileInfo(files[1]).fileName(), u"2026-03-07_09-30-15_mV.csv");
-    EXPECT_EQ(readAll(files[1]), bom +
-                                     "SN,Date,Time,Measure,Logged at,Reading (mV),Device\r\n"
-                                     "1,03-07,09:30:15,-150 mV,2026-03-07T09:30:15+01:00,-150," +
-                                     device() +
-                                     "\r\n"
-                                     "2,03-07,09:30:20,0 mV,2026-03-07T09:30:20+01:00,0," +
-                                     device() + "\r\n");
+    EXPECT_EQ(journalText(files[1]), bom +
+                                         "SN,Date,Time,Measure,Logged at,Reading (mV),Device\r\n"
+                                         "1,03-07,09:30:15,-150 mV,2026-03-07T09:30:15+01:00,-150," +
+                                         device() +
+                                         "\r\n"
+                                         "2,03-07,09:30:20,0 mV,2026-03-07T09:30:20+01:00,0," +
+                                         device() + "\r\n");
     EXPECT_TRUE(heldOpen(files[1]));
+    EXPECT_TRUE(heldOpen(journal::eventsPath(files[1])));
+    // Each run's record: its start with the port and interval, the operator,
+    // what changed, and for the one that ended its end.
+    EXPECT_EQ(journalText(journal::eventsPath(files[0])),
+              bom +
+                  "No.,At,Event,Details,Readings\r\n"
+                  "1,2026-03-07T09:30:00+01:00,Start,\"COM1 (" +
+                  device() +
+                  "), interval 5 s\",0\r\n"
+                  "2,2026-03-07T09:30:00+01:00,Operator,lab,0\r\n"
+                  "3,2026-03-07T09:30:00+01:00,Interval changed,1 s,0\r\n"
+                  "4,2026-03-07T09:30:15+01:00,End,a reading in the other measuring mode begins the next "
+                  "run,2\r\n");
+    EXPECT_EQ(journalText(journal::eventsPath(files[1])),
+              bom +
+                  "No.,At,Event,Details,Readings\r\n"
+                  "1,2026-03-07T09:30:15+01:00,Start,\"COM1 (" +
+                  device() +
+                  "), interval 1 s\",0\r\n"
+                  "2,2026-03-07T09:30:15+01:00,Operator,lab,0\r\n");
     EXPECT_TRUE(dialogs.notices.isEmpty());
 }
 
@@ -141,7 +167,8 @@ TEST_F(JournalWindow, UnwritableDataFolderIsToldOnceWhileLoggingGoesOnAndCaughtU
     home.unblockFolder();
     logFrame("<47F940FA>");  // the next row brings the whole run
     ASSERT_EQ(home.journals().size(), 1);
-    const QByteArray run = readAll(home.journals()[0]);
+    EXPECT_EQ(home.eventFiles(), eventsOf(home.journals()));
+    const QByteArray run = journalText(home.journals()[0]);
     EXPECT_EQ(run.count("\r\n"), 1 + 4);
     EXPECT_TRUE(run.contains("\r\n1,03-07,09:30:05,7.00 pH,")) << run.toStdString();
     const QByteArray last =
@@ -162,21 +189,29 @@ TEST_F(JournalWindow, ClosingTheWindowWritesTheRowsTheDiskRefusedOnceItHasRoom)
     home.unblockFolder();  // room again, but no row logged since: only the close can write them
     closeWindow();
     ASSERT_EQ(home.journals().size(), 1);
-    const QByteArray run = readAll(home.journals()[0]);
+    EXPECT_EQ(home.eventFiles(), eventsOf(home.journals()));
+    const QByteArray run = journalText(home.journals()[0]);
     EXPECT_EQ(run.count("\r\n"), 1 + 3);
     EXPECT_TRUE(run.contains("\r\n3,03-07,09:30:15,7.00 pH,")) << run.toStdString();
+    // Its record ends when the program closes; the disk's trouble is in it.
+    const QByteArray events = journalText(home.eventFiles()[0]);
+    EXPECT_TRUE(events.contains(",2026-03-07T09:30:05+01:00,Journal refused by the disk,"))
+        << events.toStdString();
+    EXPECT_TRUE(events.contains(",2026-03-07T09:30:15+01:00,End,Varnel closed,3\r\n"))
+        << events.toStdString();
 }
 
 TEST_F(JournalWindow, ClosingWhileTheDiskStillRefusesSaysSoAndEndsCleanly)
 {
     const ExpectedFailures trouble(u"Run journal: "_qs);
-    const ExpectedFailures closing(u"Run journal: the program closes with rows not on disk"_qs);
+    const ExpectedFailures closing(u"Run journal: the program closes with rows or events not on disk"_qs);
     home.blockFolder();
     logFrame("<6A8C08FA>");
     const qsizetype told = dialogs.notices.size();
     closeWindow();
     EXPECT_EQ(dialogs.notices.size(), told) << "no new box while the window goes";
     EXPECT_TRUE(home.journals().isEmpty());
+    EXPECT_TRUE(home.eventFiles().isEmpty());
     home.unblockFolder();
 }
 

@@ -2,16 +2,19 @@
 
 #include "DataHome.h"
 #include "acquisition/Acquisition.h"
+#include "acquisition/Fingerprint.h"
 #include "acquisition/JournalFormat.h"
 #include "acquisition/LogGrid.h"
 #include "acquisition/ReadingLog.h"
 #include "acquisition/ReadingText.h"
+#include "acquisition/RunEvent.h"
 #include "acquisition/RunJournal.h"
 #include "base/WindowState.h"
 #include "meter/Frame.h"
 #include "support/ExpectedFailures.h"
 #include "support/FakeClock.h"
 #include "support/HostPython.h"
+#include "support/JournalText.h"
 #include "support/QtPrinters.h"
 #include "support/ReadingPrinter.h"
 #include "support/RecordingDialogs.h"
@@ -36,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <memory>
@@ -75,6 +79,8 @@ protected:
             log.start();
         started = true;
         journal.runStarted({mode, clock.now(), modeChanged});
+        // The logger's record of the start follows the journal's.
+        journal.runEvent({RunEvent::Kind::Start, clock.now(), startDetails});
     }
     // The reading five seconds after the last one.
     void logReading(const Reading& reading)
@@ -102,7 +108,24 @@ protected:
     RunJournal journal{grid, clock, dialogs};
     QString device = u"/dev/ttyUSB0"_qs;  // where the readings come from
     bool started = false;                 // start-up's run has been announced
+    const QString startDetails = u"COM1 (/dev/ttyUSB0), interval 5 s"_qs;
 };
+
+// The events of an events file, by name, in order.
+QStringList eventNames(const QString& eventsPath)
+{
+    QStringList names;
+    const QStringList lines =
+        QString::fromUtf8(journalText(eventsPath)).split(u"\r\n"_qs, Qt::SkipEmptyParts);
+    // The number and the instant before the name hold no comma.
+    for (qsizetype i = 1; i < lines.size(); ++i) names.append(lines[i].section(u',', 2, 2));
+    return names;
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 struct RunCase {
     const char* name;
@@ -129,7 +152,12 @@ TEST_P(JournalContent, HoldsHeadingsAndEveryRowWithItsFullDateTime)
     const QString path = home.journals().front();
     EXPECT_EQ(QFileInfo(path).fileName(), QString::fromUtf8(c.fileName));
     EXPECT_EQ(QFileInfo(path).path(), journal::folder());
-    EXPECT_EQ(readAll(path), bom + QByteArray(c.content));
+    EXPECT_EQ(journalText(path), bom + QByteArray(c.content));
+    ASSERT_EQ(home.eventFiles(), QStringList{journal::eventsPath(path)});
+    EXPECT_EQ(journalText(home.eventFiles().front()),
+              bom +
+                  "No.,At,Event,Details,Readings\r\n"
+                  "1,2026-12-24T14:05:04+01:00,Start,\"COM1 (/dev/ttyUSB0), interval 5 s\",0\r\n");
     EXPECT_TRUE(dialogs.notices.isEmpty());
 }
 
@@ -173,7 +201,7 @@ TEST_F(JournalRun, RowWrittenJustBeforeNewYearKeepsItsOwnYearAndSecond)
     journal.readingLogged({state.sampleNo, logged, device});
 
     ASSERT_EQ(home.journals().size(), 1);
-    EXPECT_TRUE(readAll(home.journals().front())
+    EXPECT_TRUE(journalText(home.journals().front())
                     .endsWith("\r\n1,12-31,23:59:59,12 mV,2026-12-31T23:59:59+01:00,12,/dev/ttyUSB0\r\n"));
 }
 
@@ -184,7 +212,7 @@ TEST_F(JournalRun, EachRowNamesTheDeviceItCameFrom)
     device = u"USB Serial Port (COM3)"_qs;  // the operator chose another port
     logMv(2);
     logMv(3);
-    const QList<QByteArray> lines = readAll(journal.path()).split('\n');
+    const QList<QByteArray> lines = journalText(journal.path()).split('\n');
     ASSERT_EQ(lines.size(), 5);
     EXPECT_TRUE(lines[1].endsWith(",1,/dev/ttyUSB0\r"));
     EXPECT_TRUE(lines[2].endsWith(",2,USB Serial Port (COM3)\r"));
@@ -203,11 +231,15 @@ TEST_F(JournalRun, RunsStartedInTheSameSecondGetFilesOfTheirOwn)
     EXPECT_EQ(QFileInfo(files[0]).fileName(), u"2026-12-24_14-05-04_pH.csv");
     EXPECT_EQ(QFileInfo(files[1]).fileName(), u"2026-12-24_14-05-04_pH_2.csv");
     EXPECT_EQ(QFileInfo(files[2]).fileName(), u"2026-12-24_14-05-04_pH_3.csv");
-    EXPECT_TRUE(readAll(files[2]).contains(",7.02 pH,"));
+    EXPECT_EQ(home.eventFiles(), eventsOf(files));
+    EXPECT_TRUE(journalText(files[2]).contains(",7.02 pH,"));
     EXPECT_TRUE(heldOpen(files[2]));
+    EXPECT_TRUE(heldOpen(journal::eventsPath(files[2])));
 
-    startRun(Mv);  // the finished run's file is let go at once, not at the next row
-    for (const QString& f : files) EXPECT_FALSE(heldOpen(f)) << f.toStdString();
+    startRun(Mv);  // the finished run's files are let go at once, not at the next row
+    for (const QString& f : files + eventsOf(files)) EXPECT_FALSE(heldOpen(f)) << f.toStdString();
+    for (const QString& f : eventsOf(files))
+        EXPECT_EQ(eventNames(f), (QStringList{u"Start"_qs, u"End"_qs})) << f.toStdString();
 }
 
 TEST_F(JournalRun, RunWithoutReadingsLeavesNoFile)
@@ -215,6 +247,7 @@ TEST_F(JournalRun, RunWithoutReadingsLeavesNoFile)
     startRun(Ph);
     startRun(Mv);
     EXPECT_TRUE(home.journals().isEmpty());
+    EXPECT_TRUE(home.eventFiles().isEmpty());
 }
 
 // "2026-12-24T14:05:09+01:00".
@@ -314,7 +347,7 @@ TEST_P(JournalFullDisk, RowsTheDiskRefusedAreWrittenInOrderOnceItHasRoom)
     logMv(++logged);
     logMv(++logged);
     const QString path = journal.path();
-    ASSERT_EQ(readAll(path), mvJournal(runStart, logged));
+    ASSERT_EQ(journalText(path), mvJournal(runStart, logged));
 
     disk->fill(path);
     // What is left of the file's last block still takes rows; then the disk is full.
@@ -324,19 +357,20 @@ TEST_P(JournalFullDisk, RowsTheDiskRefusedAreWrittenInOrderOnceItHasRoom)
     for (int i = 0; i < 3; ++i) logMv(++logged);
     EXPECT_FALSE(journal.whole());
     // Only whole rows, those before the first refused one.
-    EXPECT_EQ(readAll(path), mvJournal(runStart, refusedFrom - 1));
+    EXPECT_EQ(journalText(path), mvJournal(runStart, refusedFrom - 1));
     EXPECT_EQ(grid.text(logged, 3), QString::number(logged) + u" mV");  // the log goes on
     ASSERT_EQ(dialogs.notices.size(), 1);                               // once for the whole stretch
     EXPECT_EQ(dialogs.showing(), dialogs.notices);
-    EXPECT_TRUE(dialogs.notices[0].contains(path)) << dialogs.notices[0].toStdString();
+    EXPECT_TRUE(dialogs.notices[0].contains(native(path))) << dialogs.notices[0].toStdString();
     EXPECT_TRUE(dialogs.notices[0].contains(u"No space left") || dialogs.notices[0].contains(u"too large"))
         << dialogs.notices[0].toStdString();
 
     disk->free();
     logMv(++logged);
     EXPECT_TRUE(journal.whole());
-    EXPECT_EQ(readAll(path), mvJournal(runStart, logged));
+    EXPECT_EQ(journalText(path), mvJournal(runStart, logged));
     EXPECT_EQ(home.journals(), QStringList{path});
+    EXPECT_EQ(home.eventFiles(), eventsOf({path}));
     EXPECT_TRUE(dialogs.showing().isEmpty()) << "the notice goes when the journal is whole again";
 
     // A later trouble is news again.
@@ -345,8 +379,12 @@ TEST_P(JournalFullDisk, RowsTheDiskRefusedAreWrittenInOrderOnceItHasRoom)
     EXPECT_EQ(dialogs.notices.size(), 2);
     disk->free();
     logMv(++logged);
-    EXPECT_EQ(readAll(path), mvJournal(runStart, logged));
+    EXPECT_EQ(journalText(path), mvJournal(runStart, logged));
     EXPECT_TRUE(dialogs.showing().isEmpty());
+    // Each stretch of trouble is in the run's record, kept until the disk took it.
+    EXPECT_EQ(eventNames(journal.eventsPath()),
+              (QStringList{u"Start"_qs, u"Journal refused by the disk"_qs, u"Journal whole again"_qs,
+                           u"Journal refused by the disk"_qs, u"Journal whole again"_qs}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, JournalFullDisk, ::testing::Values("Tmpfs", "FileSizeLimit"),
@@ -369,12 +407,15 @@ TEST_F(JournalRun, RunEndingOnAFullDiskGetsItsRowsWrittenBeforeTheNextRunsOnes)
     }
     logReading({Ph, 701, Hundredths, 250, Automatic, Celsius});
     EXPECT_TRUE(journal.whole());
-    EXPECT_EQ(readAll(mvPath), mvJournal(mvStart, 3));
+    EXPECT_EQ(journalText(mvPath), mvJournal(mvStart, 3));
     const QStringList files = home.journals();
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(files[0], mvPath);
+    EXPECT_EQ(home.eventFiles(), eventsOf(files));
+    EXPECT_EQ(eventNames(journal::eventsPath(mvPath)),
+              (QStringList{u"Start"_qs, u"Journal refused by the disk"_qs, u"End"_qs}));
     EXPECT_EQ(
-        readAll(files[1]),
+        journalText(files[1]),
         bom +
             "SN,Date,Time,Measure,Temp,Logged at,Reading (pH),Temperature (\u00B0C),Compensation,Device\r\n"
             "1,12-24,14:05:24,7.00 "
@@ -395,23 +436,27 @@ TEST_F(JournalRun, BlockedFolderIsToldOnceAndTheWholeRunIsWrittenWhenItClears)
     for (int i = 0; i < 3; ++i) logReading({Ph, 700 + i, Hundredths, 250, Automatic, Celsius});
     EXPECT_EQ(grid.text(3, 3), u"7.02 pH");  // the log goes on
     ASSERT_EQ(dialogs.notices.size(), 1);
-    EXPECT_TRUE(dialogs.notices[0].contains(journal::folder())) << dialogs.notices[0].toStdString();
+    EXPECT_TRUE(dialogs.notices[0].contains(native(journal::folder()))) << dialogs.notices[0].toStdString();
     EXPECT_TRUE(dialogs.notices[0].contains(u"exists") || dialogs.notices[0].contains(u"directory"))
         << dialogs.notices[0].toStdString();
     EXPECT_TRUE(home.journals().isEmpty());
+    EXPECT_TRUE(home.eventFiles().isEmpty());
     EXPECT_FALSE(journal.whole());
 
     home.unblockFolder();
     logReading({Ph, 703, Hundredths, 250, Automatic, Celsius});
     ASSERT_EQ(home.journals().size(), 1);
+    EXPECT_EQ(home.eventFiles(), eventsOf(home.journals()));
     const QStringList lines =
-        QString::fromUtf8(readAll(home.journals().front())).split(u"\r\n"_qs, Qt::SkipEmptyParts);
+        QString::fromUtf8(journalText(home.journals().front())).split(u"\r\n"_qs, Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5);
     for (int k = 1; k <= 4; ++k)
         EXPECT_TRUE(lines[k].startsWith(QString::number(k) + u",12-24,14:05:" +
                                         QString::number(4 + 5 * k).rightJustified(2, u'0') + u",7.0" +
                                         QString::number(k - 1) + u" pH,"))
             << lines[k].toStdString();
+    EXPECT_EQ(eventNames(journal.eventsPath()),
+              (QStringList{u"Start"_qs, u"Journal refused by the disk"_qs, u"Journal whole again"_qs}));
     EXPECT_TRUE(journal.whole());
     EXPECT_TRUE(dialogs.showing().isEmpty());
     EXPECT_EQ(dialogs.notices.size(), 1);
@@ -421,7 +466,6 @@ TEST_F(JournalRun, BlockedFolderIsToldOnceAndTheWholeRunIsWrittenWhenItClears)
 struct ReplaceCase {
     const char* name;
     void (*act)(const QString& path);
-    bool newFileHasTheOldName;
     qsizetype files;  // journal files of the mV run afterwards
     // Where the other program's file is afterwards (empty: nowhere), and what it holds.
     QString (*leftAt)(const QString& path);
@@ -498,26 +542,39 @@ TEST_P(JournalReplaced, NextRowGoesOnInANewFileHoldingTheWholeRun)
     }
     const int rows = runEnded ? 3 : 4;
 
+    // Whatever the other program left is left alone: nothing of Varnel's is written into it.
+    const QString left = c.leftAt(oldPath);
     QStringList wholeRun;
     QStringList mvFiles;
     for (const QString& f : home.journals()) {
         if (QFileInfo(f).fileName().contains(u"_pH")) continue;
         mvFiles.append(f);
-        if (readAll(f) == mvJournal(runStart, rows)) wholeRun.append(f);
+        if (f != left && journalText(f) == mvJournal(runStart, rows)) wholeRun.append(f);
     }
     ASSERT_EQ(wholeRun.size(), 1) << "one new file holds the whole run";
     const QString newPath = wholeRun[0];
-    EXPECT_EQ(newPath == oldPath, c.newFileHasTheOldName) << newPath.toStdString();
+    // Never a name the run's files had, so no notice names one file for two.
+    EXPECT_EQ(QFileInfo(newPath).fileName(), journal::fileName(runStart, Mv, 2));
     EXPECT_EQ(heldOpen(newPath), !runEnded);
-    // Whatever the other program left is left alone: nothing of Varnel's is written into it.
-    const QString left = c.leftAt(oldPath);
+    EXPECT_EQ(heldOpen(journal::eventsPath(newPath)), !runEnded);
     if (!left.isEmpty()) {
         EXPECT_EQ(readAll(left), c.leftHolds(twoRows)) << left.toStdString();
     }
     EXPECT_EQ(mvFiles.size(), c.files);
+    // The old events file stays as it was; the new one holds the run's events whole.
+    QStringList mvEvents = home.eventFiles();
+    mvEvents.removeIf([](const QString& f) { return QFileInfo(f).fileName().contains(u"_pH"); });
+    EXPECT_EQ(mvEvents, eventsOf({oldPath, newPath}));
+    EXPECT_EQ(eventNames(journal::eventsPath(oldPath)), QStringList{u"Start"_qs});
+    if (runEnded)  // the ended run's record says where it went, after its end
+        EXPECT_EQ(
+            eventNames(journal::eventsPath(newPath)),
+            (QStringList{u"Start"_qs, u"Journal refused by the disk"_qs, u"End"_qs, u"Journal moved"_qs}));
+    else
+        EXPECT_EQ(eventNames(journal::eventsPath(newPath)), (QStringList{u"Start"_qs, u"Journal moved"_qs}));
     const qsizetype told =
         std::count_if(dialogs.notices.begin(), dialogs.notices.end(), [&](const QString& n) {
-            return n.contains(oldPath + u" was deleted or replaced") && n.contains(newPath);
+            return n.contains(native(oldPath) + u" was deleted or replaced") && n.contains(native(newPath));
         });
     EXPECT_EQ(told, 1) << dialogs.notices.join(u"\n---\n"_qs).toStdString();
     EXPECT_EQ(dialogs.notices.size(), runEnded ? 2 : 1);
@@ -530,10 +587,10 @@ TEST_P(JournalReplaced, NextRowGoesOnInANewFileHoldingTheWholeRun)
 std::vector<ReplaceCase> movingCases()
 {
     return {
-        ReplaceCase{"Deleted", [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); }, true, 1,
+        ReplaceCase{"Deleted", [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); }, 1,
                     [](const QString&) { return QString(); }, nullptr},
         ReplaceCase{"RenamedAway", [](const QString& p) { ASSERT_TRUE(QFile::rename(p, p + u".moved.csv")); },
-                    true, 2, [](const QString& p) -> QString { return p + u".moved.csv"; },
+                    2, [](const QString& p) -> QString { return p + u".moved.csv"; },
                     [](const QByteArray& twoRows) { return twoRows; }},
         // As an editor saves: the new text goes to a file of its own, which then takes the name.
         ReplaceCase{"ReplacedByRename",
@@ -544,7 +601,7 @@ std::vector<ReplaceCase> movingCases()
                         saved.close();
                         replaceByRename(saved.fileName(), p);
                     },
-                    false, 2, samePath, [](const QByteArray&) { return editorsText; }}};
+                    2, samePath, [](const QByteArray&) { return editorsText; }}};
 }
 
 #endif
@@ -552,15 +609,15 @@ std::vector<ReplaceCase> movingCases()
 std::vector<ReplaceCase> changingCases()
 {
     return {// ": > file", or a log rotation that copies the file and empties it.
-            ReplaceCase{"Truncated", [](const QString& p) { ASSERT_TRUE(QFile::resize(p, 0)); }, false, 2,
-                        samePath, [](const QByteArray&) { return QByteArray(); }},
+            ReplaceCase{"Truncated", [](const QString& p) { ASSERT_TRUE(QFile::resize(p, 0)); }, 2, samePath,
+                        [](const QByteArray&) { return QByteArray(); }},
             ReplaceCase{"TruncatedAndWritten",
                         [](const QString& p) {
                             ASSERT_TRUE(QFile::resize(p, 0));
                             appendTo(p, foreignLine);
                         },
-                        false, 2, samePath, [](const QByteArray&) { return foreignLine; }},
-            ReplaceCase{"AppendedTo", [](const QString& p) { appendTo(p, foreignLine); }, false, 2, samePath,
+                        2, samePath, [](const QByteArray&) { return foreignLine; }},
+            ReplaceCase{"AppendedTo", [](const QString& p) { appendTo(p, foreignLine); }, 2, samePath,
                         [](const QByteArray& twoRows) -> QByteArray { return twoRows + foreignLine; }}};
 }
 
@@ -592,7 +649,7 @@ TEST_F(JournalRun, OtherProgramsCannotMoveTheOpenJournal)
     startRun(Mv);
     logMv(1);
     const QString path = journal.path();
-    EXPECT_EQ(readAll(path), mvJournal(runStart, 1)) << "others may read it";
+    EXPECT_EQ(journalText(path), mvJournal(runStart, 1)) << "others may read it";
     EXPECT_FALSE(QFile::remove(path));
     EXPECT_FALSE(QFile::rename(path, path + u".moved.csv"_qs));
     QFile saved(path + u".tmp"_qs);
@@ -603,7 +660,7 @@ TEST_F(JournalRun, OtherProgramsCannotMoveTheOpenJournal)
         reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(saved.fileName()).utf16()),
         reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()), MOVEFILE_REPLACE_EXISTING));
     logMv(2);
-    EXPECT_EQ(readAll(path), mvJournal(runStart, 2));
+    EXPECT_EQ(journalText(path), mvJournal(runStart, 2));
     EXPECT_TRUE(dialogs.notices.isEmpty());
     EXPECT_TRUE(journal.whole());
 }
@@ -655,7 +712,8 @@ TEST_P(JournalLateRows, KeepTheInstantTheyWereLoggedAt)
     const auto mv =
         std::find_if(files.begin(), files.end(), [](const QString& f) { return f.endsWith(u"_mV.csv"); });
     ASSERT_NE(mv, files.end());
-    const QStringList lines = QString::fromUtf8(readAll(*mv)).split(u"\r\n"_qs, Qt::SkipEmptyParts);
+    EXPECT_EQ(home.eventFiles(), eventsOf(files));
+    const QStringList lines = QString::fromUtf8(journalText(*mv)).split(u"\r\n"_qs, Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + static_cast<qsizetype>(c.stamps.size()) + (c.runEnds ? 0 : 1))
         << lines.join(u"\n"_qs).toStdString();
     for (std::size_t i = 0; i < c.stamps.size(); ++i)
@@ -711,6 +769,92 @@ INSTANTIATE_TEST_SUITE_P(Fields, CsvLine,
                                            CsvCase{{u"25.0\u00B0C(ATC)"_qs},
                                                    "25.0\xC2\xB0"
                                                    "C(ATC)\r\n"}));
+
+// The tests' reader of a run's files: a whole chain reads as the text without
+// its fingerprints; a file whose chain does not hold fails the test reading
+// it, naming the file.
+struct ChainDamage {
+    const char* name;
+    QByteArray (*damage)(const QByteArray& whole);
+    const char* failure;
+};
+
+void PrintTo(const ChainDamage& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const QStringList chainHeading{u"SN"_qs, u"Reading (mV)"_qs, u"Fingerprint"_qs};
+
+QByteArray chainedFile(const QStringList& heading)
+{
+    QByteArray last = fingerprint::seed(journal::csvText(heading));
+    QByteArray bytes = bom + journal::csvLine(heading);
+    bytes += journal::chainedLine({u"1"_qs, u"-150"_qs}, last);
+    bytes += journal::chainedLine({u"2"_qs, u"a,b"_qs}, last);
+    bytes += journal::chainedLine({u"3"_qs, u"7"_qs}, last);
+    return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+TEST(JournalText, ReadsAWholeChainAsTheTextWithoutItsFingerprints)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"run.csv"_qs);
+    writeFile(path, chainedFile(chainHeading));
+    EXPECT_EQ(journalText(path), bom + "SN,Reading (mV)\r\n1,-150\r\n2,\"a,b\"\r\n3,7\r\n");
+    EXPECT_EQ(readChained(path), chainedFile(chainHeading));
+    EXPECT_TRUE(isFingerprint(QString::fromLatin1(chainedFile(chainHeading).right(66).left(64))));
+    EXPECT_FALSE(isFingerprint(QString(64, u'A')));
+    EXPECT_FALSE(isFingerprint(QString(63, u'a')));
+}
+
+class JournalTextDamage : public ::testing::TestWithParam<ChainDamage> {};
+
+TEST_P(JournalTextDamage, FailsTheTestNamingTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"damaged-run.csv"_qs);
+    writeFile(path, GetParam().damage(chainedFile(chainHeading)));
+    EXPECT_NONFATAL_FAILURE(journalText(path), "damaged-run.csv");
+    EXPECT_NONFATAL_FAILURE(journalText(path), GetParam().failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, JournalTextDamage,
+    ::testing::Values(
+        ChainDamage{"ValueChanged",
+                    [](const QByteArray& b) { return QByteArray(b).replace(",-150,", ",-151,"); },
+                    "chain is broken"},
+        ChainDamage{"LineDeleted",
+                    [](const QByteArray& b) {
+                        QList<QByteArray> lines = b.split('\n');
+                        lines.removeAt(2);
+                        return lines.join('\n');
+                    },
+                    "chain is broken"},
+        ChainDamage{"LinesSwapped",
+                    [](const QByteArray& b) {
+                        QList<QByteArray> lines = b.split('\n');
+                        lines.swapItemsAt(1, 2);
+                        return lines.join('\n');
+                    },
+                    "chain is broken"},
+        ChainDamage{"LastLineCutOff", [](const QByteArray& b) { return b.chopped(10); }, "chain is broken"},
+        ChainDamage{"Empty", [](const QByteArray&) { return QByteArray(); },
+                    "heading ends in no fingerprint"},
+        ChainDamage{"HeadingWithoutFingerprint",
+                    [](const QByteArray&) {
+                        return chainedFile({u"SN"_qs, u"Reading (mV)"_qs});
+                    },
+                    "heading ends in no fingerprint"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct StampCase {
     const char* name;
@@ -781,15 +925,22 @@ TEST_F(JournalRun, PythonsCsvReaderGetsTheTextsAndNumbersBack)
     logReading({Ph, 700, Hundredths, 250, Automatic, Celsius});
     logReading({Ph, 41, Tenths, 250, Manual, Fahrenheit});
     logReading({Ph, -5, Tenths, -47, Automatic, Celsius});
+    readChained(journal.path());
     const QJsonObject read = readWithPython(journal.path(), {6, 7});
     const QJsonArray rows = read[u"rows"].toArray();
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(texts(rows[0]), (QStringList{u"SN"_qs, u"Date"_qs, u"Time"_qs, u"Measure"_qs, u"Temp"_qs,
                                            u"Logged at"_qs, u"Reading (pH)"_qs, u"Temperature (\u00B0C)"_qs,
-                                           u"Compensation"_qs, u"Device"_qs}));
-    EXPECT_EQ(texts(rows[2]), (QStringList{u"2"_qs, u"12-24"_qs, u"14:05:14"_qs, u"4.1 pH"_qs,
-                                           u"77.0\u00B0F(MTC)"_qs, u"2026-12-24T14:05:14+01:00"_qs, u"4.1"_qs,
-                                           u"25.0"_qs, u"MTC"_qs, u"/dev/ttyUSB0"_qs}));
+                                           u"Compensation"_qs, u"Device"_qs, u"Fingerprint"_qs}));
+    // Each row ends in its fingerprint, a field of its own.
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        const QStringList fields = texts(rows[r]);
+        ASSERT_EQ(fields.size(), 11) << "row " << r;
+        EXPECT_TRUE(isFingerprint(fields.back())) << fields.back().toStdString();
+    }
+    EXPECT_EQ(texts(rows[2]).mid(0, 10), (QStringList{u"2"_qs, u"12-24"_qs, u"14:05:14"_qs, u"4.1 pH"_qs,
+                                                      u"77.0\u00B0F(MTC)"_qs, u"2026-12-24T14:05:14+01:00"_qs,
+                                                      u"4.1"_qs, u"25.0"_qs, u"MTC"_qs, u"/dev/ttyUSB0"_qs}));
     const QJsonArray numbers = read[u"numbers"].toArray();
     ASSERT_EQ(numbers.size(), 3);
     const double expected[3][2] = {{7.0, 25.0}, {4.1, 25.0}, {-0.5, -4.7}};

@@ -6,19 +6,20 @@
 // grows only with the log.
 
 #include "DataHome.h"
+#include "acquisition/JournalFormat.h"
 #include "meter/FrameEncoder.h"
 #include "shell/Form1.h"
 #include "support/BerlinTime.h"
 #include "support/ComDevices.h"
 #include "support/FakeClock.h"
 #include "support/Form1Probe.h"
+#include "support/JournalText.h"
 #include "support/Pty.h"
 #include "support/RecordingDialogs.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -79,15 +80,6 @@ struct ExpectedRun {
         lastLine = line;
     }
 };
-
-QByteArray digestOfFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash digest(QCryptographicHash::Sha256);
-    digest.addData(&file);
-    return digest.result();
-}
 
 class Soak : public ::testing::TestWithParam<SoakCase> {
 protected:
@@ -174,13 +166,21 @@ TEST_P(Soak, EveryRunsJournalIsCompleteAndExact)
 
     const QStringList files = home.journals();
     ASSERT_EQ(files.size(), static_cast<qsizetype>(runs.size()));
+    ASSERT_EQ(home.eventFiles(), eventsOf(files));
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const ExpectedRun& run = *runs[i];
-        EXPECT_EQ(QFileInfo(files[static_cast<qsizetype>(i)]).fileName(), run.fileName);
-        if (digestOfFile(files[static_cast<qsizetype>(i)]) == run.digest.result()) continue;
-        QFile file(files[static_cast<qsizetype>(i)]);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
+        const QString& path = files[static_cast<qsizetype>(i)];
+        EXPECT_EQ(QFileInfo(path).fileName(), run.fileName);
+        // Every run's record starts with it; each but the running one ends with its rows counted.
+        const QByteArray events = journalText(journal::eventsPath(path));
+        EXPECT_TRUE(events.contains(",Start,")) << events.toStdString();
+        if (i + 1 < runs.size()) {
+            const QByteArray end = ",End,a reading in the other measuring mode begins the next run," +
+                                   QByteArray::number(run.rows - 1) + "\r\n";
+            EXPECT_TRUE(events.endsWith(end)) << events.toStdString();
+        }
+        const QByteArray bytes = journalText(path);
+        if (QCryptographicHash::hash(bytes, QCryptographicHash::Sha256) == run.digest.result()) continue;
         ADD_FAILURE() << run.fileName.toStdString() << " (" << run.rows - 1 << " rows) differs; it begins\n"
                       << bytes.left(run.firstLines.size()).toStdString() << "where\n"
                       << run.firstLines.toStdString() << "was due; it ends\n"

@@ -16,14 +16,15 @@ inline std::optional<QString> finishedExport(SpreadsheetExport& exporter, int ti
 {
     int told = 0;
     std::optional<QString> failure;
-    const auto connection = QObject::connect(&exporter, &SpreadsheetExport::finished,
-                                             [&](const std::optional<QString>& outcome) {
-                                                 ++told;
-                                                 failure = outcome;
-                                             });
+    const auto connection =
+        QObject::connect(&exporter, &SpreadsheetExport::finished, [&](const std::optional<QString>& outcome) {
+            ++told;
+            failure = outcome;
+        });
     exporter.run();
     const QDeadlineTimer deadline(timeoutMs);
-    while (told == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (told == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     QCoreApplication::processEvents();  // a second outcome would be queued by now
     QObject::disconnect(connection);
     if (told != 1) throw std::runtime_error(told == 0 ? "the export never ended" : "the export ended twice");

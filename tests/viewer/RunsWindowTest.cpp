@@ -8,6 +8,7 @@
 #include "export/ScopedHome.h"
 #include "export/XlsxReadBack.h"
 #include "meter/MeasureMode.h"
+#include "support/JournalText.h"
 #include "support/MeterWindow.h"
 #include "support/RecordingDialogs.h"
 #include "viewer/RunChart.h"
@@ -288,9 +289,8 @@ TEST(MainWindowRuns, CtrlROpensTheRunsWindowAndLoggingGoesOn)
     ASSERT_TRUE(waitUntil([&] { return runs->shownRun() != nullptr; }, 10000));
     EXPECT_EQ(runs->model->data(runs->model->index(0, RunListModel::End), Qt::DisplayRole), u"running"_qs);
     ASSERT_EQ(data.journals().size(), 1);
-    QFile journal(data.journals().front());
-    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
-    const auto logged = static_cast<std::size_t>(journal.readAll().count('\n') - 1);
+    EXPECT_EQ(data.eventFiles(), eventsOf(data.journals()));
+    const auto logged = static_cast<std::size_t>(journalText(data.journals().front()).count('\n') - 1);
     EXPECT_GE(logged, 5u) << "the tick went on logging with the Runs window open";
     ASSERT_TRUE(waitUntil([&] { return runs->shownRun()->rows.size() == logged; }, 5000));
     EXPECT_EQ(w.form.geometry().size(), QSize(895, 847)) << "the main window keeps its size";
