@@ -115,7 +115,7 @@ void drawTrace(QPainter& p, const Plot& plot, const JournalRun& run, double gap,
         line.clear();
         segmentRows = 0;
     };
-    const std::vector<JournalRow>& rows = run.rows;
+    const RunRows& rows = run.rows;
     const auto inView = [&plot](const JournalRow& r) {
         const double at = static_cast<double>(r.at);
         return at >= plot.from && at <= plot.to;

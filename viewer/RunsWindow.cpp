@@ -478,7 +478,7 @@ void RunsWindow::poll()
         return;
     }
     if (!reader_->grew()) return;
-    const std::vector<JournalRow>& rows = reader_->run().rows;
+    const RunRows& rows = reader_->run().rows;
     if (rows.size() < 1000) gap_ = gapThreshold(typicalStep(rows));
     chart->runGrew(gap_);
     titleLabel->setText(QFileInfo(shownPath_).fileName() + u" \u2014 "_qs +
