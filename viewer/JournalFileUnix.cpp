@@ -81,8 +81,8 @@ std::int64_t JournalFile::read(std::int64_t at, char* data, std::int64_t count)
     if (handle_ < 0) return -1;
     std::int64_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(static_cast<int>(handle_), data + done, static_cast<std::size_t>(count - done),
-                                  static_cast<off_t>(at + done));
+        const ssize_t n = ::pread(static_cast<int>(handle_), data + done,
+                                  static_cast<std::size_t>(count - done), static_cast<off_t>(at + done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error_ = systemReason(errno);

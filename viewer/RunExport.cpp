@@ -5,6 +5,7 @@
 #include "export/StagedFile.h"
 #include "export/XlsxWorkbook.h"
 #include "viewer/RunStatistics.h"
+#include "viewer/RunTexts.h"
 
 #include <QFile>
 #include <QFileInfo>

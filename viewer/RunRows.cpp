@@ -33,8 +33,9 @@ JournalRow RunRows::operator[](std::size_t i) const
     // as the journal's text read as a number is.
     r.reading = p.reading / readingScale;
     if (p.temperature != noTemperature) r.temperature = p.temperature / temperatureScale;
-    const int minutes = static_cast<std::int16_t>(static_cast<std::uint16_t>(p.details << (16 - offsetBits))) >>
-                        (16 - offsetBits);
+    const int minutes =
+        static_cast<std::int16_t>(static_cast<std::uint16_t>(p.details << (16 - offsetBits))) >>
+        (16 - offsetBits);
     r.offset = minutes * 60;
     const std::uint16_t c = (p.details >> offsetBits) & 3;
     if (c != 0) r.compensation = c == 1 ? Compensation::Automatic : Compensation::Manual;

@@ -1,8 +1,5 @@
 #include "viewer/RunStatistics.h"
 
-#include "base/LocalTime.h"
-#include "meter/MeasureMode.h"
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -129,43 +126,3 @@ double gapThreshold(std::int64_t typical)
     // The instants are whole seconds, so a step may come out a second long or short.
     return 1.5 * static_cast<double>(typical) + 1;
 }
-
-namespace runtext {
-int decimals(MeasureMode mode)
-{
-    return mode == MeasureMode::Ph ? 2 : 0;
-}
-
-QString unit(MeasureMode mode)
-{
-    return mode == MeasureMode::Ph ? u"pH"_qs : u"mV"_qs;
-}
-
-QString instantText(std::int64_t at, std::int32_t offset)
-{
-    // "2026-12-24T14:05:09+01:00" without its offset, the T a space.
-    QString text = QString::fromStdString(isoStamp(at, offset)).left(19);
-    text[10] = u' ';
-    return text;
-}
-
-QString durationText(std::int64_t seconds)
-{
-    if (seconds < 0) seconds = 0;
-    const std::int64_t d = seconds / 86400, h = seconds / 3600 % 24, m = seconds / 60 % 60, s = seconds % 60;
-    if (d > 0) return QStringLiteral("%1 d %2 h %3 min").arg(d).arg(h).arg(m, 2, 10, QChar(u'0'));
-    if (h > 0) return QStringLiteral("%1 h %2 min").arg(h).arg(m, 2, 10, QChar(u'0'));
-    if (m > 0) return QStringLiteral("%1 min %2 s").arg(m).arg(s, 2, 10, QChar(u'0'));
-    return QStringLiteral("%1 s").arg(s);
-}
-
-QString devicesText(const QStringList& devices)
-{
-    QStringList named;
-    for (const QString& d : devices) {
-        const QString text = d.isEmpty() ? u"not recorded"_qs : d;
-        if (named.isEmpty() || named.back() != text) named.append(text);
-    }
-    return named.isEmpty() ? u"not recorded"_qs : named.join(u", then "_qs);
-}
-}  // namespace runtext

@@ -1,11 +1,8 @@
 #pragma once
 // The figures of a run or of a stretch of it: count, extremes, mean, spread,
-// drift, first and last reading, longest gap; and the texts the window shows.
+// drift, first and last reading, longest gap.
 
 #include "viewer/JournalReader.h"
-
-#include <QString>
-#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -56,17 +53,3 @@ std::int64_t typicalStep(const RunRows& rows);
 std::int64_t typicalStep(std::span<const JournalRow> rows);
 // A step longer than this is a gap: no reading came for a while.
 double gapThreshold(std::int64_t typical);
-
-namespace runtext {
-// The decimals the readings of a mode are shown with: 2 for pH, 0 for mV.
-int decimals(MeasureMode mode);
-// "pH" or "mV".
-QString unit(MeasureMode mode);
-// "2026-12-24 14:05:09" in the offset the row was logged with.
-QString instantText(std::int64_t at, std::int32_t offset);
-// "1 d 2 h 03 min", "5 min 10 s", "40 s".
-QString durationText(std::int64_t seconds);
-// The devices a run came from in their order, "/dev/ttyUSB0, then /dev/ttyUSB1";
-// one named twice in a row once, one not named "not recorded".
-QString devicesText(const QStringList& devices);
-}  // namespace runtext
