@@ -74,19 +74,18 @@ void RunLoader::list(const QString& folder)
         return;
     }
     listing_ = true;
-    jobs_.run<std::vector<RunSummary>>(
-        [index = index_, folder] { return index->refresh(folder); },
-        [this](Outcome<std::vector<RunSummary>> runs) {
-            listing_ = false;
-            if (runs.value)
-                Q_EMIT listed(*runs.value);
-            else
-                Q_EMIT listFailed(runs.failure);
-            if (listAgain_) {
-                listAgain_ = false;
-                list(folder_);
-            }
-        });
+    jobs_.run<std::vector<RunSummary>>([index = index_, folder] { return index->refresh(folder); },
+                                       [this](Outcome<std::vector<RunSummary>> runs) {
+                                           listing_ = false;
+                                           if (runs.value)
+                                               Q_EMIT listed(*runs.value);
+                                           else
+                                               Q_EMIT listFailed(runs.failure);
+                                           if (listAgain_) {
+                                               listAgain_ = false;
+                                               list(folder_);
+                                           }
+                                       });
 }
 
 void RunLoader::setLive(const QString& path)
@@ -126,7 +125,8 @@ ShownRun RunLoader::snapshot(Followed& f)
 {
     const RunRows& rows = f.reader.run().rows;
     for (; f.summed < rows.size(); ++f.summed) f.sum.add(rows[f.summed]);
-    return {std::make_shared<const JournalRun>(f.reader.run()), f.sum.result(), f.gap, f.live, f.restarted, {}};
+    return {
+        std::make_shared<const JournalRun>(f.reader.run()), f.sum.result(), f.gap, f.live, f.restarted, {}};
 }
 
 void RunLoader::open(const QString& path)
@@ -175,7 +175,7 @@ void RunLoader::follow()
     const std::shared_ptr<Followed> job = shown_;
     job->live = shownPath_ == livePath_;
     struct Looked {
-        std::optional<ShownRun> shown;  // none when it did not change
+        std::optional<ShownRun> shown;   // none when it did not change
         std::optional<RunSummary> live;  // the live run's row, when it is the one in view
     };
     jobs_.run<Looked>(

@@ -58,8 +58,9 @@ QString number(double value, int decimals)
 const std::array<QString, figureCount>& figureNames()
 {
     static const std::array<QString, figureCount> names{
-        u"Readings"_qs,       u"Minimum"_qs,       u"Maximum"_qs,      u"Mean"_qs,        u"Standard deviation"_qs,
-        u"Drift per hour"_qs, u"First reading"_qs, u"Last reading"_qs, u"Longest gap"_qs, u"Temperature"_qs};
+        u"Readings"_qs,           u"Minimum"_qs,        u"Maximum"_qs,       u"Mean"_qs,
+        u"Standard deviation"_qs, u"Drift per hour"_qs, u"First reading"_qs, u"Last reading"_qs,
+        u"Longest gap"_qs,        u"Temperature"_qs};
     return names;
 }
 
@@ -83,9 +84,10 @@ std::array<QString, figureCount> figureTexts(const RunStatistics& s, MeasureMode
     t[6] = value(s.first.reading, d) + u" at "_qs + instantText(s.first.at, s.first.offset);
     t[7] = value(s.last.reading, d) + u" at "_qs + instantText(s.last.at, s.last.offset);
     t[8] = s.count > 1 ? durationText(s.longestGap) : u"none"_qs;
-    t[9] = s.temperatureCount == 0 ? u"none"_qs
-                                   : number(s.temperatureMin, 1) + u" to "_qs + number(s.temperatureMax, 1) +
-                                         u" \u00B0C, mean "_qs + number(s.temperatureMean, 2) + u" \u00B0C"_qs;
+    t[9] = s.temperatureCount == 0
+               ? u"none"_qs
+               : number(s.temperatureMin, 1) + u" to "_qs + number(s.temperatureMax, 1) +
+                     u" \u00B0C, mean "_qs + number(s.temperatureMean, 2) + u" \u00B0C"_qs;
     return t;
 }
 
@@ -104,8 +106,8 @@ QString note(const JournalRun& run, const QString& restarted)
     if (run.deviceColumn && !run.devices.empty()) {
         QStringList devices;
         for (std::size_t i = 0; i < run.devices.size() && i < 5; ++i) devices << run.devices[i].device;
-        notes << u"Device: "_qs + devicesText(devices) + (run.devices.size() > 5 ? u", \u2026"_qs : QString()) +
-                     u'.';
+        notes << u"Device: "_qs + devicesText(devices) +
+                     (run.devices.size() > 5 ? u", \u2026"_qs : QString()) + u'.';
     }
     if (!run.columnsNote.isEmpty())
         notes << u"This journal has other columns than Varnel writes: "_qs + run.columnsNote + u'.';

@@ -21,7 +21,12 @@ std::size_t topLevel(std::size_t rows)
 class Walk {
 public:
     Walk(const RunRows& rows, RunRows::Trace trace, const TraceView& view, std::size_t lo, std::size_t hi)
-        : rows_(rows), trace_(trace), view_(view), lo_(lo), hi_(hi), traceIndex_(trace == RunRows::Trace::Reading ? 0 : 1)
+        : rows_(rows),
+          trace_(trace),
+          view_(view),
+          lo_(lo),
+          hi_(hi),
+          traceIndex_(trace == RunRows::Trace::Reading ? 0 : 1)
     {
     }
 
@@ -64,7 +69,8 @@ private:
                                   !(trace_ == RunRows::Trace::Temperature && summary.missing);
             if (unbroken && column(s) == column(e - 1)) return node(s, e, summary);
         }
-        for (std::size_t child = 0; child < RunRows::fanout; ++child) visit(level - 1, index * RunRows::fanout + child);
+        for (std::size_t child = 0; child < RunRows::fanout; ++child)
+            visit(level - 1, index * RunRows::fanout + child);
     }
 
     void row(std::size_t r)
@@ -92,7 +98,8 @@ private:
     void endPiece()
     {
         thinner_.finish(emit_);
-        if (out_.rows.size() > (out_.ends.empty() ? 0 : out_.ends.back())) out_.ends.push_back(out_.rows.size());
+        if (out_.rows.size() > (out_.ends.empty() ? 0 : out_.ends.back()))
+            out_.ends.push_back(out_.rows.size());
         open_ = false;
     }
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 struct TraceView {
-    double from = 0, to = 1;       // the time line at the plot's left and right edge, in seconds
-    double left = 0, width = 1;    // those edges, in the widget's pixels
-    double pixelRatio = 1;         // device pixels per widget pixel: the columns thinned on
-    double gap = 0;                // a longer step breaks the trace
+    double from = 0, to = 1;     // the time line at the plot's left and right edge, in seconds
+    double left = 0, width = 1;  // those edges, in the widget's pixels
+    double pixelRatio = 1;       // device pixels per widget pixel: the columns thinned on
+    double gap = 0;              // a longer step breaks the trace
 
     double x(double at) const { return left + (at - from) / (to - from) * width; }
 };

@@ -22,7 +22,8 @@ TEST(RunRows, KeepsEveryFieldAsItCameInSixteenBytes)
         r.offset = (i % 3 == 0 ? 3600 : i % 3 == 1 ? -5 * 3600 - 1800 : 0);
         r.decimals = static_cast<std::uint8_t>(i % 3);
         r.reading = std::round(std::uniform_real_distribution<double>(-2, 16)(random) * 100) / 100;
-        if (i % 7 != 0) r.temperature = std::round(std::uniform_real_distribution<double>(-30, 130)(random) * 10) / 10;
+        if (i % 7 != 0)
+            r.temperature = std::round(std::uniform_real_distribution<double>(-30, 130)(random) * 10) / 10;
         if (i % 5 == 1) r.compensation = Compensation::Manual;
         if (i % 5 == 2) r.compensation = Compensation::Automatic;
         ASSERT_TRUE(RunRows::storable(r));
@@ -38,7 +39,9 @@ TEST(RunRows, KeepsEveryFieldAsItCameInSixteenBytes)
         ASSERT_EQ(r.decimals, given[i].decimals) << i;
         ASSERT_EQ(r.reading, given[i].reading) << i;  // the same double, not a near one
         ASSERT_EQ(std::isnan(r.temperature), std::isnan(given[i].temperature)) << i;
-        if (!std::isnan(r.temperature)) ASSERT_EQ(r.temperature, given[i].temperature) << i;
+        if (!std::isnan(r.temperature)) {
+            ASSERT_EQ(r.temperature, given[i].temperature) << i;
+        }
         ASSERT_EQ(r.compensation, given[i].compensation) << i;
     }
     // A copy keeps what it held while the rows grow.
@@ -60,7 +63,8 @@ TEST(RunRows, TheTimeLineNeverRunsBack)
 {
     RunRows rows;
     const std::vector<std::int64_t> at{1000, 1001, 1002, 900, 901, 902, 2000, 1990};
-    for (std::size_t i = 0; i < at.size(); ++i) rows.push_back({static_cast<std::int64_t>(i + 1), at[i], 0, 7, NAN, {}, 2});
+    for (std::size_t i = 0; i < at.size(); ++i)
+        rows.push_back({static_cast<std::int64_t>(i + 1), at[i], 0, 7, NAN, {}, 2});
     const std::vector<std::int64_t> line{1000, 1001, 1002, 1002, 1003, 1004, 2102, 2102};
     for (std::size_t i = 0; i < at.size(); ++i) {
         EXPECT_EQ(rows.timeLine(i), line[i]) << i;
@@ -135,12 +139,9 @@ TEST(RunTrace, DrawsWhatThinningEveryRowDrawsFromTheSummaries)
     const double first = static_cast<double>(rows.timeLine(0));
     const double span = static_cast<double>(rows.timeLine(rows.size() - 1)) - first;
     const std::vector<ViewCase> cases{
-        {"the whole run", 0, 1, 1000, 1},
-        {"the whole run on a high-density screen", 0, 1, 1000, 2},
-        {"a narrow window", 0, 1, 97, 1},
-        {"a stretch in the middle", 0.31, 0.47, 800, 1},
-        {"a few minutes", 0.5, 0.5003, 900, 1.5},
-        {"past the end", 0.9, 1.2, 640, 1},
+        {"the whole run", 0, 1, 1000, 1},         {"the whole run on a high-density screen", 0, 1, 1000, 2},
+        {"a narrow window", 0, 1, 97, 1},         {"a stretch in the middle", 0.31, 0.47, 800, 1},
+        {"a few minutes", 0.5, 0.5003, 900, 1.5}, {"past the end", 0.9, 1.2, 640, 1},
     };
     for (const ViewCase& c : cases) {
         TraceView view;
@@ -151,7 +152,8 @@ TEST(RunTrace, DrawsWhatThinningEveryRowDrawsFromTheSummaries)
         view.pixelRatio = c.ratio;
         view.gap = 2.5;
         for (const RunRows::Trace trace : {RunRows::Trace::Reading, RunRows::Trace::Temperature}) {
-            SCOPED_TRACE(std::string(c.name) + (trace == RunRows::Trace::Reading ? ", reading" : ", temperature"));
+            SCOPED_TRACE(std::string(c.name) +
+                         (trace == RunRows::Trace::Reading ? ", reading" : ", temperature"));
             const TracePieces summarized = traceRows(rows, trace, view);
             const TracePieces all = everyRow(rows, trace, view);
             EXPECT_EQ(summarized.ends, all.ends);
@@ -163,7 +165,8 @@ TEST(RunTrace, DrawsWhatThinningEveryRowDrawsFromTheSummaries)
             for (std::size_t i = rows.firstFrom(view.from); i < rows.firstAfter(view.to); ++i) {
                 const double v = rows.value(trace, i);
                 if (std::isnan(v)) continue;
-                range = range ? std::pair{std::min(range->first, v), std::max(range->second, v)} : std::pair{v, v};
+                range = range ? std::pair{std::min(range->first, v), std::max(range->second, v)}
+                              : std::pair{v, v};
             }
             EXPECT_EQ(traceRange(rows, trace, view.from, view.to), range);
         }
