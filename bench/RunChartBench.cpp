@@ -33,8 +33,9 @@ std::shared_ptr<JournalRun> run(std::int64_t n)
         JournalRow row;
         row.sn = i + 1;
         row.at = 1'790'000'000 + i;
-        row.reading = std::round((7 + 3 * std::sin(static_cast<double>(i) / 5000.0)) * 100 + (i * 7919 % 41) - 20) /
-                      100;
+        row.reading =
+            std::round((7 + 3 * std::sin(static_cast<double>(i) / 5000.0)) * 100 + (i * 7919 % 41) - 20) /
+            100;
         row.decimals = 2;
         row.temperature = 25 + static_cast<double>(i % 17) / 10;
         row.compensation = Compensation::Automatic;
@@ -91,15 +92,18 @@ int main(int argc, char** argv)
             const std::vector<QLineF> reading = segments(r->rows, RunRows::Trace::Reading, view, 3, 11, area);
             const std::vector<QLineF> temperature =
                 segments(r->rows, RunRows::Trace::Temperature, view, 24.9, 26.7, area);
-            const double floor = bench::medianSeconds(21, [&] {
-                                     canvas.fill(Qt::white);
-                                     QPainter p(&canvas);
-                                     p.setPen(QPen(temperatureColour, 1));
-                                     p.drawLines(temperature.data(), static_cast<int>(temperature.size()));
-                                     p.setPen(QPen(readingColour, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-                                     p.drawLines(reading.data(), static_cast<int>(reading.size()));
-                                 }) *
-                                 1e3;
+            const double floor =
+                bench::medianSeconds(
+                    21,
+                    [&] {
+                        canvas.fill(Qt::white);
+                        QPainter p(&canvas);
+                        p.setPen(QPen(temperatureColour, 1));
+                        p.drawLines(temperature.data(), static_cast<int>(temperature.size()));
+                        p.setPen(QPen(readingColour, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+                        p.drawLines(reading.data(), static_cast<int>(reading.size()));
+                    }) *
+                1e3;
             const std::string what = "run chart paint, " + std::to_string(n) + " readings, " +
                                      (share < 1 ? "a tenth in view" : "whole run");
             bench::figure(what, paint, "ms", "floor: its segments drawn with drawLines", floor);
