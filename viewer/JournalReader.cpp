@@ -130,6 +130,8 @@ void JournalParser::feed(std::string_view bytes)
                 overlong_ = true;
                 return;
             }
+            // Room for the longest line at once: growing by doubling would pass it.
+            pending_.reserve(longestLine + 1);
             pending_.assign(bytes.substr(from));
             return;
         }

@@ -36,7 +36,8 @@ TEST(Background, HandsBackResultsOnItsThreadAndFailuresAsMessages)
     const std::vector<FailureCase> cases{
         {"a result", [] { return 42; }, ""},
         {"out of memory", []() -> int { throw std::bad_alloc(); }, "not enough memory"},
-        {"a failure of its own", []() -> int { throw std::runtime_error("the disk went away"); }, "the disk went away"},
+        {"a failure of its own", []() -> int { throw std::runtime_error("the disk went away"); },
+         "the disk went away"},
         {"something else thrown", []() -> int { throw 7; }, "unexpectedly"},
     };
     Background jobs;
