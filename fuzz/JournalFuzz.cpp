@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (i > 0) FUZZ_CHECK(run.rows.timeLine(i) >= run.rows.timeLine(i - 1));
     }
     const RunStatistics s = runStatistics(run.rows);
-    FUZZ_CHECK(std::isfinite(s.mean) && std::isfinite(s.deviation) && std::isfinite(s.min) && std::isfinite(s.max));
+    FUZZ_CHECK(std::isfinite(s.mean) && std::isfinite(s.deviation) && std::isfinite(s.min) &&
+               std::isfinite(s.max));
     FUZZ_CHECK(!s.driftPerHour || std::isfinite(*s.driftPerHour));
     return 0;
 }
