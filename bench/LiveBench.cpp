@@ -31,9 +31,9 @@
 #include <QTimeZone>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -58,14 +58,15 @@ public:
 // One journal row of the program's own format, a second after the last.
 QByteArray journalRow(std::int64_t sn, const QDateTime& at)
 {
-    const Reading reading = logtext::stamped({MeasureMode::Ph, 700 + static_cast<int>(sn % 50), Resolution::Hundredths,
-                                              static_cast<std::int16_t>(250 + sn % 10), Compensation::Automatic,
-                                              TempUnit::Celsius},
-                                             at);
-    return journal::csvLine(QStringList{QString::number(sn), at.toString(u"MM-dd"_qs), at.toString(u"HH:mm:ss"_qs),
-                                        QString::number(reading.measure(), 'f', 2) + u" pH"_qs,
-                                        u"25.0\u00B0C(ATC)"_qs, journal::stampText(reading.loggedAt, reading.utcOffset)} +
-                            journal::numbers(reading) + QStringList{u"/dev/ttyUSB0"_qs});
+    const Reading reading = logtext::stamped(
+        {MeasureMode::Ph, 700 + static_cast<int>(sn % 50), Resolution::Hundredths,
+         static_cast<std::int16_t>(250 + sn % 10), Compensation::Automatic, TempUnit::Celsius},
+        at);
+    return journal::csvLine(
+        QStringList{QString::number(sn), at.toString(u"MM-dd"_qs), at.toString(u"HH:mm:ss"_qs),
+                    QString::number(reading.measure(), 'f', 2) + u" pH"_qs, u"25.0\u00B0C(ATC)"_qs,
+                    journal::stampText(reading.loggedAt, reading.utcOffset)} +
+        journal::numbers(reading) + QStringList{u"/dev/ttyUSB0"_qs});
 }
 
 // A run's journal of `rows` readings a second apart, ending now, that goes on
@@ -114,12 +115,13 @@ private:
 // The meter: a frame a second on the line, from a thread of its own.
 class Meter {
 public:
-    Meter() : sender_([this] {
-        while (!stop_) {
-            line.offer("<6A8C08FA>");
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-        }
-    })
+    Meter()
+        : sender_([this] {
+              while (!stop_) {
+                  line.offer("<6A8C08FA>");
+                  std::this_thread::sleep_for(std::chrono::seconds(1));
+              }
+          })
     {
     }
     ~Meter()
@@ -192,7 +194,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnel"));
-    const int seconds = qEnvironmentVariableIntValue("LIVE_SECONDS") > 0 ? qEnvironmentVariableIntValue("LIVE_SECONDS") : 40;
+    const int seconds =
+        qEnvironmentVariableIntValue("LIVE_SECONDS") > 0 ? qEnvironmentVariableIntValue("LIVE_SECONDS") : 40;
 
     const Scenario alone{"the window alone", [](Form1&, const QString&) { return std::shared_ptr<void>(); }};
     const std::vector<Scenario> scenarios{
@@ -208,7 +211,8 @@ int main(int argc, char** argv)
              runs->openJournal(live->path());
              QElapsedTimer waited;
              waited.start();
-             while (!loaded && waited.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+             while (!loaded && waited.elapsed() < 60000)
+                 QApplication::processEvents(QEventLoop::AllEvents, 50);
              if (!runs->shownRun() || runs->shownRun()->rows.size() < 1'000'000)
                  throw std::runtime_error("the live run did not open");
              return live;
@@ -220,8 +224,10 @@ int main(int argc, char** argv)
     bench::figure("longest tick delay, " + alone.name, base.longestDelayMs, "ms", "goal: under", 100);
     for (const Scenario& s : scenarios) {
         const Result r = measure(s, seconds);
-        bench::figure("rows logged per frame due, " + s.name, r.rowsPerFrameDue, "", alone.name, base.rowsPerFrameDue);
-        bench::figure("longest tick delay, " + s.name, r.longestDelayMs, "ms", alone.name, base.longestDelayMs);
+        bench::figure("rows logged per frame due, " + s.name, r.rowsPerFrameDue, "", alone.name,
+                      base.rowsPerFrameDue);
+        bench::figure("longest tick delay, " + s.name, r.longestDelayMs, "ms", alone.name,
+                      base.longestDelayMs);
     }
     return 0;
 }
