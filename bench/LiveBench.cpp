@@ -15,9 +15,8 @@
 #include "acquisition/JournalFormat.h"
 #include "acquisition/ReadingText.h"
 #include "base/Clock.h"
-#include "base/Dialogs.h"
-#include "base/Viewer.h"
 #include "bench/Figures.h"
+#include "bench/QuietSeams.h"
 #include "meter/MeasureMode.h"
 #include "meter/Reading.h"
 #include "shell/Form1.h"
@@ -40,21 +39,6 @@
 #include <thread>
 
 namespace {
-class QuietDialogs final : public Dialogs {
-public:
-    void message(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
-    void notify(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
-    void withdraw(const QString&) override {}
-    void portNotice(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
-    void closePortNotice() override {}
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
-};
-
-class NoViewer final : public Viewer {
-public:
-    void show(const QString&) override {}
-};
-
 // One journal row of the program's own format, a second after the last.
 QByteArray journalRow(std::int64_t sn, const QDateTime& at)
 {

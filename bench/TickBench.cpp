@@ -10,9 +10,8 @@
 //   tools/bench tick
 
 #include "acquisition/LogGridView.h"
-#include "base/Dialogs.h"
-#include "base/Viewer.h"
 #include "bench/Figures.h"
+#include "bench/QuietSeams.h"
 #include "shell/Form1.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
@@ -28,21 +27,6 @@
 #include <vector>
 
 namespace {
-
-class QuietDialogs final : public Dialogs {
-public:
-    void message(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
-    void notify(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
-    void withdraw(const QString&) override {}
-    void portNotice(const QString& text) override { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); }
-    void closePortNotice() override {}
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
-};
-
-class NoViewer final : public Viewer {
-public:
-    void show(const QString&) override {}
-};
 
 // The meter's line: a pseudo-terminal whose slave the window opens as COM1.
 struct Line {

@@ -1,6 +1,7 @@
 // Jobs off the window's thread: results come back on it, failures (out of
 // memory included) as messages, and nothing waits for a job that is stuck.
 
+#include "support/WaitUntil.h"
 #include "viewer/Background.h"
 
 #include <QCoreApplication>
@@ -13,17 +14,6 @@
 #include <stdexcept>
 
 namespace {
-template <typename Done>
-bool waitUntil(Done done, int withinMs)
-{
-    QDeadlineTimer deadline(withinMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 struct FailureCase {
     const char* name;

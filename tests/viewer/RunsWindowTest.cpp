@@ -10,6 +10,7 @@
 #include "meter/MeasureMode.h"
 #include "support/MeterWindow.h"
 #include "support/RecordingDialogs.h"
+#include "support/WaitUntil.h"
 #include "viewer/RunChart.h"
 #include "viewer/RunListModel.h"
 #include "viewer/RunStatistics.h"
@@ -38,19 +39,6 @@
 
 namespace {
 const QDateTime start(QDate(2026, 12, 24), QTime(9, 0, 0), QTimeZone(3600));
-
-// Runs the event loop until `done` holds, at most `withinMs`.
-template <typename Done>
-bool waitUntil(Done done, int withinMs)
-{
-    QDeadlineTimer deadline(withinMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 class RunsWindowTest : public ::testing::Test {
 protected:

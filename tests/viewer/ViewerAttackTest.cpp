@@ -46,12 +46,13 @@ void writeRows(std::FILE* file, std::int64_t sn, std::int64_t first, std::int64_
         std::tm t{};
         ::gmtime_r(&at, &t);
         const int hundredths = 700 + static_cast<int>((sn + i) % 50);
-        const int n = std::snprintf(line, sizeof line,
-                                    "%lld,%02d-%02d,%02d:%02d:%02d,%d.%02d pH,25.0\xC2\xB0"
-                                    "C(ATC),%04d-%02d-%02dT%02d:%02d:%02d+00:00,%d.%02d,25.0,ATC,/dev/ttyUSB0\r\n",
-                                    static_cast<long long>(sn + i), t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
-                                    t.tm_sec, hundredths / 100, hundredths % 100, t.tm_year + 1900, t.tm_mon + 1,
-                                    t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, hundredths / 100, hundredths % 100);
+        const int n =
+            std::snprintf(line, sizeof line,
+                          "%lld,%02d-%02d,%02d:%02d:%02d,%d.%02d pH,25.0\xC2\xB0"
+                          "C(ATC),%04d-%02d-%02dT%02d:%02d:%02d+00:00,%d.%02d,25.0,ATC,/dev/ttyUSB0\r\n",
+                          static_cast<long long>(sn + i), t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
+                          t.tm_sec, hundredths / 100, hundredths % 100, t.tm_year + 1900, t.tm_mon + 1,
+                          t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, hundredths / 100, hundredths % 100);
         std::fwrite(line, 1, static_cast<std::size_t>(n), file);
     }
 }
