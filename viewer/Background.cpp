@@ -64,6 +64,11 @@ int Background::running() const
 
 void Background::settle(std::chrono::milliseconds grace)
 {
+    settle(std::chrono::steady_clock::now() + grace);
+}
+
+void Background::settle(std::chrono::steady_clock::time_point deadline)
+{
     std::unique_lock lock(box_->lock);
-    box_->ended.wait_for(lock, grace, [this] { return box_->running == 0; });
+    box_->ended.wait_until(lock, deadline, [this] { return box_->running == 0; });
 }

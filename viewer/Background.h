@@ -43,8 +43,9 @@ public:
 
     // Jobs still running.
     int running() const;
-    // Waits until no job runs, at most `grace`: for jobs already told to stop.
+    // Waits until no job runs, at most `grace` (or until `deadline`): for jobs already told to stop.
     void settle(std::chrono::milliseconds grace);
+    void settle(std::chrono::steady_clock::time_point deadline);
 
 private:
     // Shared with the jobs: whom to hand results to, and how many still run.

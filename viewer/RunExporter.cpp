@@ -7,8 +7,6 @@ RunExporter::RunExporter(QObject* parent) : QObject(parent) {}
 RunExporter::~RunExporter()
 {
     cancel();
-    // Long enough for a cancelled export to take its staged file away.
-    jobs_.settle(std::chrono::milliseconds(100));
 }
 
 bool RunExporter::start(std::shared_ptr<const JournalRun> run, const QString& path)

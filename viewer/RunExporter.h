@@ -19,13 +19,15 @@ class RunExporter : public QObject {
     Q_OBJECT
 public:
     explicit RunExporter(QObject* parent = nullptr);
-    // Cancels an export under way; it is not waited for beyond a moment.
+    // Cancels an export under way; it is not waited for.
     ~RunExporter() override;
 
     // Starts saving `run` to `path`; finished() at its end. False while one is under way.
     bool start(std::shared_ptr<const JournalRun> run, const QString& path);
     // Stops the export under way: it leaves no file.
     void cancel();
+    // Waits for a cancelled export to take its staged file away, until `deadline` at most.
+    void settle(std::chrono::steady_clock::time_point deadline) { jobs_.settle(deadline); }
     bool running() const { return progress_ != nullptr; }
     bool cancelling() const { return progress_ && progress_->cancel; }
     // Readings written so far, of how many.

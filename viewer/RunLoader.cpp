@@ -45,9 +45,6 @@ RunLoader::RunLoader(QObject* parent) : QObject(parent), index_(std::make_shared
 RunLoader::~RunLoader()
 {
     stop();
-    // A job told to stop ends within a few milliseconds; one blocked in the
-    // system is left to itself.
-    jobs_.settle(std::chrono::milliseconds(100));
 }
 
 void RunLoader::stop()

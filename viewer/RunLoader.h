@@ -64,6 +64,8 @@ public:
     void watch(bool on);
     // Nothing more is delivered; jobs under way are told to stop.
     void stop();
+    // Waits for the jobs told to stop, until `deadline` at most; the rest are abandoned.
+    void settle(std::chrono::steady_clock::time_point deadline) { jobs_.settle(deadline); }
 
 Q_SIGNALS:
     void listed(const std::vector<RunSummary>& runs);

@@ -51,6 +51,11 @@ RunsWindow::~RunsWindow()
 {
     exporter_.cancel();
     loader_.stop();
+    // Jobs told to stop end within milliseconds, a cancelled export taking its
+    // staged file away; one blocked in the system is left to itself.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    exporter_.settle(deadline);
+    loader_.settle(deadline);
 }
 
 void RunsWindow::buildControls()
