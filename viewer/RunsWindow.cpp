@@ -287,7 +287,8 @@ void RunsWindow::setLiveJournal(const QString& path, const QString& device)
 
 void RunsWindow::liveRowsAppended()
 {
-    loader_.liveRowsAppended();
+    // A hidden window reads nothing: it looks again when it is shown.
+    if (isVisible()) loader_.liveRowsAppended();
 }
 
 void RunsWindow::setLiveSource(std::function<QString()> journal, std::function<QString()> device)
@@ -528,6 +529,7 @@ void RunsWindow::showEvent(QShowEvent* event)
         pullLive();
         openFirst_ = !shown_.run && !loading();
         refresh();
+        loader_.follow();  // what was appended while it was hidden
     });
     pull_.start();
     loader_.watch(true);

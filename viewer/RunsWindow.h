@@ -44,7 +44,7 @@ public:
     // The live run, as the logger tells it: the journal it is written to now
     // (empty: none) and the device its readings come from.
     void setLiveJournal(const QString& path, const QString& device);
-    // Rows were appended to the live journal.
+    // Rows were appended to the live journal (looked at while the window is shown).
     void liveRowsAppended();
     // Where the journal being written now is and its readings' device, asked
     // once a second while the window is shown (for a window that is not told).
