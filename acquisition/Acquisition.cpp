@@ -27,6 +27,7 @@ void Acquisition::tell(const char* what, Event event)
     for (RunObserver* o : observers_) guarded(what, [&] { event(*o); });
     guarded(what, [&] { event(journal_); });
     guarded(what, [&] { event(keeper_); });
+    for (RunObserver* o : followers_) guarded(what, [&] { event(*o); });
 }
 
 void Acquisition::record(const RunEvent& event)

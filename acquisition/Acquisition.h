@@ -25,8 +25,10 @@ public:
     Acquisition(WindowState& state, SerialPort& port, ReadingLog& log, const Clock& clock,
                 RunObserver& journal, RunObserver& keeper);
 
-    // Observers are told in the order they were added, then the journal and the keeper.
+    // Observers are told in the order they were added, then the journal and the
+    // keeper, then the followers: they learn of what the journal already has.
     void addObserver(RunObserver& observer) { observers_.push_back(&observer); }
+    void addFollower(RunObserver& follower) { followers_.push_back(&follower); }
     // Tells the observers of something else that happened to the run.
     void record(const RunEvent& event);
 
@@ -54,6 +56,7 @@ private:
     RunObserver& journal_;
     RunObserver& keeper_;
     std::vector<RunObserver*> observers_;
+    std::vector<RunObserver*> followers_;
 };
 
 // Overwrites the decoded fields of the window state; a pH frame leaves mvValue

@@ -34,6 +34,8 @@ public:
 
     // Told of the run in the order added, before the journal is.
     void addObserver(RunObserver& observer) { acquisition_.addObserver(observer); }
+    // Told of the run once the journal has it.
+    void addFollower(RunObserver& follower) { acquisition_.addFollower(follower); }
 
     // Start-up: the window state's start values, the log laid out for pH mode,
     // COM1 opened (a port that cannot be read is told, and tried every tick),

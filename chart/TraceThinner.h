@@ -1,15 +1,13 @@
 #pragma once
-// Turns a trace, point by point, into the segments that draw it. Where several
-// points in a row fall on one pixel column, only the first, the lowest, the
-// highest and the last of them are kept: drawn as one line they cover the same
-// pixels as all of them, so a run of a million rows draws a few thousand
+// Turns a trace, point by point, into the segments that draw it, thinned per
+// pixel column (ColumnThinner): a run of a million rows draws a few thousand
 // segments.
+
+#include "chart/ColumnThinner.h"
 
 #include <QLineF>
 #include <QPointF>
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,18 +21,12 @@ public:
     std::vector<QLineF> finish();
 
 private:
-    void flushColumn();
     void keep(QPointF point);
 
     double columnsPerTwip_;  // a product, not a quotient, per point: a million of them
+    std::int64_t added_ = 0;
+    ColumnThinner<QPointF> columns_;
     std::vector<QLineF> segments_;
     bool havePrevious_ = false;
     QPointF previous_;
-
-    // The points of the column being gathered.
-    std::int64_t column_ = 0;
-    std::size_t count_ = 0;
-    std::array<QPointF, 4> head_{};  // the first four, kept as they are when no more come
-    QPointF low_, high_, last_;
-    std::size_t lowAt_ = 0, highAt_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "chart/ChartMapping.h"
 #include "chart/ChartSurface.h"
 #include "chart/ClockConversions.h"
+#include "chart/ColumnThinner.h"
 #include "chart/TraceThinner.h"
 #include "meter/MeasureMode.h"
 
@@ -35,115 +36,12 @@ QPointF drawnPoint(double x, double y)
     return {static_cast<float>(checked(x)), static_cast<float>(checked(y))};
 }
 
-// The rows a run's redraw maps to points: per pixel column of each trace the
-// first, the highest, the lowest and the last row, all of them when there are
-// four or fewer, which is what TraceThinner keeps of all the points. They are
-// picked on the rows' own numbers (the reading in hundredths, the temperature
-// in the tenths it shows), which order exactly as the points do: Y falls as a
-// value rises, and values that differ lie twips apart. So a million rows are
-// compared, and a few thousand mapped.
-class RowPicker {
-public:
-    RowPicker(double columnTwips, bool temperature)
-        : columnsPerTwip_(columnTwips > 0 ? 1 / columnTwips : 0), temperature_(temperature)
-    {
-    }
-
-    // The reading in hundredths.
-    static std::int64_t keyOf(const Reading& r)
-    {
-        static constexpr std::int64_t scale[3] = {100, 10, 1};
-        return r.value * scale[r.decimals()];
-    }
-
-    // Row `row` (0: the lead-in) lands at x (as the point holds it) with these numbers.
-    template <typename Emit>
-    void add(std::int64_t row, double x, std::int64_t readingKey, std::int64_t temperatureKey, Emit& emit)
-    {
-        if (columnsPerTwip_ <= 0) {  // every point kept
-            emit(row, true);
-            if (temperature_) emit(row, false);
-            return;
-        }
-        const std::int64_t column = columnOf(x * columnsPerTwip_);
-        if (count_ > 0 && column != column_) flush(emit);
-        if (count_ == 0) {
-            column_ = column;
-            first_ = row;
-            reading_ = {row, row, readingKey, readingKey};
-            temperatureTrace_ = {row, row, temperatureKey, temperatureKey};
-        }
-        reading_.take(row, readingKey);
-        temperatureTrace_.take(row, temperatureKey);
-        last_ = row;
-        ++count_;
-    }
-
-    template <typename Emit>
-    void finish(Emit& emit)
-    {
-        if (count_ > 0) flush(emit);
-    }
-
-private:
-    struct Extremes {
-        std::int64_t highRow, lowRow, highKey, lowKey;
-        void take(std::int64_t row, std::int64_t key)
-        {
-            if (key > highKey) {
-                highKey = key;
-                highRow = row;
-            }
-            if (key < lowKey) {
-                lowKey = key;
-                lowRow = row;
-            }
-        }
-    };
-
-    static std::int64_t columnOf(double scaled)
-    {
-        constexpr double limit = 9e18;
-        if (!(scaled > -limit && scaled < limit)) return scaled > 0 ? INT64_MAX : INT64_MIN;
-        auto column = static_cast<std::int64_t>(scaled);
-        if (scaled < static_cast<double>(column)) --column;
-        return column;
-    }
-
-    template <typename Emit>
-    void flush(Emit& emit)
-    {
-        keptOf(reading_, true, emit);
-        if (temperature_) keptOf(temperatureTrace_, false, emit);
-        count_ = 0;
-    }
-
-    template <typename Emit>
-    void keptOf(const Extremes& e, bool ofReading, Emit& emit) const
-    {
-        if (count_ <= 4) {
-            for (std::int64_t row = first_; row <= last_; ++row) emit(row, ofReading);
-            return;
-        }
-        emit(first_, ofReading);
-        const bool highFirst = e.highRow < e.lowRow;
-        std::int64_t keptAt = first_;
-        for (const std::int64_t at : {highFirst ? e.highRow : e.lowRow, highFirst ? e.lowRow : e.highRow}) {
-            if (at == keptAt || at == last_) continue;
-            emit(at, ofReading);
-            keptAt = at;
-        }
-        emit(last_, ofReading);
-    }
-
-    double columnsPerTwip_;
-    bool temperature_;
-    std::int64_t column_ = 0;
-    std::int64_t count_ = 0;
-    std::int64_t first_ = 0;
-    std::int64_t last_ = 0;
-    Extremes reading_{}, temperatureTrace_{};
-};
+// The reading in hundredths: the number the redraw thins the rows on.
+std::int64_t readingKey(const Reading& r)
+{
+    static constexpr std::int64_t scale[3] = {100, 10, 1};
+    return r.value * scale[r.decimals()];
+}
 
 }  // namespace
 
@@ -216,13 +114,30 @@ void TrendChart::Replot_Log()
     TraceThinner reading(surface_.columnTwips());
     TraceThinner temperature(surface_.columnTwips());
     const Mapping m = mapping();
-    RowPicker picker(surface_.columnTwips(), ph);
+    // The rows it maps to points: per pixel column of each trace the first,
+    // the highest, the lowest and the last row, all of them when there are
+    // four or fewer, which is what thinning all the points keeps. They are
+    // picked on the rows' own numbers (the reading in hundredths, the
+    // temperature in the tenths it shows), which order exactly as the points
+    // do: Y falls as a value rises, and values that differ lie twips apart. So
+    // a million rows are compared, and a few thousand mapped.
+    const double columnTwips = surface_.columnTwips();
+    const double columnsPerTwip = columnTwips > 0 ? 1 / columnTwips : 0;
+    ColumnThinner<std::int64_t, 2> picker;
     // Row 0 stands for the lead-in: the first row's value at the left axis.
-    const auto emit = [&](std::int64_t row, bool ofReading) {
+    const auto emit = [&](std::size_t trace, std::int64_t row) {
+        if (trace == 1 && !ph) return;
         const RowPoint point = rowPoint(rowReading(std::max<std::int64_t>(row, 1)), m);
-        QPointF p = ofReading ? point.reading : point.temperature;
+        QPointF p = trace == 0 ? point.reading : point.temperature;
         if (row == 0) p.setX(chartmap::plotLeft);
-        (ofReading ? reading : temperature).add(p);
+        (trace == 0 ? reading : temperature).add(p);
+    };
+    const auto pick = [&](std::int64_t row, double x, const Reading& r) {
+        // Without a column width each row is a column of its own: every point kept.
+        const std::int64_t column = columnsPerTwip > 0 ? columnOf(x * columnsPerTwip) : row;
+        picker.add(column,
+                   {static_cast<double>(readingKey(r)), static_cast<double>(r.shownTemperatureTenths())}, row,
+                   emit);
     };
     std::array<Reading, 512> batch;  // 24 KiB of stack
     for (std::int64_t row = 1; row < state_.sampleNo;) {
@@ -233,11 +148,8 @@ void TrendChart::Replot_Log()
         for (std::size_t i = 0; i < got; ++i) {
             const Reading& r = batch[i];
             const std::int64_t at = row + static_cast<std::int64_t>(i);
-            const double x = drawnX(r, m);
-            const std::int64_t readingKey = RowPicker::keyOf(r);
-            const std::int64_t temperatureKey = r.shownTemperatureTenths();
-            if (at == 1) picker.add(0, chartmap::plotLeft, readingKey, temperatureKey, emit);
-            picker.add(at, x, readingKey, temperatureKey, emit);
+            if (at == 1) pick(0, chartmap::plotLeft, r);
+            pick(at, drawnX(r, m), r);
         }
         row += static_cast<std::int64_t>(got);
     }

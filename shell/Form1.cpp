@@ -46,6 +46,7 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
       spreadsheet_(logger_.state(), logger_.grid(), clock, dialogs, viewer)
 {
     logger_.addObserver(chart_);
+    logger_.addFollower(liveFeed_);
     connect(&spreadsheet_, &SpreadsheetExport::started, this, [this] {
         if (exportProgress_) exportProgress_->reset();  // its wait before it shows starts again
         exportShown_.start();
@@ -270,8 +271,7 @@ void Form1::openRuns(const QString& journal)
     guarded("openRuns", [&] {
         if (!runs_) {
             runs_ = new RunsWindow(dialogs_, viewer_, this);
-            runs_->setLiveSource([this] { return logger_.journal().path(); },
-                                 [this] { return logger_.portDevice(); });
+            runs_->setLiveJournal(logger_.journal().path(), logger_.portDevice());
             // Beside this window where the screen has room, else where the system puts it.
             const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
             const QRect frame = frameGeometry();
@@ -283,6 +283,19 @@ void Form1::openRuns(const QString& journal)
         runs_->activateWindow();
         if (!journal.isEmpty()) runs_->openJournal(journal);
     });
+}
+
+void Form1::LiveFeed::runStarted(const RunStart&)
+{
+    // The run before is over; the new one has a journal from its first reading on.
+    if (form_.runs_) form_.runs_->setLiveJournal({}, {});
+}
+
+void Form1::LiveFeed::readingLogged(const LoggedReading& logged)
+{
+    if (!form_.runs_) return;
+    form_.runs_->setLiveJournal(form_.logger_.journal().path(), logged.device);
+    form_.runs_->liveRowsAppended();
 }
 
 void Form1::runsMenu(const QPoint& at)

@@ -81,6 +81,17 @@ private:
     QPushButton* cmdExit = nullptr;
 
     TrendChart chart_;
+    // Tells the Runs window of the live run, once the journal has each reading.
+    class LiveFeed final : public RunObserver {
+    public:
+        explicit LiveFeed(Form1& form) : form_(form) {}
+        void runStarted(const RunStart&) override;
+        void readingLogged(const LoggedReading& logged) override;
+
+    private:
+        Form1& form_;
+    };
+    LiveFeed liveFeed_{*this};
     SpreadsheetExport spreadsheet_;
     QProgressDialog* exportProgress_ = nullptr;  // made when an export first takes a while
     QTimer exportShown_;

@@ -12,11 +12,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <zlib.h>
 
 namespace {
-// A heading longer than this without a line end is not a journal's.
-constexpr std::size_t maxHeading = 64 * 1024;
-constexpr qint64 chunkBytes = 1 << 20;
+constexpr std::int64_t chunkBytes = 1 << 20;
 
 bool number(std::string_view text, double& value)
 {
@@ -67,6 +66,16 @@ bool measureValue(std::string_view text, std::string_view unit, double& value)
     if (text.size() <= unit.size() || text.substr(text.size() - unit.size()) != unit) return false;
     return number(trimmed(text.substr(0, text.size() - unit.size())), value);
 }
+// What a meter can give, and when: values outside are no reading of it.
+constexpr double lowestPh = -2, highestPh = 16, highestMv = 2000;
+constexpr double lowestCelsius = -30, highestCelsius = 130;
+// 1970-01-01 and 2101-01-01 as local seconds since the epoch.
+constexpr std::int64_t earliestLocal = 0, pastLatestLocal = 4'133'980'800;
+
+QString plain(double v)
+{
+    return QString::number(v, 'g', 6);
+}
 }  // namespace
 
 JournalParser::JournalParser(QString path)
@@ -83,27 +92,47 @@ void JournalParser::feed(std::string_view bytes)
 {
     if (refused()) return;
     std::size_t from = 0;
+    if (overlong_ && !skipLongLine(bytes, from)) return;
     if (!pending_.empty()) {
         const std::size_t end = bytes.find('\n');
-        if (end == std::string_view::npos) {
-            pending_.append(bytes);
-            if (!headed_ && pending_.size() > maxHeading)
+        const std::size_t piece = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (pending_.size() + piece > longestLine + 1) {
+            if (!headed_) {
                 refusal_ = u"its first line is not the heading of a run journal"_qs;
+                return;
+            }
+            // Past any journal's line: dropped, not held, and the rest skipped as it comes.
+            consumed_ += static_cast<std::int64_t>(pending_.size());
+            std::string().swap(pending_);
+            overlong_ = true;
+            if (!skipLongLine(bytes, from)) return;
+        } else if (end == std::string_view::npos) {
+            pending_.append(bytes);
             return;
+        } else {
+            pending_.append(bytes.substr(0, end + 1));
+            const std::string whole = std::move(pending_);
+            pending_.clear();
+            consumed_ += static_cast<std::int64_t>(whole.size());
+            line(std::string_view(whole).substr(0, whole.size() - 1));
+            from = end + 1;
         }
-        pending_.append(bytes.substr(0, end + 1));
-        const std::string whole = std::move(pending_);
-        pending_.clear();
-        consumed_ += static_cast<std::int64_t>(whole.size());
-        line(std::string_view(whole).substr(0, whole.size() - 1));
-        from = end + 1;
     }
     while (from < bytes.size() && !refused()) {
         const std::size_t end = bytes.find('\n', from);
         if (end == std::string_view::npos) {
+            if (bytes.size() - from > longestLine) {
+                if (!headed_) {
+                    refusal_ = u"its first line is not the heading of a run journal"_qs;
+                    return;
+                }
+                consumed_ += static_cast<std::int64_t>(bytes.size() - from);
+                overlong_ = true;
+                return;
+            }
+            // Room for the longest line at once: growing by doubling would pass it.
+            pending_.reserve(longestLine + 1);
             pending_.assign(bytes.substr(from));
-            if (!headed_ && pending_.size() > maxHeading)
-                refusal_ = u"its first line is not the heading of a run journal"_qs;
             return;
         }
         consumed_ += static_cast<std::int64_t>(end + 1 - from);
@@ -112,9 +141,30 @@ void JournalParser::feed(std::string_view bytes)
     }
 }
 
+bool JournalParser::skipLongLine(std::string_view bytes, std::size_t& from)
+{
+    const std::size_t end = bytes.find('\n', from);
+    if (end == std::string_view::npos) {
+        consumed_ += static_cast<std::int64_t>(bytes.size() - from);
+        from = bytes.size();
+        return false;
+    }
+    consumed_ += static_cast<std::int64_t>(end + 1 - from);
+    from = end + 1;
+    overlong_ = false;
+    ++lineNo_;
+    skip(u"it is longer than 64 KiB"_qs);
+    return true;
+}
+
 void JournalParser::finish()
 {
     if (refused()) return;
+    if (overlong_) {
+        overlong_ = false;
+        ++lineNo_;
+        skip(u"it is longer than 64 KiB"_qs);
+    }
     if (!pending_.empty()) {
         const std::string rest = std::move(pending_);
         pending_.clear();
@@ -129,6 +179,7 @@ void JournalParser::restartRows()
     run_.rows.clear();
     run_.devices.clear();
     pending_.clear();
+    overlong_ = false;
 }
 
 bool JournalParser::split(std::string_view text)
@@ -183,6 +234,7 @@ void JournalParser::line(std::string_view text)
                 u"(SN, Date, Time, Measure, ..., Logged at, Reading)"_qs;
         return;
     }
+    if (text.size() > longestLine) return skip(u"it is longer than 64 KiB"_qs);
     if (trimmed(text).empty()) return;  // an empty line, as editors leave at the end
     if (text.find('\0') != std::string_view::npos) return skip(u"it holds NUL bytes"_qs);
     if (!split(text)) return skip(u"a quote is not closed"_qs);
@@ -244,7 +296,9 @@ void JournalParser::row(const std::vector<std::string_view>& f)
     if (loggedAt_ >= 0) {
         const std::optional<journal::Stamp> stamp =
             journal::parseStamp(f[static_cast<std::size_t>(loggedAt_)]);
-        if (!stamp) return skip(u"\"Logged at\" is not a date and time"_qs);
+        const std::string_view text = trimmed(f[static_cast<std::size_t>(loggedAt_)]);
+        // A leap second: no clock a meter's row is stamped by shows it.
+        if (!stamp || text.substr(17, 2) == "60") return skip(u"\"Logged at\" is not a date and time"_qs);
         r.at = stamp->at;
         r.offset = stamp->offset;
     } else {
@@ -280,10 +334,19 @@ void JournalParser::row(const std::vector<std::string_view>& f)
         if (read) modeKnown_ = true;
     }
     if (!read) return skip(u"the reading is not a number"_qs);
+    const bool inPh = run_.mode == MeasureMode::Ph;  // the first reading may have told the mode
+    if (inPh ? r.reading < lowestPh || r.reading > highestPh : std::abs(r.reading) > highestMv)
+        return skip(u"the reading "_qs + plain(r.reading) +
+                    (inPh ? u" pH is outside -2 to 16 pH"_qs : u" mV is outside -2000 to 2000 mV"_qs));
+    if (r.at + r.offset < earliestLocal || r.at + r.offset >= pastLatestLocal)
+        return skip(u"its date is outside the years 1970 to 2100"_qs);
+    if (r.sn < 0 || r.sn > std::numeric_limits<std::uint32_t>::max()) return skip(u"SN is out of range"_qs);
 
     if (celsius_ >= 0) {
         double t = 0;
         if (number(trimmed(f[static_cast<std::size_t>(celsius_)]), t)) r.temperature = t;
+        if (t < lowestCelsius || t > highestCelsius)
+            return skip(u"the temperature "_qs + plain(t) + u" \u00B0C is outside -30 to 130 \u00B0C"_qs);
     }
     if (compensation_ >= 0) {
         const std::string_view c = trimmed(f[static_cast<std::size_t>(compensation_)]);
@@ -292,13 +355,18 @@ void JournalParser::row(const std::vector<std::string_view>& f)
         else if (c == "MTC")
             r.compensation = Compensation::Manual;
     }
+    if (!RunRows::storable(r)) return skip(u"its UTC offset is not in whole minutes"_qs);
     if (device_ >= 0) {
         // Kept once per change: a run of a million rows mostly names one device.
         const std::string_view d = trimmed(f[static_cast<std::size_t>(device_)]);
         if (run_.devices.empty() || d != std::string_view(lastDevice_)) {
             lastDevice_.assign(d);
-            run_.devices.push_back(
-                {run_.rows.size(), QString::fromUtf8(d.data(), static_cast<qsizetype>(d.size()))});
+            const DeviceFrom change{run_.rows.size(),
+                                    QString::fromUtf8(d.data(), static_cast<qsizetype>(d.size()))};
+            if (run_.devices.size() < keptDevices)
+                run_.devices.push_back(change);
+            else
+                run_.devices.back() = change;
         }
     }
     run_.rows.push_back(r);
@@ -312,39 +380,95 @@ void JournalParser::skip(const QString& reason)
 
 JournalReader::JournalReader(QString path) : path_(path), parser_(std::move(path)) {}
 
+void JournalReader::restart(const QString& why)
+{
+    parser_ = JournalParser(path_);
+    offset_ = 0;
+    digests_.clear();
+    partDigest_ = 0;
+    checkFrom_ = 0;
+    known_ = false;
+    restarted_ = why;
+    grew_ = true;
+}
+
+void JournalReader::digest(const char* data, std::int64_t count)
+{
+    // Chunk by chunk of the file, wherever the reads begin and end.
+    while (count > 0) {
+        const std::int64_t inChunk = std::min(count, chunkBytes - offset_ % chunkBytes);
+        partDigest_ = static_cast<std::uint32_t>(
+            crc32_z(partDigest_, reinterpret_cast<const Bytef*>(data), static_cast<z_size_t>(inChunk)));
+        offset_ += inChunk;
+        data += inChunk;
+        count -= inChunk;
+        if (offset_ % chunkBytes == 0) {
+            digests_.push_back(partDigest_);
+            partDigest_ = 0;
+        }
+    }
+}
+
+bool JournalReader::unchanged(JournalFile& file, std::size_t n)
+{
+    const std::int64_t from = static_cast<std::int64_t>(n) * chunkBytes;
+    const std::int64_t count = std::min(chunkBytes, offset_ - from);
+    if (count <= 0) return true;
+    std::string bytes(static_cast<std::size_t>(count), '\0');
+    if (file.read(from, bytes.data(), count) != count) return false;
+    const auto now = static_cast<std::uint32_t>(
+        crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<z_size_t>(count)));
+    return now == (n < digests_.size() ? digests_[n] : partDigest_);
+}
+
 bool JournalReader::readMore(const std::atomic<bool>* cancel)
 {
     grew_ = false;
+    restarted_.clear();
     if (parser_.refused()) {
         error_ = parser_.refusal();
         return false;
     }
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error_ = file.errorString();
+    JournalFile file;
+    if (!file.open(path_)) {
+        error_ = file.error();
         return false;
     }
-    const qint64 size = file.size();
-    if (size < offset_) {
-        // Shorter than what was read: another file took the name. Read it afresh.
-        parser_ = JournalParser(path_);
-        offset_ = 0;
-        grew_ = true;
+    const JournalFile::State now = file.state();
+    if (known_ && offset_ > 0) {
+        const std::size_t chunks = static_cast<std::size_t>((offset_ + chunkBytes - 1) / chunkBytes);
+        if (!(now.identity == state_.identity)) {
+            restart(u"was replaced by another file"_qs);
+        } else if (now.size < offset_) {
+            restart(u"got shorter than what had been read of it"_qs);
+        } else {
+            // The first and the last chunk read, and a few in between in turn;
+            // every one when the file changed without growing.
+            std::vector<std::size_t> look{0, chunks - 1};
+            const bool rewritten = now.size == state_.size && now.modified != state_.modified;
+            const std::size_t between =
+                rewritten ? chunks : static_cast<std::size_t>(checkedPerRead / chunkBytes);
+            for (std::size_t i = 0; i < between && i < chunks; ++i) look.push_back((checkFrom_ + i) % chunks);
+            checkFrom_ = (checkFrom_ + between) % chunks;
+            for (const std::size_t n : look) {
+                if (unchanged(file, n)) continue;
+                restart(u"was changed where it had already been read"_qs);
+                break;
+            }
+        }
     }
+    state_ = now;
+    known_ = true;
     const std::size_t before = parser_.run().rows.size();
-    if (offset_ > 0 && !file.seek(offset_)) {
-        error_ = file.errorString();
-        return false;
-    }
     std::string buffer(static_cast<std::size_t>(chunkBytes), '\0');
     while (!(cancel && cancel->load(std::memory_order_relaxed))) {
-        const qint64 n = file.read(buffer.data(), chunkBytes);
+        const std::int64_t n = file.read(offset_, buffer.data(), chunkBytes);
         if (n < 0) {
-            error_ = file.errorString();
+            error_ = file.error();
             return false;
         }
         if (n == 0) break;
-        offset_ += n;
+        digest(buffer.data(), n);
         parser_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
         if (parser_.refused()) break;
     }
@@ -352,7 +476,7 @@ bool JournalReader::readMore(const std::atomic<bool>* cancel)
         error_ = parser_.refusal();
         return false;
     }
-    if (size == 0 && offset_ == 0) {
+    if (offset_ == 0) {
         error_ = u"it is empty"_qs;
         return false;
     }

@@ -1,10 +1,14 @@
 #pragma once
 // Reads a run journal back as numbers, whoever wrote it: the program's own files,
 // files cut short by a crash, edited in a spreadsheet program or written with other
-// columns. Lines that do not read are skipped and counted with the reason; a file
-// that is not a journal at all is refused. The file is only ever read.
+// columns. Lines that do not read, and values no meter gives, are skipped and
+// counted with the reason; a line longer than a journal's is skipped as it comes,
+// never held whole. A file that is not a journal at all is refused. The file is
+// only ever read.
 
 #include "meter/Reading.h"
+#include "viewer/JournalFile.h"
+#include "viewer/RunRows.h"
 
 #include <QString>
 
@@ -15,17 +19,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// One reading of a run.
-struct JournalRow {
-    std::int64_t sn = 0;
-    std::int64_t at = 0;      // seconds since 1970-01-01 UTC
-    std::int32_t offset = 0;  // the UTC offset the row was logged with, in seconds
-    double reading = 0;       // pH or mV, as the run's mode says
-    double temperature = std::numeric_limits<double>::quiet_NaN();  // degrees C; NaN where none
-    std::optional<Compensation> compensation;                       // none where the journal gives none
-    std::uint8_t decimals = 0;  // the reading's digits after the point, as the journal gives it
-};
 
 // The device a run's readings came from, from its row on (an index into the rows).
 struct DeviceFrom {
@@ -43,7 +36,7 @@ struct JournalRun {
     QString path;
     MeasureMode mode = MeasureMode::Ph;
     bool temperatures = false;
-    std::vector<JournalRow> rows;
+    RunRows rows;
     // Where the journal has a Device column: each change of device, the first row's included.
     bool deviceColumn = false;
     std::vector<DeviceFrom> devices;
@@ -56,6 +49,10 @@ struct JournalRun {
 class JournalParser {
 public:
     static constexpr std::size_t keptSkips = 100;
+    // A line longer than this is no journal's: it is skipped, and only counted.
+    static constexpr std::size_t longestLine = 64 * 1024;
+    // Device changes kept beyond the first row's; further ones replace the last kept.
+    static constexpr std::size_t keptDevices = 1000;
 
     explicit JournalParser(QString path = {});
 
@@ -76,6 +73,8 @@ public:
     JournalRun& run() { return run_; }
     // Bytes of complete lines taken so far (the BOM and heading included).
     std::int64_t consumed() const { return consumed_; }
+    // Bytes of a line held until its end comes: never more than a line may have.
+    std::size_t held() const { return pending_.capacity(); }
 
 private:
     void line(std::string_view text);
@@ -83,6 +82,8 @@ private:
     void row(const std::vector<std::string_view>& fields);
     void skip(const QString& reason);
     bool split(std::string_view text);
+    // The rest of a line too long to hold: skipped up to its end. True when it ended here.
+    bool skipLongLine(std::string_view bytes, std::size_t& from);
 
     JournalRun run_;
     QString refusal_;
@@ -91,6 +92,7 @@ private:
     std::int64_t lineNo_ = 0;
     std::int64_t consumed_ = 0;
     std::string pending_;
+    bool overlong_ = false;  // within a line past longestLine, skipping to its end
     std::vector<std::string_view> fields_;
     std::string scratch_;     // unquoted text of quoted fields
     std::string lastDevice_;  // the device of the newest entry of run_.devices
@@ -101,15 +103,18 @@ private:
     int fallbackYear_ = 0;  // for journals with Date and Time only: from the file name
 };
 
-// A journal file read from the start and then followed as it grows.
+// A journal file read from the start and then followed as it grows. It is the
+// same file only while its identity holds and what was read of it still reads
+// the same; a file replaced, rotated, cut shorter or rewritten where it had been
+// read is read afresh from its start, never merged with what came before.
 class JournalReader {
 public:
     explicit JournalReader(QString path);
 
     // Reads what the file holds beyond what was read so far, in chunks, so the
-    // live run costs only its new rows. When the file got shorter (replaced) it is
-    // read again from the start. `cancel` set stops early. False when the file
-    // cannot be read or is not a journal (error()).
+    // live run costs only its new rows, after looking at whether what was read
+    // is still there. `cancel` set stops early. False when the file cannot be
+    // read or is not a journal (error()).
     bool readMore(const std::atomic<bool>* cancel = nullptr);
     // The end of the file counts as the end of the last line (a run that is over).
     // False when the file turns out not to be a journal (error()).
@@ -117,13 +122,32 @@ public:
 
     const JournalRun& run() const { return parser_.run(); }
     const QString& error() const { return error_; }
-    // True when the last readMore() found new rows.
+    // True when the last readMore() found new rows (or read the file afresh).
     bool grew() const { return grew_; }
+    // Why the last readMore() dropped what it had read and read the file afresh,
+    // in words ("was replaced by another file"); empty when it did not.
+    const QString& restarted() const { return restarted_; }
+    // Bytes looked at again per readMore(), beyond the first and the last
+    // chunk read: a rewrite in the middle of a long file is found within a few
+    // calls. All of it when the file changed without growing.
+    static constexpr std::int64_t checkedPerRead = 4 << 20;
 
 private:
+    void restart(const QString& why);
+    // Whether the bytes read from the chunk `n` still give its digest.
+    bool unchanged(JournalFile& file, std::size_t n);
+    void digest(const char* data, std::int64_t count);
+
     QString path_;
     JournalParser parser_;
     std::int64_t offset_ = 0;
     QString error_;
+    QString restarted_;
     bool grew_ = false;
+    bool known_ = false;  // state_ is the file read so far
+    JournalFile::State state_;
+    // The digest of each whole chunk read so far, and of the part of the next.
+    std::vector<std::uint32_t> digests_;
+    std::uint32_t partDigest_ = 0;
+    std::size_t checkFrom_ = 0;  // the chunk the next look in the middle starts at
 };

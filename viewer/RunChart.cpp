@@ -2,7 +2,8 @@
 
 #include "chart/ChartColours.h"
 #include "meter/MeasureMode.h"
-#include "viewer/RunStatistics.h"
+#include "viewer/RunTexts.h"
+#include "viewer/RunTrace.h"
 
 #include <QDateTime>
 #include <QKeyEvent>
@@ -83,72 +84,30 @@ struct Plot {
     }
 };
 
-// The trace of one value: readings on the same pixel column shrink to their
-// first, lowest, highest and last; a gap ends the line, and a reading alone is a
-// dot. The readings either side of the view are drawn too, so lines leave its edges.
-template <typename Value>
-void drawTrace(QPainter& p, const Plot& plot, const JournalRun& run, double gap, const Range& range,
-               Value value)
+// The pieces of one trace: lines drawn as separate segments, a reading alone
+// between breaks as a dot.
+void drawTrace(QPainter& p, const Plot& plot, const RunRows& rows, RunRows::Trace trace,
+               const TraceView& view, const Range& range)
 {
-    std::vector<QPointF> line;
-    line.reserve(4096);
-    std::size_t segmentRows = 0;
-    long column = 0;
-    double lo = 0, hi = 0, last = 0;
-    bool open = false;  // a pixel column is being gathered
-    const auto endColumn = [&] {
-        if (!open) return;
-        const double cx = static_cast<double>(column) + 0.5;
-        if (lo != hi) {
-            line.emplace_back(cx, lo);
-            line.emplace_back(cx, hi);
+    const TracePieces pieces = traceRows(rows, trace, view);
+    std::vector<QLineF> segments;
+    segments.reserve(pieces.rows.size());
+    std::vector<QPointF> dots;
+    std::size_t begin = 0;
+    for (const std::size_t end : pieces.ends) {
+        QPointF before;
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint32_t r = pieces.rows[i];
+            const QPointF point(plot.x(static_cast<double>(rows.timeLine(r))),
+                                plot.yOf(rows.value(trace, r), range));
+            if (i > begin) segments.emplace_back(before, point);
+            before = point;
         }
-        line.emplace_back(cx, last);
-        open = false;
-    };
-    const auto flush = [&] {
-        endColumn();
-        if (segmentRows == 1)
-            p.drawEllipse(line.front(), 1.5, 1.5);
-        else if (segmentRows > 1)
-            p.drawPolyline(line.data(), static_cast<int>(line.size()));
-        line.clear();
-        segmentRows = 0;
-    };
-    const std::vector<JournalRow>& rows = run.rows;
-    const auto inView = [&plot](const JournalRow& r) {
-        const double at = static_cast<double>(r.at);
-        return at >= plot.from && at <= plot.to;
-    };
-    bool previousDrawn = false;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const JournalRow& r = rows[i];
-        const bool wanted =
-            inView(r) || (i + 1 < rows.size() && inView(rows[i + 1])) || (i > 0 && inView(rows[i - 1]));
-        const double v = value(r);
-        if (!wanted || std::isnan(v)) {
-            flush();
-            previousDrawn = false;
-            continue;
-        }
-        if (!previousDrawn || static_cast<double>(r.at - rows[i - 1].at) > gap) flush();
-        const double px = plot.x(static_cast<double>(r.at)), py = plot.yOf(v, range);
-        const long c = static_cast<long>(std::floor(px));
-        if (open && c == column) {
-            lo = std::min(lo, py);
-            hi = std::max(hi, py);
-            last = py;
-        } else {
-            endColumn();
-            line.emplace_back(px, py);
-            column = c;
-            lo = hi = last = py;
-            open = true;
-        }
-        ++segmentRows;
-        previousDrawn = true;
+        if (end - begin == 1) dots.push_back(before);
+        begin = end;
     }
-    flush();
+    p.drawLines(segments.data(), static_cast<int>(segments.size()));
+    for (const QPointF& dot : dots) p.drawEllipse(dot, 1.5, 1.5);
 }
 }  // namespace
 
@@ -162,18 +121,19 @@ RunChart::RunChart(QWidget* parent) : QWidget(parent)
     describe();
 }
 
-void RunChart::setRun(const JournalRun* run, double gapSeconds)
+void RunChart::setRun(std::shared_ptr<const JournalRun> run, double gapSeconds)
 {
-    run_ = run;
+    run_ = std::move(run);
     gap_ = gapSeconds;
     showAll();
 }
 
-void RunChart::runGrew(double gapSeconds)
+void RunChart::runGrew(std::shared_ptr<const JournalRun> run, double gapSeconds)
 {
+    run_ = std::move(run);
     gap_ = gapSeconds;
     if (!run_ || run_->rows.size() <= 2) return showAll();
-    const double end = static_cast<double>(run_->rows.back().at);
+    const double end = static_cast<double>(run_->rows.timeLine(run_->rows.size() - 1));
     // A view that showed the newest reading keeps showing it.
     if (to_ >= shownEnd_ && end > to_) setView(end - (to_ - from_), end);
     shownEnd_ = end;
@@ -193,12 +153,10 @@ void RunChart::showAll()
         setView(0, 1);
         return;
     }
-    double low = static_cast<double>(run_->rows.front().at), high = low;
-    for (const JournalRow& r : run_->rows) {
-        low = std::min(low, static_cast<double>(r.at));
-        high = std::max(high, static_cast<double>(r.at));
-    }
-    shownEnd_ = static_cast<double>(run_->rows.back().at);
+    // The time line never runs back: its ends are the run's.
+    const double low = static_cast<double>(run_->rows.timeLine(0));
+    double high = static_cast<double>(run_->rows.timeLine(run_->rows.size() - 1));
+    shownEnd_ = high;
     if (high - low < minSpan) high = low + minSpan;
     setView(low, high);
 }
@@ -266,12 +224,14 @@ void RunChart::paintEvent(QPaintEvent*)
         return;
     }
     const bool ph = run_->mode == MeasureMode::Ph;
+    const RunRows& rows = run_->rows;
     Range reading, temperature;
-    for (const JournalRow& r : run_->rows) {
-        const double at = static_cast<double>(r.at);
-        if (at < from_ || at > to_) continue;
-        reading.take(r.reading);
-        if (!std::isnan(r.temperature)) temperature.take(r.temperature);
+    for (const auto& [range, trace] : {std::pair{&reading, RunRows::Trace::Reading},
+                                       std::pair{&temperature, RunRows::Trace::Temperature}}) {
+        if (const auto r = traceRange(rows, trace, from_, to_)) {
+            range->take(r->first);
+            range->take(r->second);
+        }
     }
     reading =
         fullRange_ ? (ph ? Range{-1, 15, true} : Range{-2000, 2000, true}) : padded(reading, ph ? 0.02 : 2.0);
@@ -348,14 +308,23 @@ void RunChart::paintEvent(QPaintEvent*)
 
     p.setClipRect(area.adjusted(-2, -2, 2, 2));
     p.setRenderHint(QPainter::Antialiasing, false);
+    TraceView view;
+    view.from = from_;
+    view.to = to_;
+    view.left = area.left();
+    view.width = area.width();
+    view.pixelRatio = devicePixelRatioF();
+    view.gap = gap_;
     if (showTemperature) {
         p.setPen(QPen(temperatureColour, 1));
         p.setBrush(temperatureColour);
-        drawTrace(p, plot, *run_, gap_, temperature, [](const JournalRow& r) { return r.temperature; });
+        drawTrace(p, plot, rows, RunRows::Trace::Temperature, view, temperature);
     }
-    p.setPen(QPen(readingColour, 1.5));
+    // Two pixels wide, as the main chart's trace, with square ends: a pen the
+    // raster engine strokes segment by segment.
+    p.setPen(QPen(readingColour, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.setBrush(readingColour);
-    drawTrace(p, plot, *run_, gap_, reading, [](const JournalRow& r) { return r.reading; });
+    drawTrace(p, plot, rows, RunRows::Trace::Reading, view, reading);
 }
 
 void RunChart::wheelEvent(QWheelEvent* event)

@@ -3,10 +3,15 @@
 // to what is in view (or the meter's full range), the temperature in blue on its
 // own axis, time on a clock axis across days. A step longer than a gap is drawn
 // as a break. Zoom and pan with the wheel, a drag, and the keys + - Left Right Home.
+// A paint costs the plot's pixel columns, not the run's rows (RunTrace), and its
+// lines are drawn as separate segments, which the raster engine draws in time
+// that grows with them alone.
 
 #include "viewer/JournalReader.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class RunChart : public QWidget {
     Q_OBJECT
@@ -15,9 +20,9 @@ public:
 
     // The run to draw (null: none) and the step beyond which readings are apart.
     // The view goes to the whole run.
-    void setRun(const JournalRun* run, double gapSeconds);
+    void setRun(std::shared_ptr<const JournalRun> run, double gapSeconds);
     // The run has new rows: a view that showed its end follows it.
-    void runGrew(double gapSeconds);
+    void runGrew(std::shared_ptr<const JournalRun> run, double gapSeconds);
     // The meter's full range (pH -1 to 15, mV -2000 to 2000) instead of the fitted axis.
     void setFullRange(bool full);
     bool fullRange() const { return fullRange_; }
@@ -48,7 +53,7 @@ private:
     void setView(double from, double to);
     void describe();
 
-    const JournalRun* run_ = nullptr;
+    std::shared_ptr<const JournalRun> run_;
     double gap_ = 0;
     double from_ = 0;  // the view, seconds since the epoch
     double to_ = 1;

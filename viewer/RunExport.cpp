@@ -5,6 +5,7 @@
 #include "export/StagedFile.h"
 #include "export/XlsxWorkbook.h"
 #include "viewer/RunStatistics.h"
+#include "viewer/RunTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,8 @@
 namespace {
 // Days from 1899-12-30, the spreadsheet's day 0, to 1970-01-01.
 constexpr double epochSerial = 25569;
+// 1900-01-01 and 1900-03-01 counted from 1899-12-30.
+constexpr double firstSerial = 2, marchFirstSerial = 61;
 
 QByteArray numberText(double value)
 {
@@ -105,7 +108,7 @@ public:
             const auto at = static_cast<std::uint32_t>(row);
             std::uint16_t c = 0;
             if (auto e = book_.writeNumber(at, c++, static_cast<double>(r.sn))) return e;
-            if (auto e = book_.writeDateTime(at, c++, runexport::spreadsheetSerial(r.at, r.offset))) return e;
+            if (auto e = dateTime(at, c++, r)) return e;
             if (auto e = book_.writeNumber(at, c++, r.reading, r.decimals)) return e;
             if (ph) {
                 if (!std::isnan(r.temperature)) {
@@ -183,7 +186,16 @@ private:
     {
         const std::uint32_t row = row_++;
         if (auto e = book_.writeString(row, 0, name.toUtf8())) return e;
-        return book_.writeDateTime(row, 1, runexport::spreadsheetSerial(r.at, r.offset));
+        return dateTime(row, 1, r);
+    }
+    std::optional<Error> dateTime(std::uint32_t row, std::uint16_t col, const JournalRow& r)
+    {
+        const std::optional<double> serial = runexport::spreadsheetSerial(r.at, r.offset);
+        if (!serial)
+            return Error{Error::Code::Other,
+                         u"a reading of "_qs + runtext::instantText(r.at, r.offset) +
+                             u" lies before 1900, which a spreadsheet's calendar does not hold"_qs};
+        return book_.writeDateTime(row, col, *serial);
     }
 
     XlsxWorkbook& book_;
@@ -208,9 +220,11 @@ bool isCsv(const QString& path)
     return path.endsWith(u".csv"_qs, Qt::CaseInsensitive);
 }
 
-double spreadsheetSerial(std::int64_t at, std::int32_t offset)
+std::optional<double> spreadsheetSerial(std::int64_t at, std::int32_t offset)
 {
-    return static_cast<double>(at + offset) / 86400.0 + epochSerial;
+    const double serial = static_cast<double>(at + offset) / 86400.0 + epochSerial;
+    if (serial < firstSerial) return std::nullopt;
+    return serial < marchFirstSerial ? serial - 1 : serial;
 }
 
 std::optional<Error> save(const JournalRun& run, const QString& path, Progress* progress,

@@ -35,6 +35,9 @@ bool isCsv(const QString& path);
 // further sheets, each with the headings.
 std::optional<Error> save(const JournalRun& run, const QString& path, Progress* progress = nullptr,
                           std::int64_t rowsPerSheet = sheetRows);
-// The spreadsheet's day count for an instant, on the clock it was logged by.
-double spreadsheetSerial(std::int64_t at, std::int32_t offset);
+// The spreadsheet's day count for an instant, on the clock it was logged by:
+// days since 1899-12-30, and before 1900-03-01 since 1899-12-31, as spreadsheet
+// programs count them (their calendar has a 1900-02-29 that never was).
+// Nothing before 1900-01-01, which their calendar does not hold.
+std::optional<double> spreadsheetSerial(std::int64_t at, std::int32_t offset);
 }  // namespace runexport

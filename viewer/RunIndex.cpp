@@ -1,6 +1,7 @@
 #include "viewer/RunIndex.h"
 
 #include "acquisition/JournalFormat.h"
+#include "viewer/JournalFile.h"
 #include "viewer/JournalReader.h"
 
 #include <QDir>
@@ -15,12 +16,11 @@ namespace {
 constexpr qint64 headBytes = 16 * 1024;
 constexpr qint64 tailBytes = 16 * 1024;
 
-std::string readAt(QFile& file, qint64 at, qint64 count)
+std::string readAt(JournalFile& file, qint64 at, qint64 count)
 {
-    std::string bytes(static_cast<std::size_t>(count), '\0');
-    if (!file.seek(at)) return {};
-    const qint64 n = file.read(bytes.data(), count);
-    bytes.resize(static_cast<std::size_t>(std::max<qint64>(n, 0)));
+    std::string bytes(static_cast<std::size_t>(std::max<qint64>(count, 0)), '\0');
+    const std::int64_t n = file.read(at, bytes.data(), count);
+    bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)));
     return bytes;
 }
 }  // namespace
@@ -33,11 +33,12 @@ RunSummary summarizeJournal(const QString& path)
     s.fileName = info.fileName();
     s.size = info.size();
     s.modified = info.lastModified();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        s.problem = file.errorString();
+    JournalFile file;
+    if (!file.open(path)) {
+        s.problem = file.error();
         return s;
     }
+    s.size = file.state().size;
     JournalParser parser(path);
     const std::string head = readAt(file, 0, std::min(headBytes, s.size));
     parser.feed(head);
@@ -49,7 +50,7 @@ RunSummary summarizeJournal(const QString& path)
     s.readable = true;
     s.mode = parser.run().mode;
     s.deviceColumn = parser.run().deviceColumn;
-    const std::vector<JournalRow>& rows = parser.run().rows;
+    const RunRows& rows = parser.run().rows;
     if (rows.empty() && s.size <= headBytes) return s;
     JournalRow first, last;
     // The device of the first and of the newest row read so far.
@@ -101,6 +102,7 @@ const std::vector<RunSummary>& RunIndex::refresh(const QString& folder)
     runs_.clear();
     runs_.reserve(static_cast<std::size_t>(files.size()));
     for (const QFileInfo& f : files) {
+        if (journal::isEventsFile(f.fileName())) continue;  // a run's events, not a run
         const QString path = f.absoluteFilePath();
         const auto old = known_.constFind(path);
         RunSummary s = old != known_.cend() && old->size == f.size() && old->modified == f.lastModified()

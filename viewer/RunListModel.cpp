@@ -1,7 +1,7 @@
 #include "viewer/RunListModel.h"
 
 #include "meter/MeasureMode.h"
-#include "viewer/RunStatistics.h"
+#include "viewer/RunTexts.h"
 
 #include <QFileInfo>
 
@@ -9,9 +9,8 @@
 
 RunListModel::RunListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void RunListModel::refresh(const QString& folder)
+void RunListModel::setRuns(std::vector<RunSummary> runs)
 {
-    std::vector<RunSummary> runs = index_.refresh(folder);
     // The live run on top, whatever its start says.
     const QString live = QFileInfo(livePath_).absoluteFilePath();
     const auto at = std::find_if(runs.begin(), runs.end(),
@@ -28,11 +27,11 @@ void RunListModel::setLive(const QString& path, const QString& device)
     liveDevice_ = device;
 }
 
-bool RunListModel::updateLive()
+bool RunListModel::setLiveSummary(const RunSummary& summary)
 {
     const int row = rowOf(livePath_);
-    if (livePath_.isEmpty() || row < 0) return false;
-    rows_[static_cast<std::size_t>(row)] = summarizeJournal(livePath_);
+    if (livePath_.isEmpty() || row < 0 || summary.path != livePath_) return false;
+    rows_[static_cast<std::size_t>(row)] = summary;
     Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
     return true;
 }

@@ -15,13 +15,15 @@ public:
 
     explicit RunListModel(QObject* parent = nullptr);
 
-    // Reads the folder again (only journals that changed are read).
-    void refresh(const QString& folder);
+    // The runs of the folder as the index found them (it reads the files, off
+    // the window's thread); the live run goes on top.
+    void setRuns(std::vector<RunSummary> runs);
     // The journal the program is writing now and the device its readings come from
     // now (earlier runs name theirs in their journals); empty when none.
     void setLive(const QString& path, const QString& device);
-    // Reads the live run's row again from its journal; false when it is not in the list.
-    bool updateLive();
+    // The live run's row summed up again; false when it is not in the list.
+    bool setLiveSummary(const RunSummary& summary);
+    const QString& livePath() const { return livePath_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -36,7 +38,6 @@ public:
 private:
     QString text(const RunSummary& run, int column, bool live) const;
 
-    RunIndex index_;
     std::vector<RunSummary> rows_;
     QString livePath_;
     QString liveDevice_;

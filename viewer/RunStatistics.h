@@ -1,11 +1,8 @@
 #pragma once
 // The figures of a run or of a stretch of it: count, extremes, mean, spread,
-// drift, first and last reading, longest gap; and the texts the window shows.
+// drift, first and last reading, longest gap.
 
 #include "viewer/JournalReader.h"
-
-#include <QString>
-#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -27,26 +24,32 @@ struct RunStatistics {
     double temperatureMean = 0;
 };
 
+// The figures of rows given one at a time, in their order: a run's as its rows
+// come, without going over them again. Welford's updates keep the precision
+// with instants around 1.8e9 s and readings that hardly move.
+class RunStatisticsSum {
+public:
+    void add(const JournalRow& row);
+    RunStatistics result() const;
+    std::int64_t count() const { return s_.count; }
+
+private:
+    RunStatistics s_;
+    double meanY_ = 0, meanT_ = 0, m2y_ = 0, m2t_ = 0, cty_ = 0, sumTemp_ = 0;
+    bool havePrevious_ = false;
+    std::int64_t previousAt_ = 0;
+};
+
 // The figures of `rows`, in their order.
+RunStatistics runStatistics(const RunRows& rows);
 RunStatistics runStatistics(std::span<const JournalRow> rows);
-// Of the rows whose instant lies in [from, to].
+// Of the rows whose instant lies in [from, to]: for a run's rows the instant
+// on its time line, as the chart shows them.
+RunStatistics spanStatistics(const RunRows& rows, double from, double to);
 RunStatistics spanStatistics(std::span<const JournalRow> rows, double from, double to);
 
 // The usual step between readings (the median), for telling a gap from the sampling interval.
+std::int64_t typicalStep(const RunRows& rows);
 std::int64_t typicalStep(std::span<const JournalRow> rows);
 // A step longer than this is a gap: no reading came for a while.
 double gapThreshold(std::int64_t typical);
-
-namespace runtext {
-// The decimals the readings of a mode are shown with: 2 for pH, 0 for mV.
-int decimals(MeasureMode mode);
-// "pH" or "mV".
-QString unit(MeasureMode mode);
-// "2026-12-24 14:05:09" in the offset the row was logged with.
-QString instantText(std::int64_t at, std::int32_t offset);
-// "1 d 2 h 03 min", "5 min 10 s", "40 s".
-QString durationText(std::int64_t seconds);
-// The devices a run came from in their order, "/dev/ttyUSB0, then /dev/ttyUSB1";
-// one named twice in a row once, one not named "not recorded".
-QString devicesText(const QStringList& devices);
-}  // namespace runtext

@@ -2,47 +2,50 @@
 // The Runs window beside the main window: the runs of the journal folder, newest
 // first with the one being logged on top, and one run at a time with its chart,
 // its statistics and those of the span in view, and its export as numbers. It
-// only reads journals, and reads big ones off the window's thread, so the main
-// window's tick never waits for it.
+// only reads journals, and only off the window's thread (RunLoader, RunExporter):
+// the main window's tick, which shares the thread, never waits for it.
 
-#include "viewer/JournalReader.h"
+#include "viewer/RunExporter.h"
+#include "viewer/RunLoader.h"
+#include "viewer/RunTexts.h"
 
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class Dialogs;
+class QBoxLayout;
 class QLabel;
 class QMimeData;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
 class QTableView;
-class QThread;
 class RunChart;
 class RunListModel;
 class Viewer;
-namespace runexport {
-struct Progress;
-}
 
 class RunsWindow : public QWidget {
     Q_OBJECT
 public:
     // The figures each statistics column shows, top to bottom.
-    static constexpr int figureCount = 10;
+    static constexpr int figureCount = static_cast<int>(runtext::figureCount);
 
     RunsWindow(Dialogs& dialogs, Viewer& viewer, QWidget* parent = nullptr);
+    // Stops what reads or saves; nothing is waited for beyond a moment.
     ~RunsWindow() override;
 
-    // Where the journal being written now is (empty: none) and its readings' device.
-    void setLiveSource(std::function<QString()> journal, std::function<QString()> device);
+    // The live run, as the logger tells it: the journal it is written to now
+    // (empty: none) and the device its readings come from.
+    void setLiveJournal(const QString& path, const QString& device);
+    // Rows were appended to the live journal (looked at while the window is shown).
+    void liveRowsAppended();
     // The folder read again, the selection kept.
     void refresh();
     // Shows a journal: selected in the list when it is one of the folder's. A file
@@ -60,7 +63,7 @@ public:
 
     // What is in view: null while none is, or while it loads.
     const JournalRun* shownRun() const;
-    bool loading() const { return loadingPath_.size() > 0; }
+    bool loading() const { return loader_.loading(); }
     // The texts of a statistics column: 0 the whole run, 1 the span in view.
     QString figure(int column, int row) const;
 
@@ -91,35 +94,44 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    struct Load;
+    // The controls, part by part.
     void buildControls();
-    void load(const QString& path, bool tellRefusal);
-    void loaded(const std::shared_ptr<Load>& job);
-    void poll();
-    void showFigures();
-    void showNote();
+    void buildTop(QBoxLayout* layout);
+    void buildList(QSplitter* splitter);
+    void buildRun(QSplitter* splitter);
+    void buildButtons(QWidget* run, QBoxLayout* layout);
+    void buildFigures(QWidget* run, QBoxLayout* layout);
+    void connectControls();
+    void connectLoader();
+
+    // What the loader and the exporter finished.
+    void showList(const std::vector<RunSummary>& runs);
+    void showOpened(const ShownRun& shown);
+    void showRefused(const QString& path, const QString& why);
+    void showGrowth(const ShownRun& shown);
+    void showUnreadable(const QString& path, const QString& why);
+    void showSpanFigures(const RunStatistics& figures, double from, double to);
+    void showExportDone(const std::optional<Error>& error, bool cancelled);
+
+    void open(const QString& path, bool tellRefusal);
+    void showTitle();
+    void showFigures(int column, const RunStatistics* figures);
+    void askSpanFigures();
     void showExportProgress();
-    // The save dialog closed: the run goes to `chosen`, or nowhere.
-    void exportTo(const std::optional<QString>& chosen);
-    QString livePath() const;
+    // The one place the save dialog is asked for a path; `then` gets the path, or nothing for Cancel.
+    void askExportPath(const QString& preset, const std::function<void(std::optional<QString>)>& then);
+    void startExport(const std::shared_ptr<const JournalRun>& run, const QString& path);
 
     Dialogs& dialogs_;
     Viewer& viewer_;
-    std::function<QString()> liveJournal_;
-    std::function<QString()> liveDevice_;
-    std::unique_ptr<JournalReader> reader_;
-    double gap_ = 0;
-    QString shownPath_;
-    QString loadingPath_;
-    std::shared_ptr<Load> job_;
-    std::vector<QThread*> threads_;  // loads and exports still running
-    QTimer poll_;
-    QTimer figuresDue_;  // the span's figures, once a drag or a zoom settles
-    QString lastLive_;
-    std::array<std::array<QLabel*, figureCount>, 2> figures_{};
-    std::shared_ptr<runexport::Progress> export_;  // the export under way, or null
-    std::int64_t exportRows_ = 0;
-    QString exportPath_;
-    QTimer exportShown_;      // its progress, a few times a second
-    bool exporting_ = false;  // the save dialog is open
+    RunLoader loader_;
+    RunExporter exporter_;
+    ShownRun shown_;            // the run in view as last read; its run is null while none is
+    bool tellRefusal_ = false;  // the journal loading was handed over by the operator
+    bool openFirst_ = false;    // once listed, the newest run comes into view
+    bool followLive_ = false;   // once listed, the new live run comes into view
+    QTimer figuresDue_;         // the span's figures, once a drag or a zoom settles
+    std::array<std::array<QLabel*, runtext::figureCount>, 2> figures_{};
+    QTimer exportShown_;       // its progress, a few times a second
+    bool askingPath_ = false;  // the save dialog is open
 };

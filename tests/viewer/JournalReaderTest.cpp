@@ -7,15 +7,23 @@
 #include "base/LocalTime.h"
 #include "meter/MeasureMode.h"
 #include "support/ReadingPrinter.h"
+#include "viewer/JournalFile.h"
 #include "viewer/JournalReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTimeZone>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <string>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 const QTimeZone plusOne(3600);
@@ -222,4 +230,251 @@ TEST(JournalReader, StampsReadBackToTheSameInstant)
          {"2026-13-01T00:00:00+00:00", "2026-02-30T00:00:00Z", "2026-12-24T14:05:09+1:00", "x"})
         EXPECT_FALSE(journal::parseStamp(bad)) << bad;
 }
+}  // namespace
+
+namespace {
+struct ValueCase {
+    const char* name;
+    std::string line;  // the row after a good first one, as line 3
+    const char* reason;
+};
+
+TEST(JournalReader, SkipsWhatNoMeterGivesAndSaysWhichLines)
+{
+    const std::string good = row(1, 10, "7.00");
+    const auto stamped = [](const std::string& stamp, const char* reading, const char* celsius) {
+        return "2,12-24,14:05:15,7.00 pH,25.0\xC2\xB0"
+               "C(ATC)," +
+               stamp + "," + reading + "," + celsius + ",ATC\r\n";
+    };
+    const std::vector<ValueCase> cases{
+        {"a pH above 16", stamped("2026-12-24T14:05:15+01:00", "16.01", "25.0"), "outside -2 to 16 pH"},
+        {"a pH below -2", stamped("2026-12-24T14:05:15+01:00", "-2.5", "25.0"), "outside -2 to 16 pH"},
+        {"a number no meter has", stamped("2026-12-24T14:05:15+01:00", "1e308", "25.0"), "1e+308 pH"},
+        {"a temperature above 130", stamped("2026-12-24T14:05:15+01:00", "7.00", "130.5"),
+         "outside -30 to 130"},
+        {"a temperature below -30", stamped("2026-12-24T14:05:15+01:00", "7.00", "-31"),
+         "outside -30 to 130"},
+        {"the year 9999", stamped("9999-12-24T14:05:15+01:00", "7.00", "25.0"), "1970 to 2100"},
+        {"the year 1969", stamped("1969-12-31T23:59:59+00:00", "7.00", "25.0"), "1970 to 2100"},
+        {"the year 2101", stamped("2101-01-01T00:00:00+00:00", "7.00", "25.0"), "1970 to 2100"},
+        {"a leap second", stamped("2016-12-31T23:59:60+00:00", "7.00", "25.0"), "Logged at"},
+    };
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JournalParser p = parsed(heading + good + c.line + row(3, 20, "7.02"));
+        EXPECT_EQ(p.run().rows.size(), 2u);
+        ASSERT_EQ(p.run().skippedCount, 1);
+        EXPECT_EQ(p.run().skipped.front().line, 3);
+        EXPECT_TRUE(p.run().skipped.front().reason.contains(QString::fromUtf8(c.reason)))
+            << p.run().skipped.front().reason.toStdString();
+    }
+    // The edges themselves are a meter's, in either mode.
+    const JournalParser edges = parsed(heading + row(1, 10, "-2.00") + row(2, 15, "16.00") +
+                                       stamped("2100-12-31T23:59:59+00:00", "7.00", "-30.0") +
+                                       stamped("1970-01-01T00:00:00+00:00", "7.00", "130.0"));
+    EXPECT_EQ(edges.run().rows.size(), 4u);
+    EXPECT_EQ(edges.run().skippedCount, 0);
+    JournalParser mv(u"/runs/run_mV.csv"_qs);
+    mv.feed(
+        "SN,Logged at,Reading "
+        "(mV)\r\n1,2026-12-24T14:05:10+01:00,-2000\r\n2,2026-12-24T14:05:15+01:00,2000\r\n"
+        "3,2026-12-24T14:05:20+01:00,2001\r\n");
+    mv.finish();
+    EXPECT_EQ(mv.run().rows.size(), 2u);
+    ASSERT_EQ(mv.run().skippedCount, 1);
+    EXPECT_TRUE(mv.run().skipped.front().reason.contains(u"outside -2000 to 2000 mV"_qs));
+}
+
+TEST(JournalReader, ALineTooLongIsSkippedAsItComesNeverHeld)
+{
+    // 100 MiB without a line end, given as a reader gives it, then a good row.
+    JournalParser p(u"/runs/2026-12-24_14-05-09_pH.csv"_qs);
+    p.feed(heading + row(1, 10, "7.00"));
+    const std::string piece(1 << 20, 'x');
+    std::size_t mostHeld = 0;
+    for (int i = 0; i < 100; ++i) {
+        p.feed(piece);
+        mostHeld = std::max(mostHeld, p.held());
+    }
+    p.feed("\r\n" + row(3, 20, "7.02"));
+    // And one inside a single piece, and one at the end without its line end.
+    p.feed("4," + std::string(70 * 1024, 'y') + "\r\n" + row(5, 30, "7.03") + std::string(3 << 20, 'z'));
+    mostHeld = std::max(mostHeld, p.held());
+    p.finish();
+    EXPECT_LE(mostHeld, JournalParser::longestLine + 2);
+    ASSERT_EQ(p.run().rows.size(), 3u);
+    EXPECT_EQ(p.run().rows[1].sn, 3);
+    EXPECT_EQ(p.run().rows[2].sn, 5);
+    ASSERT_EQ(p.run().skippedCount, 3);
+    for (const SkippedLine& s : p.run().skipped) EXPECT_TRUE(s.reason.contains(u"64 KiB"_qs));
+    EXPECT_EQ(p.run().skipped[0].line, 3);
+    EXPECT_EQ(p.run().skipped[1].line, 5);
+    EXPECT_EQ(p.run().skipped[2].line, 7);
+}
+
+// A journal's bytes with `rows` rows of the program's own format.
+std::string manyRows(int rows, int firstSecond = 0)
+{
+    std::string bytes = heading;
+    for (int i = 0; i < rows; ++i) {
+        const QDateTime at = start.addSecs(firstSecond + i);
+        bytes += std::to_string(i + 1) + "," + at.toString(u"MM-dd,HH:mm:ss"_qs).toStdString() +
+                 ",7.00 pH,25.0\xC2\xB0"
+                 "C(ATC)," +
+                 isoStamp(at).toStdString() + ",7.00,25.0,ATC\r\n";
+    }
+    return bytes;
+}
+
+void overwrite(const QString& path, qint64 at, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(at));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(const QString& path, qint64 size)> change;
+    const char* why;
+};
+
+TEST(JournalReader, AFileReplacedRotatedOrRewrittenIsReadAfreshNeverMerged)
+{
+    DataHome home;
+    const QString path = QDir(home.path()).filePath(u"run.csv"_qs);
+    const std::string first = manyRows(200000);  // 22 MiB: more than the chunks looked at per read
+    const auto grow = [&](const QString& p) {
+        QFile file(p);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(QByteArray::fromStdString(manyRows(3, 300000).substr(heading.size())));
+    };
+    const std::vector<ChangeCase> cases{
+        {"another, bigger file moved over it",
+         [&](const QString& p, qint64) {
+             const QString other = p + u".new"_qs;
+             writeFile(other, QByteArray::fromStdString(manyRows(250000, 999)));
+             ASSERT_TRUE(QFile::remove(p));
+             ASSERT_TRUE(QFile::rename(other, p));
+         },
+         "replaced"},
+        {"rotated: renamed away, a new one begun",
+         [&](const QString& p, qint64) {
+             ASSERT_TRUE(QFile::rename(p, p + u".1"_qs));
+             writeFile(p, QByteArray::fromStdString(manyRows(5, 999)));
+         },
+         "replaced"},
+        {"cut shorter", [&](const QString& p, qint64 size) { ASSERT_TRUE(QFile::resize(p, size / 2)); },
+         "shorter"},
+        {"rewritten at its start, the same size",
+         [&](const QString& p, qint64) { overwrite(p, heading.size() + 20, "HACKED!!"); }, "changed"},
+        {"rewritten in the middle, the same size",
+         [&](const QString& p, qint64 size) { overwrite(p, size / 2, "HACKED!!"); }, "changed"},
+        {"rewritten near its end, then grown",
+         [&](const QString& p, qint64 size) {
+             overwrite(p, size - 40, "HACKED!!");
+             grow(p);
+         },
+         "changed"},
+        {"rewritten in the middle, then grown",
+         [&](const QString& p, qint64 size) {
+             overwrite(p, size / 3, "HACKED!!");
+             grow(p);
+         },
+         "changed"},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, QByteArray::fromStdString(first));
+        JournalReader reader(path);
+        ASSERT_TRUE(reader.readMore()) << reader.error().toStdString();
+        ASSERT_EQ(reader.run().rows.size(), 200000u);
+        c.change(path, static_cast<qint64>(first.size()));
+        // A change in the middle of a growing file is found within a few reads.
+        bool found = false;
+        for (int read = 0; read < 8 && !found; ++read) {
+            ASSERT_TRUE(reader.readMore()) << reader.error().toStdString();
+            found = !reader.restarted().isEmpty();
+            if (found) {
+                EXPECT_TRUE(reader.restarted().contains(QString::fromUtf8(c.why)))
+                    << reader.restarted().toStdString();
+            }
+        }
+        ASSERT_TRUE(found);
+        // What it holds is the file as it is now, nothing of the one before.
+        JournalReader fresh(path);
+        ASSERT_TRUE(fresh.readMore());
+        ASSERT_EQ(reader.run().rows.size(), fresh.run().rows.size());
+        EXPECT_EQ(reader.run().skippedCount, fresh.run().skippedCount);
+        if (!reader.run().rows.empty()) {
+            EXPECT_EQ(reader.run().rows.front().at, fresh.run().rows.front().at);
+            EXPECT_EQ(reader.run().rows.back().sn, fresh.run().rows.back().sn);
+        }
+        QFile::remove(path + u".1"_qs);
+    }
+
+    // Growing the way a journal grows is no change.
+    writeFile(path, QByteArray::fromStdString(first));
+    JournalReader reader(path);
+    ASSERT_TRUE(reader.readMore());
+    for (int i = 0; i < 6; ++i) {
+        grow(path);
+        ASSERT_TRUE(reader.readMore());
+        EXPECT_TRUE(reader.restarted().isEmpty()) << reader.restarted().toStdString();
+    }
+    EXPECT_EQ(reader.run().rows.size(), 200000u + 18u);
+}
+
+#ifdef Q_OS_UNIX
+TEST(JournalFile, OpensOnlyARegularFileAndNeverWaits)
+{
+    DataHome home;
+    const QString folder = home.path();
+    const QString fifo = QDir(folder).filePath(u"fifo"_qs);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = QDir(folder).filePath(u"zz.csv"_qs);
+    ASSERT_TRUE(QFile::link(fifo, link));
+    const QString journal = QDir(folder).filePath(u"run.csv"_qs);
+    writeFile(journal, QByteArray::fromStdString(heading + row(1, 10, "7.00")));
+    const QString toJournal = QDir(folder).filePath(u"link.csv"_qs);
+    ASSERT_TRUE(QFile::link(journal, toJournal));
+    struct Refused {
+        QString path;
+        const char* why;
+    };
+    for (const Refused& r :
+         {Refused{fifo, "FIFO"}, Refused{link, "FIFO"}, Refused{u"/dev/null"_qs, "device"},
+          Refused{folder, "folder"}, Refused{QDir(folder).filePath(u"none.csv"_qs), "No such"}}) {
+        SCOPED_TRACE(r.path.toStdString());
+        // On its own thread: an open that waits for a FIFO's writer would hold the test up for good.
+        auto opening = std::async(std::launch::async, [&r] {
+            JournalFile file;
+            return std::pair{file.open(r.path), file.error()};
+        });
+        if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            QFile writer(fifo);  // lets the waiting open go
+            writer.open(QIODevice::WriteOnly);
+            FAIL() << "the open waited";
+        }
+        const auto [opened, error] = opening.get();
+        EXPECT_FALSE(opened);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(r.why))) << error.toStdString();
+    }
+    JournalFile file;
+    ASSERT_TRUE(file.open(toJournal)) << file.error().toStdString();
+    JournalFile same;
+    ASSERT_TRUE(same.open(journal));
+    EXPECT_EQ(file.state().identity, same.state().identity) << "a link is the file it names";
+    EXPECT_EQ(file.state().size, static_cast<std::int64_t>(heading.size() + row(1, 10, "7.00").size()));
+    char bytes[3] = {};
+    EXPECT_EQ(file.read(0, bytes, 3), 3);
+    EXPECT_EQ(std::string(bytes, 3), "\xEF\xBB\xBF");
+
+    JournalReader reader(link);
+    EXPECT_FALSE(reader.readMore());
+    EXPECT_TRUE(reader.error().contains(u"FIFO"_qs)) << reader.error().toStdString();
+}
+#endif
 }  // namespace

@@ -9,6 +9,7 @@
 #include "viewer/JournalReader.h"
 #include "viewer/RunExport.h"
 #include "viewer/RunStatistics.h"
+#include "viewer/RunTexts.h"
 
 #include <QDir>
 #include <QFile>

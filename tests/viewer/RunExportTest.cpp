@@ -8,12 +8,14 @@
 #include "viewer/JournalReader.h"
 #include "viewer/RunExport.h"
 #include "viewer/RunStatistics.h"
+#include "viewer/RunTexts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 const QDateTime start(QDate(2026, 12, 24), QTime(23, 59, 50), QTimeZone(3600));
@@ -153,6 +155,38 @@ TEST_F(RunExport, ACancelledExportReturnsAnErrorAndLeavesNoFile)
         EXPECT_TRUE(QFile::exists(target(name)));
         EXPECT_GE(counted.rows, 8192) << "the rows written are counted as they go";
         ASSERT_TRUE(QFile::remove(target(name)));
+    }
+}
+}  // namespace
+
+namespace {
+struct SerialCase {
+    const char* name;
+    QDateTime at;
+    std::optional<double> serial;  // as spreadsheet programs count the day
+};
+
+TEST(RunExportDates, CountDaysAsSpreadsheetProgramsDoAndRefuseWhatTheyCannotHold)
+{
+    const QTimeZone utc(0);
+    const std::vector<SerialCase> cases{
+        {"the spreadsheet's first day", QDateTime(QDate(1900, 1, 1), QTime(0, 0), utc), 1.0},
+        {"the last day of February 1900, at noon", QDateTime(QDate(1900, 2, 28), QTime(12, 0), utc), 59.5},
+        {"the first of March 1900", QDateTime(QDate(1900, 3, 1), QTime(0, 0), utc), 61.0},
+        {"the epoch", QDateTime(QDate(1970, 1, 1), QTime(6, 0), utc), 25569.25},
+        {"a run of today, on its own clock", QDateTime(QDate(2026, 12, 24), QTime(14, 5, 9), QTimeZone(3600)),
+         46380 + (14 * 3600 + 5 * 60 + 9) / 86400.0},
+        {"before the spreadsheet's calendar", QDateTime(QDate(1899, 12, 31), QTime(23, 59, 59), utc),
+         std::nullopt},
+    };
+    for (const SerialCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<double> serial =
+            runexport::spreadsheetSerial(c.at.toSecsSinceEpoch(), c.at.offsetFromUtc());
+        ASSERT_EQ(serial.has_value(), c.serial.has_value());
+        if (serial) {
+            EXPECT_NEAR(*serial, *c.serial, 1e-9);
+        }
     }
 }
 }  // namespace

@@ -36,6 +36,9 @@ TEST(RunIndex, ListsAThousandJournalsNewestFirstFromTheirHeadsAndTails)
     writeFile(folder + u'/' + journal::fileName(longStart, MeasureMode::Ph, 1),
               journalBytes(MeasureMode::Ph, drifting(longStart, 50000, 1)));
     writeFile(folder + u"/notes.csv"_qs, "shopping list\n");
+    // A run's events beside its journal are no run of their own.
+    writeFile(journal::eventsPath(folder + u'/' + journal::fileName(longStart, MeasureMode::Ph, 1)),
+              journal::bom() + journal::csvLine(journal::eventHeadings()));
 
     RunIndex index;
     const auto& runs = index.refresh(folder);
@@ -80,8 +83,9 @@ TEST(RunListModel, PutsTheLiveRunOnTopAsRunningWithItsDevice)
     writeFile(newer, journalBytes(MeasureMode::Mv, drifting(base.addSecs(60), 2, 5)));
 
     RunListModel model;
+    RunIndex index;
     model.setLive(older, u"/dev/ttyUSB0"_qs);
-    model.refresh(folder);
+    model.setRuns(index.refresh(folder));
     ASSERT_EQ(model.rowCount(), 2);
     const auto cell = [&](int row, int col) {
         return model.data(model.index(row, col), Qt::DisplayRole).toString();
@@ -99,7 +103,7 @@ TEST(RunListModel, PutsTheLiveRunOnTopAsRunningWithItsDevice)
               u"Readings"_qs);
 
     writeFile(older, journalBytes(MeasureMode::Ph, drifting(base, 9, 5)));
-    EXPECT_TRUE(model.updateLive());
+    EXPECT_TRUE(model.setLiveSummary(summarizeJournal(QFileInfo(older).absoluteFilePath())));
     EXPECT_EQ(cell(0, RunListModel::Readings), u"9"_qs);
 }
 
@@ -143,7 +147,8 @@ TEST(RunListModel, NamesTheDeviceOfEachEarlierRunFromItsFirstAndLastRows)
                   journalBytes(MeasureMode::Ph, readings, c.column));
     }
     RunListModel model;
-    model.refresh(folder);
+    RunIndex index;
+    model.setRuns(index.refresh(folder));
     ASSERT_EQ(model.rowCount(), static_cast<int>(cases.size()));
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -154,7 +159,7 @@ TEST(RunListModel, NamesTheDeviceOfEachEarlierRunFromItsFirstAndLastRows)
 
     // The live run: its first row's device, then the one the window reads from now.
     model.setLive(model.run(cases.size() - 2).path, u"/dev/ttyUSB2"_qs);
-    model.refresh(folder);
+    model.setRuns(index.refresh(folder));
     EXPECT_EQ(model.data(model.index(0, RunListModel::Device), Qt::DisplayRole).toString(),
               u"/dev/ttyUSB1, then /dev/ttyUSB2"_qs);
 }

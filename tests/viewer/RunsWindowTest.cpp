@@ -11,9 +11,11 @@
 #include "support/JournalText.h"
 #include "support/MeterWindow.h"
 #include "support/RecordingDialogs.h"
+#include "support/WaitUntil.h"
 #include "viewer/RunChart.h"
 #include "viewer/RunListModel.h"
 #include "viewer/RunStatistics.h"
+#include "viewer/RunTexts.h"
 #include "viewer/RunsWindow.h"
 
 #include <QAbstractButton>
@@ -32,21 +34,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 const QDateTime start(QDate(2026, 12, 24), QTime(9, 0, 0), QTimeZone(3600));
-
-// Runs the event loop until `done` holds, at most `withinMs`.
-template <typename Done>
-bool waitUntil(Done done, int withinMs)
-{
-    QDeadlineTimer deadline(withinMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 class RunsWindowTest : public ::testing::Test {
 protected:
@@ -172,7 +165,7 @@ TEST_F(RunsWindowTest, TheLiveRunGrowsInView)
         journal::folder() + u'/' + journal::fileName(start.addSecs(7200), MeasureMode::Ph, 1);
     std::vector<TestReading> readings = drifting(start.addSecs(7200), 3, 5);
     writeFile(live, journalBytes(MeasureMode::Ph, readings));
-    window.setLiveSource([live] { return live; }, [] { return u"/dev/pts/9"_qs; });
+    window.setLiveJournal(live, u"/dev/pts/9"_qs);
     showAndWait();
     ASSERT_EQ(window.model->rowCount(), 3);
     EXPECT_EQ(window.model->data(window.model->index(0, RunListModel::End), Qt::DisplayRole), u"running"_qs);
@@ -183,7 +176,8 @@ TEST_F(RunsWindowTest, TheLiveRunGrowsInView)
 
     readings = drifting(start.addSecs(7200), 5, 5);
     writeFile(live, journalBytes(MeasureMode::Ph, readings));
-    ASSERT_TRUE(waitUntil([&] { return window.shownRun()->rows.size() == 5u; }, 5000));
+    window.liveRowsAppended();  // as the logger tells it
+    ASSERT_TRUE(waitUntil([&] { return window.shownRun()->rows.size() == 5u; }, 1000));
     ASSERT_TRUE(waitUntil([&] { return window.figure(0, 0) == u"5"_qs; }, 3000));
     EXPECT_EQ(window.model->data(window.model->index(0, RunListModel::Readings), Qt::DisplayRole), u"5"_qs);
     EXPECT_DOUBLE_EQ(window.chart->viewTo(), static_cast<double>(window.shownRun()->rows.back().at));
@@ -266,6 +260,124 @@ TEST_F(RunsWindowTest, ACancelInTheMiddleOfALongExportLeavesNoFile)
         << "neither the workbook nor its staged file";
     EXPECT_FALSE(window.cancelExportButton->isVisible());
     EXPECT_TRUE(window.exportButton->isEnabled());
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(RunsWindowTest, AFifoInTheFolderIsNoJournalAndNothingWaitsForIt)
+{
+    const QString fifo = QDir(data.path()).filePath(u"fifo"_qs);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = journal::folder() + u"/zz.csv"_qs;
+    ASSERT_TRUE(QFile::link(fifo, link));
+    showAndWait();
+    ASSERT_EQ(window.model->rowCount(), 3);
+    const int row = window.model->rowOf(link);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(window.model->data(window.model->index(row, RunListModel::Mode), Qt::DisplayRole),
+              u"not a journal"_qs);
+    EXPECT_TRUE(
+        window.model->data(window.model->index(row, 0), Qt::ToolTipRole).toString().contains(u"FIFO"_qs));
+    ASSERT_NE(window.shownRun(), nullptr) << "the newest run opened all the same";
+
+    openAndWait(link);
+    EXPECT_EQ(window.shownRun(), nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.front().contains(u"it is a FIFO, not a regular file"_qs))
+        << dialogs.messages.front().toStdString();
+}
+#endif
+
+TEST_F(RunsWindowTest, TheJournalInViewReplacedIsReadAfreshWithANoteNeverMerged)
+{
+    const QString live =
+        journal::folder() + u'/' + journal::fileName(start.addSecs(7200), MeasureMode::Ph, 1);
+    writeFile(live, journalBytes(MeasureMode::Ph, drifting(start.addSecs(7200), 50, 5)));
+    window.setLiveJournal(live, u"/dev/pts/3"_qs);
+    showAndWait();
+    ASSERT_NE(window.shownRun(), nullptr);
+    ASSERT_EQ(window.shownRun()->path, QFileInfo(live).absoluteFilePath());
+    ASSERT_EQ(window.shownRun()->rows.size(), 50u);
+
+    // Another, bigger journal, of a run three years before, takes its name.
+    const QDateTime earlier = start.addDays(-1254);
+    const QString other = live + u".new"_qs;
+    writeFile(other, journalBytes(MeasureMode::Ph, drifting(earlier, 100, 5)));
+    ASSERT_TRUE(QFile::remove(live));
+    ASSERT_TRUE(QFile::rename(other, live));
+    window.liveRowsAppended();
+    ASSERT_TRUE(waitUntil(
+        [&] { return window.noteLabel->text().contains(u"was replaced by another file"_qs); }, 10000))
+        << window.noteLabel->text().toStdString();
+    EXPECT_TRUE(window.noteLabel->text().contains(u"read afresh"_qs));
+    const JournalRun* run = window.shownRun();
+    ASSERT_EQ(run->rows.size(), 100u) << "that file alone, nothing of the one before";
+    EXPECT_EQ(run->rows.front().at, earlier.toSecsSinceEpoch());
+    EXPECT_EQ(window.figure(0, 0), u"100"_qs);
+    EXPECT_EQ(window.figure(0, 8), runtext::durationText(5)) << "no gap of years between two files";
+    EXPECT_DOUBLE_EQ(window.chart->viewFrom(), static_cast<double>(earlier.toSecsSinceEpoch()));
+}
+
+TEST_F(RunsWindowTest, ValuesNoMeterGivesAreCountedNeverShown)
+{
+    QByteArray bytes = journalBytes(MeasureMode::Ph, drifting(start, 4, 5));
+    const auto line = [](int sn, const QString& stamp, const char* reading,
+                         const char* celsius) -> QByteArray {
+        return QByteArray::number(sn) +
+               ",12-24,09:00:30,7.00 pH,25.0\xC2\xB0"
+               "C(ATC)," +
+               stamp.toUtf8() + ',' + reading + ',' + celsius + ",ATC\r\n";
+    };
+    bytes += line(5, u"2026-12-24T09:00:25+01:00"_qs, "1e308", "25.0");
+    bytes += line(6, u"9999-12-24T09:00:30+01:00"_qs, "7.00", "25.0");
+    bytes += line(7, u"2026-12-24T09:00:35+01:00"_qs, "7.00", "1e308");
+    bytes += line(8, u"2026-12-24T09:00:40+01:00"_qs, "-1e308", "25.0");
+    const QString path = QDir(data.path()).filePath(u"foreign.csv"_qs);
+    writeFile(path, bytes);
+    openAndWait(path);
+    ASSERT_NE(window.shownRun(), nullptr);
+    EXPECT_EQ(window.shownRun()->rows.size(), 4u);
+    EXPECT_TRUE(window.noteLabel->text().startsWith(
+        u"4 lines could not be read and were skipped: line 6 (the reading 1e+308 pH is outside -2 to 16 pH), "
+        "line 7 (its date is outside the years 1970 to 2100), line 8 (the temperature 1e+308 \u00B0C is outside"_qs))
+        << window.noteLabel->text().toStdString();
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < RunsWindow::figureCount; ++r) {
+            const QString text = window.figure(c, r);
+            EXPECT_FALSE(text.contains(u"inf"_qs, Qt::CaseInsensitive) ||
+                         text.contains(u"nan"_qs, Qt::CaseInsensitive))
+                << text.toStdString();
+            EXPECT_LT(text.size(), 60) << text.toStdString();
+        }
+    const RunStatistics good = runStatistics(window.shownRun()->rows);
+    EXPECT_EQ(window.figure(0, 2), QString::number(good.max, 'f', 2) + u" pH"_qs)
+        << "the maximum of the good rows";
+}
+
+TEST_F(RunsWindowTest, AWindowClosedInTheMiddleOfAnExportLeavesNoFile)
+{
+    home.makeDocuments();
+    const QString big = QDir(data.path()).filePath(u"big.csv"_qs);
+    writeFile(big, journalBytes(MeasureMode::Ph, drifting(start, 300000, 1), true));
+    auto runs = std::make_unique<RunsWindow>(dialogs, viewer);
+    QSignalSpy loaded(runs.get(), &RunsWindow::runLoaded);
+    runs->openJournal(big);
+    ASSERT_TRUE(loaded.wait(30000));
+    dialogs.answer = QDir(home.documents()).filePath(u"big.xlsx"_qs);
+    runs->exportRun();
+    ASSERT_TRUE(waitUntil([&] { return runs->exportProgress->value() > 0; }, 30000));
+    runs.reset();
+    // The export stops on its own and takes its staged file away.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return QDir(home.documents())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                .isEmpty();
+        },
+        10000))
+        << QDir(home.documents())
+               .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+               .join(u' ')
+               .toStdString();
 }
 
 TEST(MainWindowRuns, CtrlROpensTheRunsWindowAndLoggingGoesOn)

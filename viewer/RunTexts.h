@@ -1,0 +1,44 @@
+#pragma once
+// The Runs window's texts: instants, durations and devices as the list and the
+// figures show them, the figures of a statistics column, the title of the run
+// in view and the note on its journal. A number that no run should give (not
+// finite, or beyond any meter's) is never written out digit by digit.
+
+#include "meter/MeasureMode.h"
+#include "viewer/JournalReader.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+struct RunStatistics;
+
+namespace runtext {
+// The figures each statistics column shows, top to bottom.
+inline constexpr std::size_t figureCount = 10;
+
+// The decimals the readings of a mode are shown with: 2 for pH, 0 for mV.
+int decimals(MeasureMode mode);
+// "pH" or "mV".
+QString unit(MeasureMode mode);
+// "2026-12-24 14:05:09" in the offset the row was logged with.
+QString instantText(std::int64_t at, std::int32_t offset);
+// "1 d 2 h 03 min", "5 min 10 s", "40 s".
+QString durationText(std::int64_t seconds);
+// The devices a run came from in their order, "/dev/ttyUSB0, then /dev/ttyUSB1";
+// one named twice in a row once, one not named "not recorded".
+QString devicesText(const QStringList& devices);
+// A number with `decimals` digits after the point; "none" for one that is not finite.
+QString number(double value, int decimals);
+
+// The names of the figures, and their texts for a run of `mode`.
+const std::array<QString, figureCount>& figureNames();
+std::array<QString, figureCount> figureTexts(const RunStatistics& s, MeasureMode mode);
+// "2026-12-24_14-05-09_pH.csv — pH, 720 readings, running".
+QString title(const QString& fileName, MeasureMode mode, std::size_t readings, bool live);
+// The devices, the columns the journal lacks, the lines skipped with their
+// numbers and why; with `restarted`, why it was read afresh.
+QString note(const JournalRun& run, const QString& restarted);
+}  // namespace runtext
