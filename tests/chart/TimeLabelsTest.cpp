@@ -7,6 +7,7 @@
 #include "chart/ChartView.h"
 #include "chart/TimeLabels.h"
 #include "support/BerlinTime.h"
+#include "support/CasePrinter.h"
 #include "support/QtPrinters.h"
 
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+using caseprint::PrintTo;
 
 // An instant of 2026 given in UTC, seen in local time.
 QDateTime utcAt(int month, int day, int hour, int minute)

@@ -1,6 +1,7 @@
 #include "ChartRun.h"
 #include "RecordingSurface.h"
 #include "chart/TraceThinner.h"
+#include "support/CasePrinter.h"
 #include "support/QtPrinters.h"
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <random>
 
 namespace {
+using caseprint::PrintTo;
 
 const QColor red{255, 0, 0};
 const QColor blue{0, 0, 255};

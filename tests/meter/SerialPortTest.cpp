@@ -3,6 +3,7 @@
 
 #include "meter/Frame.h"
 #include "meter/SerialPort.h"
+#include "support/CasePrinter.h"
 #include "support/ComDevices.h"
 #include "support/DeviceLink.h"
 #include "support/Pty.h"
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 namespace {
+using caseprint::PrintTo;
 
 constexpr int waitLimitMs = 5000;
 
@@ -583,6 +585,10 @@ TEST_F(SerialPortTest, AChangedTroubleIsToldOnce)
 // frame is in what the port hands over: arriving through the event loop, held
 // by the system when the tick reads, or split across the two.
 enum class Arrival { EventLoop, HeldBySystem, Split };
+void PrintTo(Arrival a, std::ostream* os)
+{
+    *os << (a == Arrival::EventLoop ? "EventLoop" : a == Arrival::HeldBySystem ? "HeldBySystem" : "Split");
+}
 
 class NoiseAfterAFrame : public SerialPortTest, public ::testing::WithParamInterface<Arrival> {};
 

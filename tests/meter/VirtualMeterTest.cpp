@@ -5,6 +5,7 @@
 #include "meter/FrameEncoder.h"
 #include "meter/MeasureMode.h"
 #include "support/Pty.h"
+#include "support/QtPrinters.h"
 #include "support/ReadingPrinter.h"
 
 #include <QDeadlineTimer>

@@ -824,6 +824,10 @@ TEST(PortNotice, OneBoxThatFollowsTheTroubleAndGoesWhenItIsOver)
 // invalid-port message is up. The meter sends faster than the window samples,
 // the timer ticks every 20 ms, and the operator answers after 600 ms.
 enum class Waiting { SaveDialog, PortMessage };
+void PrintTo(Waiting w, std::ostream* os)
+{
+    *os << (w == Waiting::SaveDialog ? "SaveDialog" : "PortMessage");
+}
 
 class DialogWait : public ::testing::TestWithParam<Waiting> {};
 

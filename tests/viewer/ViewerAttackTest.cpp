@@ -8,6 +8,7 @@
 
 #include "acquisition/DataHome.h"
 #include "acquisition/JournalFormat.h"
+#include "support/CasePrinter.h"
 #include "support/ComDevices.h"
 #include "support/Pty.h"
 
@@ -31,6 +32,7 @@
 #include <thread>
 
 namespace {
+using caseprint::PrintTo;
 constexpr int speed = 5;
 constexpr int intervalSeconds = 5;  // the program's own, of its clock
 const QString fakeTime = u"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"_qs;
