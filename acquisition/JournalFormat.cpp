@@ -10,6 +10,11 @@
 #include <QTime>
 
 namespace {
+constexpr char16_t namePattern[] = u"yyyy-MM-dd_HH-mm-ss";
+constexpr qsizetype nameStampLength = 19;
+}  // namespace
+
+namespace journal {
 int digits(std::string_view text, std::size_t at, std::size_t count)
 {
     int value = 0;
@@ -27,11 +32,6 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-constexpr char16_t namePattern[] = u"yyyy-MM-dd_HH-mm-ss";
-constexpr qsizetype nameStampLength = 19;
-}  // namespace
-
-namespace journal {
 QByteArray bom()
 {
     return QByteArray(byteOrderMark.data(), static_cast<qsizetype>(byteOrderMark.size()));

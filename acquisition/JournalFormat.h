@@ -75,6 +75,11 @@ std::optional<Stamp> parseStamp(std::string_view text);
 // "+01:00" for 3600.
 QString offsetText(std::int32_t offset);
 
+// A field without the spaces and tabs around it.
+std::string_view trimmed(std::string_view field);
+// The number of `count` decimal digits at `at`; -1 where one is missing or no digit.
+int digits(std::string_view text, std::size_t at, std::size_t count);
+
 // "2026-12-24_14-05-09_pH.csv"; from the second file of the same name on "_2", "_3"...
 QString fileName(const QDateTime& start, MeasureMode mode, int copy);
 // What a journal's name says: its start as local time (invalid when the name

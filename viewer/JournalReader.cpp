@@ -42,22 +42,8 @@ bool integer(std::string_view text, std::int64_t& value)
     return error == std::errc() && end == text.data() + text.size();
 }
 
-int digits(std::string_view text, std::size_t at, std::size_t count)
-{
-    int value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
+using journal::digits;
+using journal::trimmed;
 
 // "7.00 pH" or "-150 mV": the number before the unit.
 bool measureValue(std::string_view text, std::string_view unit, double& value)
