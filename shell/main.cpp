@@ -2,16 +2,13 @@
 
 #include "base/Clock.h"
 #include "shell/DesktopViewer.h"
+#include "shell/EndSignals.h"
 #include "shell/ExposeReport.h"
 #include "shell/Form1.h"
 #include "shell/QtDialogs.h"
 
 #include <QApplication>
 #include <QScreen>
-
-#ifdef Q_OS_UNIX
-#include "shell/EndSignals.h"
-#endif
 
 int main(int argc, char* argv[])
 {
@@ -23,9 +20,7 @@ int main(int argc, char* argv[])
     DesktopViewer viewer;
     Form1 form(clock, dialogs, viewer);
     dialogs.setParent(&form);
-#ifdef Q_OS_UNIX
     closeOnEndSignals(form, [&form] { form.cmdExit_Click(); });
-#endif
     form.Form_Load();
     // Open centred on the screen.
     const QRect screen = form.screen()->availableGeometry();
