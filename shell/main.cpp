@@ -1,6 +1,7 @@
 // Varnel: a data logger for a bench pH/mV meter on a serial port.
 
 #include "base/Clock.h"
+#include "shell/AppIcon.h"
 #include "shell/DesktopViewer.h"
 #include "shell/EndSignals.h"
 #include "shell/ExposeReport.h"
@@ -14,6 +15,10 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Varnel"_qs);
+    QApplication::setApplicationVersion(QStringLiteral(VARNEL_VERSION));
+    // The desktop's entry (varnel.desktop) and this window go together.
+    QApplication::setDesktopFileName(u"varnel"_qs);
+    QApplication::setWindowIcon(appicon::icon());
 
     SystemClock clock;
     QtDialogs dialogs;
