@@ -115,7 +115,8 @@ QByteArray icoFile()
     auto offset = static_cast<std::uint32_t>(6 + 16 * count);
     for (const int size : sizes) {
         const QByteArray data = entryData(size);
-        head.append(static_cast<char>(size == 256 ? 0 : size)).append(static_cast<char>(size == 256 ? 0 : size));
+        head.append(static_cast<char>(size == 256 ? 0 : size))
+            .append(static_cast<char>(size == 256 ? 0 : size));
         head.append('\0').append('\0');  // no palette
         put16(head, 1);
         put16(head, 32);

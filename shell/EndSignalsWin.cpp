@@ -5,7 +5,6 @@
 
 #include <mutex>
 #include <thread>
-
 #include <windows.h>
 
 namespace {
@@ -98,8 +97,8 @@ void watchSession()
     type.hInstance = GetModuleHandleW(nullptr);
     type.lpszClassName = L"VarnelSessionEnd";
     if (!RegisterClassW(&type)) return;
-    const HWND window = CreateWindowExW(0, type.lpszClassName, L"Varnel session end", WS_OVERLAPPED, 0, 0, 0, 0,
-                                        nullptr, nullptr, type.hInstance, nullptr);
+    const HWND window = CreateWindowExW(0, type.lpszClassName, L"Varnel session end", WS_OVERLAPPED, 0, 0, 0,
+                                        0, nullptr, nullptr, type.hInstance, nullptr);
     if (!window) return;
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

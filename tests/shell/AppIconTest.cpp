@@ -23,10 +23,12 @@ TEST(AppIcon, TheFilesAreTheDrawingAtEverySize)
     for (const int size : appicon::sizes) {
         const QImage file(icons + u"varnel-%1.png"_qs.arg(size));
         ASSERT_FALSE(file.isNull()) << size;
-        EXPECT_EQ(file.convertToFormat(QImage::Format_ARGB32), appicon::draw(size).convertToFormat(QImage::Format_ARGB32))
+        EXPECT_EQ(file.convertToFormat(QImage::Format_ARGB32),
+                  appicon::draw(size).convertToFormat(QImage::Format_ARGB32))
             << size << " px: run build/tools/varnel-icons shell/icons";
     }
-    EXPECT_EQ(contents(icons + u"varnel.ico"_qs), appicon::icoFile()) << "run build/tools/varnel-icons shell/icons";
+    EXPECT_EQ(contents(icons + u"varnel.ico"_qs), appicon::icoFile())
+        << "run build/tools/varnel-icons shell/icons";
 }
 
 TEST(AppIcon, TheIconFileHoldsEverySize)

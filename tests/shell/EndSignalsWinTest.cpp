@@ -11,12 +11,10 @@
 #include <QPointer>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
-
 #include <windows.h>
 
 namespace {
