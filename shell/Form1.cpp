@@ -11,6 +11,7 @@
 #include "chart/ChartView.h"
 #include "chart/ClockConversions.h"
 #include "meter/MeasureMode.h"
+#include "meter/PortNotice.h"
 #include "viewer/RunsWindow.h"
 
 #include <QComboBox>
@@ -314,31 +315,20 @@ void Form1::dropEvent(QDropEvent* event)
 
 void Form1::tellNoReadings()
 {
-    const QString device = portDevice();
-    dialogs_.portNotice(u"No readings from COM%1 (%2): %3.\n"_qs.arg(MSComm1.portNumber())
-                            .arg(device, MSComm1.lastError().reason) +
-                        u"Check the meter's cable, that your user is in the dialout group, or choose another "
-                        "port. Readings resume by themselves as soon as the port can be read."_qs);
+    dialogs_.portNotice(portnotice::noReadings(MSComm1));
     showPortState();
 }
 
 void Form1::tellSilence()
 {
-    dialogs_.portNotice(
-        u"No readings from COM%1 (%2): the port is open, but nothing arrives from it "
-        "(no frame of the meter for %3 s).\n"_qs.arg(MSComm1.portNumber())
-            .arg(portDevice())
-            .arg(silence_.quietTicks()) +
-        u"Check that the meter is switched on and set to send, that its cable is plugged in, "
-        "and that it is wired to this port, or choose another port. Readings resume by "
-        "themselves as soon as its frames arrive."_qs);
+    dialogs_.portNotice(portnotice::silence(MSComm1, silence_.quietTicks()));
 }
 
 void Form1::watchSilence()
 {
     switch (silence_.tick(MSComm1.framesReceived(), MSComm1.isOpen(), state.intervalSeconds)) {
         case PortSilence::Change::Began:
-            tellSilence();
+            if (MSComm1.stillThere()) tellSilence();
             break;
         case PortSilence::Change::Ended:
             dialogs_.closePortNotice();

@@ -79,6 +79,17 @@ protected:
         return path;
 #endif
     }
+    // COMn as the port's notice names it when it leads to path: with its
+    // device on Linux, on Windows by the system's name alone (never "COM1 (COM1)").
+    static QString noticeName(int n, const QString& path)
+    {
+#ifdef Q_OS_WIN
+        Q_UNUSED(path);
+        return u"COM%1:"_qs.arg(n);
+#else
+        return u"COM%1 ("_qs.arg(n) + path + u"):"_qs;
+#endif
+    }
     // A device name of the test's own that does not exist yet. Serial lock
     // files are named after the device's base name: keep it unique.
     QString linkPath() const
@@ -225,12 +236,20 @@ TEST_F(Window, StartWithoutComOneIsToldWithoutAModalBox)
     EXPECT_TRUE(dialogs.portNoticeShown);
     const QString notice = dialogs.portNotices[0];
     EXPECT_TRUE(notice.contains(u"COM1"_qs)) << notice.toStdString();
-    EXPECT_TRUE(notice.contains(u"COM1 ("_qs + device(1, u"/nonexistent/tty1"_qs) + u')'))
+    EXPECT_TRUE(notice.contains(u"No readings from "_qs + noticeName(1, u"/nonexistent/tty1"_qs)))
         << notice.toStdString();
+    EXPECT_FALSE(notice.contains(u"COM1 (COM1)"_qs)) << notice.toStdString();
     EXPECT_TRUE(notice.contains(QString::fromUtf16(missingDevice))) << notice.toStdString();
-    EXPECT_TRUE(notice.contains(u"cable"_qs) && notice.contains(u"dialout"_qs) &&
-                notice.contains(u"another port"_qs))
+    // What this platform's user can do about a missing device.
+#ifdef Q_OS_WIN
+    EXPECT_TRUE(notice.contains(u"Device Manager"_qs) && notice.contains(u"another port"_qs) &&
+                !notice.contains(u"dialout"_qs))
         << notice.toStdString();
+#else
+    EXPECT_TRUE(notice.contains(u"cable"_qs) && notice.contains(u"another port"_qs) &&
+                !notice.contains(u"Device Manager"_qs))
+        << notice.toStdString();
+#endif
     EXPECT_EQ(form->Combo1->toolTip(), u"COM1: "_qs + device(1, u"/nonexistent/tty1"_qs) + u", closed"_qs);
     EXPECT_EQ(form->Combo1->currentText(), u"COM1");
     EXPECT_EQ(form->grid.text(0, 4), u"Temp");
@@ -645,7 +664,8 @@ TEST_P(QuietPort, IsToldAfterItsLimitAndTheNoticeGoesWithTheNextFrame)
     ASSERT_EQ(dialogs.portNotices.size(), 1);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << "no modal box";
     const QString notice = dialogs.portNotices[0];
-    EXPECT_TRUE(notice.contains(u"COM1 ("_qs + device(1, com1.slavePath()) + u')')) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(u"No readings from "_qs + noticeName(1, com1.slavePath())))
+        << notice.toStdString();
     EXPECT_TRUE(notice.contains(u"nothing arrives"_qs)) << notice.toStdString();
     EXPECT_EQ(form->Combo1->toolTip(),
               u"COM1: "_qs + device(1, com1.slavePath()) + u", open, nothing arrives"_qs);
