@@ -1,11 +1,9 @@
-#include "export/LibraryPath.h"
-
 #include "base/Win32Path.h"
+#include "export/LibraryPath.h"
 
 #include <QDir>
 
 #include <vector>
-
 #include <windows.h>
 
 namespace {
@@ -28,7 +26,8 @@ std::optional<QByteArray> inCodePage(const QString& path)
     const int size = WideCharToMultiByte(codePage, flags, wide, length, nullptr, 0, nullptr, check);
     if (size <= 0 || lossy || size >= longestNarrow) return std::nullopt;
     QByteArray narrow(size, Qt::Uninitialized);
-    if (WideCharToMultiByte(codePage, flags, wide, length, narrow.data(), size, nullptr, check) != size || lossy)
+    if (WideCharToMultiByte(codePage, flags, wide, length, narrow.data(), size, nullptr, check) != size ||
+        lossy)
         return std::nullopt;
     return narrow;
 }

@@ -17,7 +17,8 @@ std::optional<Error> XlsxTempFolder::create(const QString& parent)
     const QDir dir(parent);
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
         // A short ASCII name, whatever the folder around it is called.
-        const QString name = u".varnel-%1.tmp"_qs.arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
+        const QString name =
+            u".varnel-%1.tmp"_qs.arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
         if (dir.mkdir(name)) {
             // As the system names it, which is how the files in it show.
             path_ = QFileInfo(dir.filePath(name)).canonicalFilePath();

@@ -1,6 +1,5 @@
-#include "export/XlsxTempFolder.h"
-
 #include "base/Win32Path.h"
+#include "export/XlsxTempFolder.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -10,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
 #include <windows.h>
 
 namespace {
@@ -24,8 +22,8 @@ bool moveAside(HANDLE file)
 {
     const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     if (temp.isEmpty()) return false;
-    const std::wstring name =
-        win32Path(temp + u"/varnel-%1.tmp"_qs.arg(QRandomGenerator::global()->generate64(), 16, 16, QChar(u'0')));
+    const std::wstring name = win32Path(
+        temp + u"/varnel-%1.tmp"_qs.arg(QRandomGenerator::global()->generate64(), 16, 16, QChar(u'0')));
     const std::size_t bytes = sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t);
     std::vector<unsigned char> buffer(bytes, 0);
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
@@ -41,8 +39,8 @@ bool moveAside(HANDLE file)
 void letGo(const std::wstring& file)
 {
     const HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE | DELETE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         DeleteFileW(file.c_str());
         return;

@@ -5,7 +5,6 @@
 // system's error code, 0 when it succeeded. Windows only.
 
 #include <string>
-
 #include <windows.h>
 
 class CommCalls {

@@ -14,7 +14,6 @@
 #include <QDir>
 
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 namespace {
@@ -33,7 +32,8 @@ class SystemCodePage : public ::testing::TestWithParam<FolderCase> {};
 
 TEST(SystemCodePageItself, IsNotUtf8)
 {
-    EXPECT_NE(GetACP(), static_cast<UINT>(CP_UTF8)) << "this test program must run without the UTF-8 code page";
+    EXPECT_NE(GetACP(), static_cast<UINT>(CP_UTF8))
+        << "this test program must run without the UTF-8 code page";
 }
 
 TEST_P(SystemCodePage, TheWorkbookIsSavedInEveryFolder)
@@ -65,11 +65,12 @@ QString deepFolder()
     return parts.join(u'/');
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, SystemCodePage,
-    ::testing::Values(FolderCase{"German", u"J\u00FCrgen"_qs}, FolderCase{"Russian", u"\u0418\u0432\u0430\u043D"_qs},
-                      FolderCase{"OneDrive", u"OneDrive - Universit\u00E4t Hamburg/Dokumente"_qs},
-                      FolderCase{"PastMaxPath", deepFolder()}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Folders, SystemCodePage,
+                         ::testing::Values(FolderCase{"German", u"J\u00FCrgen"_qs},
+                                           FolderCase{"Russian", u"\u0418\u0432\u0430\u043D"_qs},
+                                           FolderCase{"OneDrive",
+                                                      u"OneDrive - Universit\u00E4t Hamburg/Dokumente"_qs},
+                                           FolderCase{"PastMaxPath", deepFolder()}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

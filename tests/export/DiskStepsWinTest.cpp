@@ -10,9 +10,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 #include <thread>
-
 #include <windows.h>
 
 namespace {
@@ -33,8 +31,8 @@ QByteArray contents(const QString& path)
 // Opened as a scanner opens a new file: reading, sharing nothing.
 HANDLE holdWithoutSharing(const QString& path)
 {
-    return CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()), GENERIC_READ, 0,
-                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()), GENERIC_READ,
+                       0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 TEST(MoveIntoPlace, WaitsForAHolderThatLetsGoWithinAMoment)
@@ -89,14 +87,15 @@ TEST(ReplaceError, TellsAHeldFileFromOneThatMayNotBeChanged)
         const char* says;
     };
     const Case cases[] = {
-        {"held, sharing nothing", ERROR_SHARING_VIOLATION, 0, Error::Code::Busy, "is open in another program"},
-        {"locked by a range lock", ERROR_LOCK_VIOLATION, 0, Error::Code::Busy, "is open in another program"},
-        {"held open without sharing deletion", ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, Error::Code::Busy,
+        {"held, sharing nothing", ERROR_SHARING_VIOLATION, 0, Error::Code::Busy,
          "is open in another program"},
+        {"locked by a range lock", ERROR_LOCK_VIOLATION, 0, Error::Code::Busy, "is open in another program"},
+        {"held open without sharing deletion", ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION,
+         Error::Code::Busy, "is open in another program"},
         {"its permissions forbid it", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, Error::Code::NoAccess,
          "may not be replaced by you"},
-        {"its folder's permissions forbid it", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, Error::Code::NoAccess,
-         "(its permissions, or its folder's)"},
+        {"its folder's permissions forbid it", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED,
+         Error::Code::NoAccess, "(its permissions, or its folder's)"},
         {"something else", ERROR_NOT_SAME_DEVICE, 0, Error::Code::Target, "could not be replaced: "},
     };
     for (const Case& c : cases) {
@@ -104,7 +103,8 @@ TEST(ReplaceError, TellsAHeldFileFromOneThatMayNotBeChanged)
         ASSERT_TRUE(error) << c.name;
         EXPECT_EQ(error->code, c.code) << c.name;
         EXPECT_TRUE(error->reason.startsWith(u"\"C:\\Users\\x\\run.xlsx\" "_qs)) << c.name;
-        EXPECT_TRUE(error->reason.contains(QString::fromUtf8(c.says))) << c.name << ": " << error->reason.toStdString();
+        EXPECT_TRUE(error->reason.contains(QString::fromUtf8(c.says)))
+            << c.name << ": " << error->reason.toStdString();
     }
 }
 

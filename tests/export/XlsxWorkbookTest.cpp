@@ -67,8 +67,9 @@ TEST_F(Workbook, AFileThatCannotBeMadeIsTheFoldersTroubleNotTheDisks)
     constexpr Error::Code folderInThePlace = Error::Code::Folder;
 #endif
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"a folder"_qs));
-    for (const Case& c : {Case{"in a folder that is not there", inDir(u"gone/run.xlsx"_qs), Error::Code::Folder},
-                          Case{"where a folder is", inDir(u"a folder"_qs), folderInThePlace}}) {
+    for (const Case& c :
+         {Case{"in a folder that is not there", inDir(u"gone/run.xlsx"_qs), Error::Code::Folder},
+          Case{"where a folder is", inDir(u"a folder"_qs), folderInThePlace}}) {
         XlsxWorkbook book;
         ASSERT_FALSE(book.open(c.path, dir.path())) << c.name;
         fill(book, 1, 10);

@@ -10,9 +10,8 @@
 
 #include <QSignalSpy>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -75,16 +74,16 @@ TEST_P(DeviceLoss, IsOneLossAndAClosedHandle)
     EXPECT_EQ(closed.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drivers, DeviceLoss,
-    ::testing::Values(LossCase{"AccessDenied", ERROR_ACCESS_DENIED, 0, 0},
-                      LossCase{"BadCommand", ERROR_BAD_COMMAND, 0, 0},
-                      LossCase{"DeviceRemoved", ERROR_DEVICE_REMOVED, 0, 0},
-                      LossCase{"OperationAborted", ERROR_OPERATION_ABORTED, 0, 0},
-                      LossCase{"GenFailure", ERROR_GEN_FAILURE, 0, 0},
-                      LossCase{"ReadFailsWithGenFailure", 0, ERROR_GEN_FAILURE, 0},
-                      LossCase{"ReadsSucceedWithNothingAndTheNameIsGone", 0, 0, ERROR_FILE_NOT_FOUND}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Drivers, DeviceLoss,
+                         ::testing::Values(LossCase{"AccessDenied", ERROR_ACCESS_DENIED, 0, 0},
+                                           LossCase{"BadCommand", ERROR_BAD_COMMAND, 0, 0},
+                                           LossCase{"DeviceRemoved", ERROR_DEVICE_REMOVED, 0, 0},
+                                           LossCase{"OperationAborted", ERROR_OPERATION_ABORTED, 0, 0},
+                                           LossCase{"GenFailure", ERROR_GEN_FAILURE, 0, 0},
+                                           LossCase{"ReadFailsWithGenFailure", 0, ERROR_GEN_FAILURE, 0},
+                                           LossCase{"ReadsSucceedWithNothingAndTheNameIsGone", 0, 0,
+                                                    ERROR_FILE_NOT_FOUND}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FakePort, AQuietPortWhoseNameIsThereStaysOpenLongNamesIncluded)
 {
@@ -127,7 +126,8 @@ TEST_F(FakePort, LineErrorsAreCountedAndToldAsAWrongSpeedOrWiring)
     EXPECT_EQ(port.lineErrors(), 4u) << "three reads and the count's own look";
     const QString notice = portnotice::silence(port, 30);
     EXPECT_TRUE(notice.contains(u"line errors"_qs)) << notice.toStdString();
-    EXPECT_TRUE(notice.contains(u"9600 baud"_qs) && notice.contains(u"wired wrongly"_qs)) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(u"9600 baud"_qs) && notice.contains(u"wired wrongly"_qs))
+        << notice.toStdString();
     EXPECT_FALSE(notice.contains(u"nothing arrives"_qs)) << notice.toStdString();
     // A frame that comes whole starts the count again.
     comm.reportLineErrors(0);
@@ -184,7 +184,8 @@ TEST_F(FakePort, ASlowOpenLeftBehindClosesWhatItOpened)
     // The thread closes the handle right after its open returned.
     for (int i = 0; i < 200 && comm.closed().empty(); ++i) Sleep(5);
     ASSERT_EQ(comm.opens(), 1);
-    EXPECT_EQ(comm.closed(), std::vector<HANDLE>{reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x1001))});
+    EXPECT_EQ(comm.closed(),
+              std::vector<HANDLE>{reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x1001))});
 }
 
 }  // namespace

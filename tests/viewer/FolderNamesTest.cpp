@@ -78,7 +78,10 @@ protected:
         ASSERT_EQ(data->journals().size(), 1);
         journal = data->journals().front();
     }
-    void TearDown() override { window.reset(); }
+    void TearDown() override
+    {
+        window.reset();
+    }
 
     static constexpr int readings = 12;
     const QDateTime start{QDate(2026, 3, 7), QTime(14, 5, 0)};
@@ -126,7 +129,8 @@ TEST_P(FolderNames, EveryFileVarnelWritesOrReadsWorksThere)
         QSignalSpy done(runs, &RunsWindow::exportDone);
         runs->exportRun();
         ASSERT_TRUE(done.wait(30000)) << name.toStdString();
-        EXPECT_EQ(runs->statusLabel->text(), u"Saved: "_qs + QDir::toNativeSeparators(*window->dialogs.answer));
+        EXPECT_EQ(runs->statusLabel->text(),
+                  u"Saved: "_qs + QDir::toNativeSeparators(*window->dialogs.answer));
     }
     {
         const XlsxReadBack book(QDir(documents).filePath(u"run.xlsx"_qs));
@@ -150,7 +154,8 @@ TEST_P(FolderNames, EveryFileVarnelWritesOrReadsWorksThere)
     window->viewer.shown.clear();
     QTest::mouseClick(runs->folderButton, Qt::LeftButton);
     ASSERT_EQ(window->viewer.shown.size(), 1);
-    EXPECT_TRUE(QFileInfo(window->viewer.shown.front()).isDir()) << window->viewer.shown.front().toStdString();
+    EXPECT_TRUE(QFileInfo(window->viewer.shown.front()).isDir())
+        << window->viewer.shown.front().toStdString();
     EXPECT_EQ(QDir::cleanPath(window->viewer.shown.front()), QDir::cleanPath(journalFolder));
 }
 
