@@ -163,7 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
     Profiles, FolderNames,
     ::testing::Values(FolderCase{"German", "Users/J\u00FCrgen", "Documents"},
                       FolderCase{"Russian", "Users/\u0418\u0432\u0430\u043D", "Documents"},
-                      FolderCase{"OneDrive", "Users/x", "OneDrive - Universit\u00E4t Hamburg/Dokumente"}),
+                      FolderCase{"OneDrive", "Users/x", "OneDrive - Universit\u00E4t Hamburg/Dokumente"},
+                      // Past Windows' old MAX_PATH of 260 characters, file names included.
+                      FolderCase{
+                          "PastMaxPath", "Users/x",
+                          "Projekte/Messreihen 2026/Labor 2 \u00B7 Kalibrierung/Puffer pH 4, 7 und 10/"
+                          "Probe 17 \u00FCber Nacht bei 25 \u00B0C/Elektrode B (neu)/Auswertung f\u00FCr "
+                          "den Bericht an die Arbeitsgruppe/Rohdaten und Export/Zweiter Durchlauf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
