@@ -59,6 +59,19 @@ QImage draw(int size)
     return image;
 }
 
+QImage wizardImage()
+{
+    QImage image(164, 314, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient shade(0, 0, 0, image.height());
+    shade.setColorAt(0, QColor(0x26, 0x4a, 0x6e));
+    shade.setColorAt(1, QColor(0x14, 0x28, 0x3e));
+    p.fillRect(image.rect(), shade);
+    p.drawImage(QPoint(18, 24), draw(128));
+    p.end();
+    return image;
+}
+
 QIcon icon()
 {
     QIcon icon;

@@ -16,6 +16,9 @@ inline constexpr int sizes[] = {16, 24, 32, 48, 64, 128, 256};
 QImage draw(int size);
 // Every size of `sizes`, for a window's icon.
 QIcon icon();
+// The picture beside the Windows setup's welcome and finish pages (164 by
+// 314 pixels): the icon on the tile's colours.
+QImage wizardImage();
 // The Windows icon file of every size: bitmaps up to 48 pixels, which every
 // reader of icons takes, and PNG above.
 QByteArray icoFile();

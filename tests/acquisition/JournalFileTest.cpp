@@ -36,7 +36,8 @@ TEST(JournalFile, WorksPastMaxPath)
 
     // A second journal beside it is a file of its own.
     RunJournalFile second;
-    ASSERT_TRUE(second.create(folder + u"/2026-03-07_14-05-01_pH.csv"_qs)) << second.error().reason.toStdString();
+    ASSERT_TRUE(second.create(folder + u"/2026-03-07_14-05-01_pH.csv"_qs))
+        << second.error().reason.toStdString();
     ASSERT_TRUE(second.append("SN,Date\r\n"));
     EXPECT_FALSE(file.changed());
     EXPECT_FALSE(second.changed());

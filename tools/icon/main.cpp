@@ -1,5 +1,6 @@
 // Writes Varnel's icon files from its drawing (shell/AppIcon):
-//   varnel-icons FOLDER    FOLDER/varnel.ico and FOLDER/varnel-<size>.png
+//   varnel-icons FOLDER    FOLDER/varnel.ico, FOLDER/varnel-<size>.png and the
+//                          setup's FOLDER/varnel-wizard.bmp
 // The files under shell/icons/ are made this way; a test checks they still
 // are what the drawing gives.
 
@@ -31,6 +32,11 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "varnel-icons: cannot write %s\n", qPrintable(png));
             return 1;
         }
+    }
+    const QString wizard = folder.filePath(u"varnel-wizard.bmp"_qs);
+    if (!appicon::wizardImage().save(wizard, "BMP")) {
+        std::fprintf(stderr, "varnel-icons: cannot write %s\n", qPrintable(wizard));
+        return 1;
     }
     return 0;
 }
