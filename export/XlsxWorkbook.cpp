@@ -1,6 +1,5 @@
 #include "export/XlsxWorkbook.h"
 
-#include "export/DiskSteps.h"
 #include "export/LibraryPath.h"
 
 #include <cerrno>
@@ -34,9 +33,6 @@ Error::Code fileTrouble(lxw_error code, int systemError)
         case ENOSPC:
         case EFBIG:
         case EIO:
-#ifdef EDQUOT
-        case EDQUOT:
-#endif
             return Error::Code::Disk;
         case EACCES:
         case EPERM:

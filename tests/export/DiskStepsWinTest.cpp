@@ -28,24 +28,29 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Opened as a scanner opens a new file: reading, sharing nothing.
-HANDLE holdWithoutSharing(const QString& path)
-{
-    return CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()), GENERIC_READ,
-                       0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
+// A finished file staged beside an older target, which a holder opens as a
+// scanner opens a new file: reading, sharing nothing.
+class MoveIntoPlace : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        writeFile(staged, "new");
+        writeFile(target, "old");
+        held = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
+                           GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    }
 
-TEST(MoveIntoPlace, WaitsForAHolderThatLetsGoWithinAMoment)
-{
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     const QString staged = dir.filePath(u"staged.part"_qs);
     const QString target = dir.filePath(u"run.xlsx"_qs);
-    writeFile(staged, "new");
-    writeFile(target, "old");
-    const HANDLE held = holdWithoutSharing(target);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    std::thread scanner([held] {
+    HANDLE held = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(MoveIntoPlace, WaitsForAHolderThatLetsGoWithinAMoment)
+{
+    std::thread scanner([this] {
         Sleep(150);
         CloseHandle(held);
     });
@@ -56,16 +61,8 @@ TEST(MoveIntoPlace, WaitsForAHolderThatLetsGoWithinAMoment)
     EXPECT_FALSE(QFile::exists(staged));
 }
 
-TEST(MoveIntoPlace, AHolderThatStaysIsAnotherProgramAndTheFileIsKept)
+TEST_F(MoveIntoPlace, AHolderThatStaysIsAnotherProgramAndTheFileIsKept)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString staged = dir.filePath(u"staged.part"_qs);
-    const QString target = dir.filePath(u"run.xlsx"_qs);
-    writeFile(staged, "new");
-    writeFile(target, "old");
-    const HANDLE held = holdWithoutSharing(target);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const std::optional<Error> error = moveIntoPlace(staged, target);
     CloseHandle(held);
     ASSERT_TRUE(error);
