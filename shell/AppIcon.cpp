@@ -1,6 +1,7 @@
 #include "shell/AppIcon.h"
 
 #include <QBuffer>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -72,11 +73,32 @@ QImage wizardImage()
     return image;
 }
 
+namespace {
+// Drawn at the size asked for, when it is asked for: start-up pays for none
+// of the sizes the window never shows.
+class DrawnIcon final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        painter->drawImage(rect, draw(std::min(rect.width(), rect.height())));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return QPixmap::fromImage(draw(std::min(size.width(), size.height())));
+    }
+    QIconEngine* clone() const override { return new DrawnIcon; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> all;
+        for (const int size : sizes) all.append(QSize(size, size));
+        return all;
+    }
+};
+}  // namespace
+
 QIcon icon()
 {
-    QIcon icon;
-    for (const int size : sizes) icon.addPixmap(QPixmap::fromImage(draw(size)));
-    return icon;
+    return QIcon(new DrawnIcon);
 }
 
 namespace {

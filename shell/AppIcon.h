@@ -14,7 +14,7 @@ inline constexpr int sizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 // The icon drawn on a square of `size` pixels, transparent around the tile.
 QImage draw(int size);
-// Every size of `sizes`, for a window's icon.
+// The window's icon, drawn at whatever size is asked of it.
 QIcon icon();
 // The picture beside the Windows setup's welcome and finish pages (164 by
 // 314 pixels): the icon on the tile's colours.
