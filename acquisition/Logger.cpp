@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Dialogs.h"
 #include "base/Guarded.h"
+#include "meter/PortNotice.h"
 
 namespace {
 // The computer's login name, the operator until someone says otherwise.
@@ -181,7 +182,7 @@ QString Logger::limitText(const std::optional<double>& limit) const
 
 QString Logger::portText() const
 {
-    const QString port = u"COM"_qs + QString::number(port_.portNumber()) + u" ("_qs + portDevice() + u')';
+    const QString port = portnotice::nameOf(port_);
     return port_.isOpen() ? port : port + u", not open: "_qs + port_.lastError().reason;
 }
 
@@ -193,8 +194,9 @@ QString Logger::portDevice() const
 QString Logger::portState() const
 {
     const QString open = silence_.silent() ? u"open, nothing arrives"_qs : u"open"_qs;
-    return u"COM%1: %2, %3"_qs.arg(port_.portNumber())
-        .arg(portDevice(), port_.isOpen() ? open : u"closed"_qs);
+    const QString name = portnotice::boxName(port_.portNumber(), port_.device(),
+                                             port_.device().isEmpty() ? QString() : port_.description());
+    return name + u", "_qs + (port_.isOpen() ? open : u"closed"_qs);
 }
 
 void Logger::showPortState()
@@ -207,29 +209,22 @@ void Logger::showPortState()
 
 void Logger::tellNoReadings()
 {
-    dialogs_.portNotice(u"No readings from COM%1 (%2): %3.\n"_qs.arg(port_.portNumber())
-                            .arg(portDevice(), port_.lastError().reason) +
-                        u"Check the meter's cable, that your user is in the dialout group, or choose another "
-                        "port. Readings resume by themselves as soon as the port can be read."_qs);
+    dialogs_.portNotice(portnotice::noReadings(port_));
     showPortState();
 }
 
 void Logger::tellSilence()
 {
-    dialogs_.portNotice(
-        u"No readings from COM%1 (%2): the port is open, but nothing arrives from it "
-        "(no frame of the meter for %3 s).\n"_qs.arg(port_.portNumber())
-            .arg(portDevice())
-            .arg(silence_.quietTicks()) +
-        u"Check that the meter is switched on and set to send, that its cable is plugged in, "
-        "and that it is wired to this port, or choose another port. Readings resume by "
-        "themselves as soon as its frames arrive."_qs);
+    dialogs_.portNotice(portnotice::silence(port_, silence_.quietTicks()));
 }
 
 void Logger::watchSilence(std::int64_t seconds)
 {
     switch (silence_.tick(port_.framesReceived(), port_.isOpen(), state_.intervalSeconds, seconds)) {
         case PortSilence::Change::Began:
+            // A device the system no longer names (a pulled adapter the driver
+            // keeps open) is told as gone, and read again once it is back.
+            if (!port_.stillThere()) break;
             tellSilence();
             record(RunEvent::Kind::Silent, portText() + u": no frame of the meter for "_qs +
                                                QString::number(silence_.quietTicks()) + u" s"_qs);

@@ -57,6 +57,7 @@ private:
     // Which file the handle is: the device and the file's number on it.
     std::uint64_t device_ = 0;
     std::uint64_t fileId_ = 0;
+    std::uint64_t fileIdHigh_ = 0;  // the upper half of a 128-bit id (Windows: ReFS)
     // When the file's data and its description last changed, after our own last write.
     std::int64_t modifiedNs_ = 0;
     std::int64_t statusNs_ = 0;

@@ -1,8 +1,9 @@
 #include "acquisition/RunJournalFile.h"
+#include "base/Win32Path.h"
 
-#include <QDir>
 #include <QFile>
 
+#include <cstring>
 #include <windows.h>
 
 namespace {
@@ -16,18 +17,30 @@ HANDLE handleOf(std::intptr_t handle)
     return reinterpret_cast<HANDLE>(handle);
 }
 
-std::wstring nativePath(const QString& path)
-{
-    return QDir::toNativeSeparators(path).toStdWString();
-}
+// Which file a handle is: its volume's serial number and its id there. ReFS
+// (and Dev Drives) give files 128-bit ids, which only FileIdInfo tells whole;
+// NTFS's fit the 64 bits of the older call, which FAT and older systems answer.
+struct Identity {
+    std::uint64_t volume = 0;
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+};
 
-// Which file a handle is: the volume's serial number and the file's index on it.
-bool identity(HANDLE file, std::uint64_t& volume, std::uint64_t& index, qint64* size = nullptr)
+bool identity(HANDLE file, Identity& id, qint64* size = nullptr)
 {
+    FILE_ID_INFO full{};
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file, &info)) return false;
-    volume = info.dwVolumeSerialNumber;
-    index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    const bool whole = GetFileInformationByHandleEx(file, FileIdInfo, &full, sizeof full);
+    if ((!whole || size) && !GetFileInformationByHandle(file, &info)) return false;
+    if (whole) {
+        id.volume = full.VolumeSerialNumber;
+        std::memcpy(&id.low, full.FileId.Identifier, sizeof id.low);
+        std::memcpy(&id.high, full.FileId.Identifier + sizeof id.low, sizeof id.high);
+    } else {
+        id.volume = info.dwVolumeSerialNumber;
+        id.low = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        id.high = 0;
+    }
     if (size)
         *size =
             static_cast<qint64>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
@@ -47,14 +60,19 @@ bool RunJournalFile::create(const QString& path)
     // a deleted file's name until the handle closes, and the rows written
     // meanwhile would go with it.
     const HANDLE file =
-        CreateFileW(nativePath(path).c_str(), FILE_APPEND_DATA | GENERIC_READ | SYNCHRONIZE,
+        CreateFileW(win32Path(path).c_str(), FILE_APPEND_DATA | GENERIC_READ | SYNCHRONIZE,
                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error_ = systemError(Error::Code::Folder, GetLastError());
         return false;
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
-    if (!identity(file, device_, fileId_)) {
+    Identity id;
+    const bool known = identity(file, id);
+    device_ = id.volume;
+    fileId_ = id.low;
+    fileIdHigh_ = id.high;
+    if (!known) {
         error_ = systemError(Error::Code::Other, GetLastError());
         close();
         return false;
@@ -85,7 +103,7 @@ bool RunJournalFile::append(const QByteArray& bytes)
     if (done > 0) {
         // Cut a partly written line off again; an appending handle cannot, so
         // the path is opened once more for that.
-        const HANDLE cut = CreateFileW(nativePath(path_).c_str(), GENERIC_WRITE,
+        const HANDLE cut = CreateFileW(win32Path(path_).c_str(), GENERIC_WRITE,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         LARGE_INTEGER at{};
@@ -101,16 +119,16 @@ bool RunJournalFile::append(const QByteArray& bytes)
 bool RunJournalFile::changed() const
 {
     if (damaged_) return true;
-    std::uint64_t volume = 0;
-    std::uint64_t index = 0;
+    Identity id;
     qint64 size = 0;
-    if (!identity(handleOf(handle_), volume, index, &size) || size != goodSize_) return true;
+    if (!identity(handleOf(handle_), id, &size) || size != goodSize_) return true;
     // What the name leads to now, opened without taking anything from anyone.
     const HANDLE named =
-        CreateFileW(nativePath(path_).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        CreateFileW(win32Path(path_).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (named == INVALID_HANDLE_VALUE) return true;
-    const bool same = identity(named, volume, index) && volume == device_ && index == fileId_;
+    const bool same =
+        identity(named, id) && id.volume == device_ && id.low == fileId_ && id.high == fileIdHigh_;
     CloseHandle(named);
     return !same;
 }

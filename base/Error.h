@@ -12,6 +12,7 @@ struct Error {
         Busy,         // another program holds the device or the file
         NotSerial,    // the device is no serial port, or nothing is behind it
         DeviceGone,   // the open device went away
+        NoAnswer,     // the device did not answer the open in time (a Bluetooth port out of reach)
         NoAccess,     // the user may not open it
         Folder,       // no file can be made in the folder
         Target,       // the file already there cannot be replaced

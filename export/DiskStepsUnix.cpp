@@ -31,3 +31,8 @@ std::optional<Error> moveIntoPlace(const QString& from, const QString& to)
                      quoted(to) + u" could not be replaced: "_qs + QString::fromStdString(code.message())};
     return std::nullopt;
 }
+
+void hide(const QString&)
+{
+    // A name beginning with a dot is hidden already.
+}

@@ -26,8 +26,10 @@ QString advice(Error::Code kind)
 {
     switch (kind) {
         case Error::Code::Folder:
+        case Error::Code::NoAccess:
             return u"Choose a folder you may save in."_qs;
         case Error::Code::Target:
+        case Error::Code::Busy:
             return u"Close the file where it is open, or choose another name."_qs;
         case Error::Code::Disk:
             return u"Make room on the disk, or choose another folder."_qs;

@@ -39,6 +39,7 @@ std::optional<Error> StagedFile::create()
         QFile file(dir.filePath(name));
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             staging_ = file.fileName();
+            hide(staging_);
             // A replaced file keeps who may read it.
             if (target.exists()) file.setPermissions(target.permissions());
             return std::nullopt;

@@ -1,18 +1,10 @@
 #include "export/XlsxWorkbook.h"
 
-#include <QFile>
+#include "export/LibraryPath.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <vector>
 #include <xlsxwriter.h>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 // The system's reason goes with the library's where the failure was a file
@@ -32,112 +24,76 @@ bool fileOperation(lxw_error code)
     }
 }
 
+// What kind of trouble a failed file operation was: only a disk that is full
+// or failing is the disk's; a file that cannot be made is the folder's, or the
+// operator's rights.
+Error::Code fileTrouble(lxw_error code, int systemError)
+{
+    switch (systemError) {
+        case ENOSPC:
+        case EFBIG:
+        case EIO:
+            return Error::Code::Disk;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return Error::Code::NoAccess;
+        case 0:
+            // Without the system's word: making the workbook's file is the
+            // folder's part, writing to it the disk's.
+            return code == LXW_ERROR_CREATING_XLSX_FILE ? Error::Code::Folder : Error::Code::Disk;
+        default:
+            return Error::Code::Folder;
+    }
+}
+
 Error libraryError(lxw_error code, int systemError)
 {
     QString text = QString::fromUtf8(lxw_strerror(code));
     if (text.endsWith(u'.')) text.chop(1);
     QString reason = u"the workbook could not be written: "_qs + text;
-    if (fileOperation(code) && systemError != 0)
-        reason += u" ("_qs + QString::fromLocal8Bit(std::strerror(systemError)) + u")"_qs;
-    return {fileOperation(code) ? Error::Code::Disk : Error::Code::Workbook, reason};
-}
-// libxlsxwriter keeps each sheet's rows in a temporary file, deleted but open,
-// and closes it only when the workbook is packaged far enough: a workbook_close
-// that fails earlier (a full disk) leaves it open, holding its disk space until
-// the program ends. This closes what workbook_close left open, whatever the
-// result. It holds a second descriptor of each file meanwhile, so the file's
-// number on the disk cannot go to another: a sheet's descriptor that still
-// shows that file afterwards is still the library's, and its stream still open.
-class SheetFiles {
-public:
-    explicit SheetFiles(const std::vector<lxw_worksheet*>& sheets)
-    {
-#ifdef Q_OS_UNIX
-        for (lxw_worksheet* sheet : sheets) {
-            if (!sheet->optimize_tmpfile) continue;
-            const int fd = ::fileno(sheet->optimize_tmpfile);
-            const int held = fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-            if (held >= 0) files_.push_back({sheet->optimize_tmpfile, fd, held});
-        }
-#else
-        Q_UNUSED(sheets);
-#endif
-    }
-    SheetFiles(const SheetFiles&) = delete;
-    SheetFiles& operator=(const SheetFiles&) = delete;
-    ~SheetFiles()
-    {
-#ifdef Q_OS_UNIX
-        const int saved = errno;  // the library's reason is read after this
-        for (const File& f : files_) {
-            struct stat now {};
-            struct stat held {};
-            if (::fstat(f.fd, &now) == 0 && ::fstat(f.held, &held) == 0 && now.st_dev == held.st_dev &&
-                now.st_ino == held.st_ino)
-                std::fclose(f.stream);
-            ::close(f.held);
-        }
-        errno = saved;
-#endif
-    }
-
-private:
-    struct File {
-        std::FILE* stream;
-        int fd;
-        int held;
-    };
-    std::vector<File> files_;
-};
-
-// workbook_close, and every sheet's temporary file closed after it.
-lxw_error closeWorkbook(lxw_workbook* book, const std::vector<lxw_worksheet*>& sheets)
-{
-    const SheetFiles files(sheets);
-    return workbook_close(book);
+    if (!fileOperation(code)) return {Error::Code::Workbook, reason};
+    if (systemError != 0) reason += u" ("_qs + QString::fromLocal8Bit(std::strerror(systemError)) + u")"_qs;
+    return {fileTrouble(code, systemError), reason};
 }
 }  // namespace
 
 void XlsxWorkbook::Closer::operator()(lxw_workbook* book) const
 {
-    // Without a sheet the workbook holds no file yet; closing it would add a
-    // sheet of its own, whose temporary file nothing closes.
-    if (sheets->empty()) {
-        lxw_workbook_free(book);
-        return;
-    }
-#ifdef Q_OS_UNIX
-    // A workbook given up (a cancel, a failure) still writes its file, which
-    // the caller discards: without its rows first, so that takes no time.
-    for (lxw_worksheet* sheet : *sheets) {
-        if (!sheet->optimize_tmpfile || std::fflush(sheet->optimize_tmpfile) != 0) continue;
-        if (::ftruncate(::fileno(sheet->optimize_tmpfile), 0) == 0) std::rewind(sheet->optimize_tmpfile);
-    }
-#endif
-    closeWorkbook(book, *sheets);
+    // A workbook given up (a cancel, a failure) is freed without packing it,
+    // which takes no time; whatever temporary files it held open are let go
+    // of with its folder.
+    lxw_workbook_free(book);
+    temp->release();
 }
 
 std::optional<Error> XlsxWorkbook::open(const QString& path, const QString& tmpDir)
 {
-    tmpDir_ = QFile::encodeName(tmpDir);
+    book_.reset();
+    sheet_ = nullptr;
+    dateTime_ = nullptr;
+    fixed_ = {};
+    if (auto error = temp_.create(tmpDir)) return error;
+    const std::optional<QByteArray> name = libraryPath(path);
+    const std::optional<QByteArray> temp = libraryPath(temp_.path());
+    if (!name || !temp) {
+        temp_.release();
+        return Error{Error::Code::Folder,
+                     u"the folder's name cannot be handed to the workbook writer on this "
+                     "system (letters its code page lacks, or a path too long)"_qs};
+    }
+    tmpDir_ = *temp;
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = tmpDir_.data();
     options.use_zip64 = LXW_FALSE;
     errno = 0;
-    // On Windows the library opens its file from UTF-8 through the wide API.
-#ifdef Q_OS_WIN
-    const QByteArray name = path.toUtf8();
-#else
-    const QByteArray name = QFile::encodeName(path);
-#endif
-    book_.reset(workbook_new_opt(name.constData(), &options));
+    book_.reset(workbook_new_opt(name->constData(), &options));
     const int systemError = errno;
-    sheets_.clear();
-    sheet_ = nullptr;
-    dateTime_ = nullptr;
-    fixed_ = {};
-    if (!book_) return libraryError(LXW_ERROR_MEMORY_MALLOC_FAILED, systemError);
+    if (!book_) {
+        temp_.release();
+        return libraryError(LXW_ERROR_MEMORY_MALLOC_FAILED, systemError);
+    }
     return std::nullopt;
 }
 
@@ -154,7 +110,6 @@ std::optional<Error> XlsxWorkbook::addSheet(const QByteArray& name)
     lxw_worksheet* sheet = workbook_add_worksheet(book_.get(), name.isEmpty() ? nullptr : name.constData());
     if (!sheet) return libraryError(LXW_ERROR_CREATING_TMPFILE, errno);
     sheet_ = sheet;
-    sheets_.push_back(sheet);
     return std::nullopt;
 }
 
@@ -215,9 +170,9 @@ std::optional<Error> XlsxWorkbook::close()
     dateTime_ = nullptr;
     fixed_ = {};
     errno = 0;
-    const lxw_error code = closeWorkbook(book_.release(), sheets_);
+    const lxw_error code = workbook_close(book_.release());
     const int systemError = errno;
-    sheets_.clear();
+    temp_.release();
     if (code != LXW_NO_ERROR) return libraryError(code, systemError);
     return std::nullopt;
 }

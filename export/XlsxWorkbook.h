@@ -2,9 +2,12 @@
 // A workbook written with libxlsxwriter in constant-memory mode: each row goes
 // out to a temporary file as soon as the next row starts, so memory stays flat
 // however long the log is, and rows must come in order within a sheet. Every
-// libxlsxwriter code comes back as an Error carrying lxw_strerror's text.
+// libxlsxwriter code comes back as an Error carrying lxw_strerror's text. The
+// temporary files live in a folder of their own (XlsxTempFolder) and are gone
+// once the workbook is closed or given up.
 
 #include "base/Error.h"
+#include "export/XlsxTempFolder.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +16,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 
 struct lxw_format;
 struct lxw_workbook;
@@ -26,7 +28,7 @@ public:
     XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
 
     // A new, empty workbook that close() writes to path. libxlsxwriter keeps
-    // its temporary row data in tmpDir.
+    // its temporary row data in a folder of its own in tmpDir.
     std::optional<Error> open(const QString& path, const QString& tmpDir);
     // A worksheet after the others; cells go to it from now on.
     std::optional<Error> addSheet();
@@ -44,21 +46,19 @@ public:
     std::optional<Error> writeDateTime(std::uint32_t row, std::uint16_t col, double serial);
     // The width of a column of the newest sheet, in characters.
     std::optional<Error> setColumnWidth(std::uint16_t col, double width);
-    // Writes the file. The workbook is spent whatever the result.
+    // Writes the file. The workbook is spent whatever the result. One
+    // destroyed without close() is given up: nothing is written, at once.
     std::optional<Error> close();
 
 private:
-    // libxlsxwriter releases its temporary files only in workbook_close, so a
-    // workbook given up unclosed is still closed (and writes its file, which
-    // the caller discards).
     struct Closer {
-        const std::vector<lxw_worksheet*>* sheets;
+        XlsxTempFolder* temp;
         void operator()(lxw_workbook* book) const;
     };
-    // Declared before the workbook, so that both outlive its closing by the destructor.
-    QByteArray tmpDir_;                   // libxlsxwriter reads it until the workbook is closed
-    std::vector<lxw_worksheet*> sheets_;  // the workbook's, valid until it is closed
-    std::unique_ptr<lxw_workbook, Closer> book_{nullptr, Closer{&sheets_}};
+    // Declared before the workbook, so that both outlive it.
+    XlsxTempFolder temp_;
+    QByteArray tmpDir_;  // libxlsxwriter reads it until the workbook is closed
+    std::unique_ptr<lxw_workbook, Closer> book_{nullptr, Closer{&temp_}};
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* dateTime_ = nullptr;      // made with the first date-time cell, freed with the workbook
     std::array<lxw_format*, 3> fixed_{};  // "0", "0.0", "0.00": made when first used, freed with it

@@ -1,11 +1,5 @@
 #include "meter/PortMap.h"
 
-#include <QtGlobal>
-
-#ifndef Q_OS_WIN
-#include "meter/LinuxDevices.h"
-#endif
-
 #include <algorithm>
 #include <tuple>
 
@@ -21,24 +15,6 @@ std::tuple<QStringView, qulonglong, QStringView> naturalKey(const QString& path)
 }
 
 }  // namespace
-
-std::vector<SerialDevice> presentDevices()
-{
-#ifdef Q_OS_WIN
-    return {};
-#else
-    return serialDevicesIn(DeviceFolders{});
-#endif
-}
-
-QStringList deviceFolders()
-{
-#ifdef Q_OS_WIN
-    return {};
-#else
-    return watchedFolders(DeviceFolders{});
-#endif
-}
 
 QString nthDevice(int n, std::vector<SerialDevice> present)
 {
@@ -63,10 +39,5 @@ std::optional<QString> configuredDevice(int n)
 QString devicePath(int n, const DeviceList& present)
 {
     if (const auto configured = configuredDevice(n)) return *configured;
-#ifdef Q_OS_WIN
-    Q_UNUSED(present);
-    return u"COM"_qs + QString::number(n);
-#else
-    return nthDevice(n, present());
-#endif
+    return systemDevice(n, present);
 }

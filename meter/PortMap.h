@@ -38,6 +38,10 @@ QString nthDevice(int n, std::vector<SerialDevice> present);
 // is set empty (the port has no device).
 std::optional<QString> configuredDevice(int n);
 
-// COMn's device now: the variable when set, else the n-th device of the list;
-// empty when there is none.
+// COMn's device when no variable names it: on Linux the n-th device of the
+// list (empty when there are fewer), on Windows COM<n> itself.
+QString systemDevice(int n, const DeviceList& present);
+
+// COMn's device now: the variable when set, else the system's; empty when
+// there is none.
 QString devicePath(int n, const DeviceList& present = presentDevices);

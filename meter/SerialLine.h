@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class SerialLine : public QObject {
@@ -20,7 +21,10 @@ public:
 
     // Opens the device (a path, or COMn on Windows); false when it is missing,
     // not a serial device or held by another program, with the reason in
-    // error(). An open line is closed first.
+    // error(). An open line is closed first. An open never keeps the caller
+    // long: on Windows one that takes longer (a Bluetooth port) fails with
+    // NoAnswer and goes on meanwhile, and a later open of the device takes
+    // its result.
     bool open(const QString& device);
     void close();
     bool isOpen() const;
@@ -36,6 +40,10 @@ public:
     void drain();
     // What has arrived since the last call.
     QByteArray readAll();
+    // How often the line reported characters that came in wrong (framing,
+    // overrun, parity, a break) since the device opened: a meter at another
+    // speed, or wired wrongly. Windows tells; QSerialPort does not (0).
+    std::uint64_t lineErrors() const;
 
 Q_SIGNALS:
     void readyRead();

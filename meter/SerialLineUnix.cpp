@@ -130,6 +130,11 @@ QByteArray SerialLine::readAll()
     return device_->port.readAll();
 }
 
+std::uint64_t SerialLine::lineErrors() const
+{
+    return 0;
+}
+
 bool SerialLine::present(const QString& device)
 {
     return QFileInfo::exists(device);

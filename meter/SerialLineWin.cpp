@@ -1,9 +1,13 @@
+#include "meter/CommCalls.h"
 #include "meter/SerialLine.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <windows.h>
 // After windows.h:
 #include <devguid.h>
@@ -19,6 +23,17 @@ constexpr int pollMs = 1500;
 // A runaway device must not hold up the caller.
 constexpr int maxDrainPasses = 8;
 constexpr DWORD chunk = 4096;
+// The queues asked of the driver: what pollMs relies on, and the transmit
+// queue the line's fixed settings name (nothing is ever sent).
+constexpr DWORD receiveQueue = chunk;
+constexpr DWORD transmitQueue = 512;
+// How long an open may keep the caller (the window) waiting. A Bluetooth port
+// can take seconds to answer, or never answer while its device is away: the
+// open goes on on a thread of its own, and a later open of the same device
+// takes its result.
+constexpr int openWaitMs = 400;
+// What the line reports of a character that came in wrong.
+constexpr DWORD lineErrorFlags = CE_FRAME | CE_OVERRUN | CE_RXPARITY | CE_BREAK | CE_RXOVER;
 
 bool isComName(const QString& device)
 {
@@ -52,41 +67,27 @@ Error openError(DWORD code)
     }
 }
 
-}  // namespace
-
-struct SerialLine::Device {
+// The device opened and set up at the meter's fixed line settings; its handle,
+// or the reason there is none.
+struct Opened {
     HANDLE handle = INVALID_HANDLE_VALUE;
-    QTimer poll;
-    QByteArray received;
+    Error error;
 };
 
-SerialLine::SerialLine(QObject* parent) : QObject(parent), device_(std::make_unique<Device>())
+Opened openAndSetUp(CommCalls& calls, const std::wstring& name)
 {
-    device_->poll.setInterval(pollMs);
-    connect(&device_->poll, &QTimer::timeout, this, &SerialLine::drain);
-}
-
-SerialLine::~SerialLine()
-{
-    close();
-}
-
-bool SerialLine::open(const QString& device)
-{
-    close();
-    const HANDLE handle =
-        CreateFileW(systemName(device).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        error_ = openError(GetLastError());
-        return false;
-    }
+    DWORD code = 0;
+    const HANDLE handle = calls.open(name, code);
+    if (handle == INVALID_HANDLE_VALUE) return {handle, openError(code)};
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
-    if (!GetCommState(handle, &dcb)) {
-        CloseHandle(handle);
-        error_ = {Error::Code::NotSerial, u"it is not a serial port, or no device is behind it"_qs};
-        return false;
+    if (calls.getState(handle, dcb) != 0) {
+        calls.close(handle);
+        return {INVALID_HANDLE_VALUE,
+                {Error::Code::NotSerial, u"it is not a serial port, or no device is behind it"_qs}};
     }
+    // Asked for, not required: a driver that keeps its own sizes still reads.
+    calls.setQueues(handle, receiveQueue, transmitQueue);
     dcb.BaudRate = CBR_9600;
     dcb.ByteSize = 8;
     dcb.Parity = NOPARITY;
@@ -105,12 +106,85 @@ bool SerialLine::open(const QString& device)
     dcb.fRtsControl = RTS_CONTROL_ENABLE;
     // A read returns at once with what has arrived, however little.
     COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 0, 0};
-    if (!SetCommState(handle, &dcb) || !SetCommTimeouts(handle, &timeouts)) {
-        error_ = {Error::Code::Other, systemMessage(GetLastError())};
-        CloseHandle(handle);
+    if (DWORD failed = calls.setState(handle, dcb);
+        failed != 0 || (failed = calls.setTimeouts(handle, timeouts))) {
+        calls.close(handle);
+        return {INVALID_HANDLE_VALUE, {Error::Code::Other, systemMessage(failed)}};
+    }
+    return {handle, {}};
+}
+
+// An open on its thread: the line waits for it a moment, and may leave it;
+// then the thread closes what it opened once it is done.
+struct PendingOpen {
+    QString device;
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;
+    Opened result;
+};
+
+const Error noAnswer{Error::Code::NoAnswer,
+                     u"the port does not answer (a Bluetooth port answers only while its "
+                     "device is on and in reach)"_qs};
+
+}  // namespace
+
+struct SerialLine::Device {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    QTimer poll;
+    QByteArray received;
+    std::shared_ptr<PendingOpen> pending;
+    std::uint64_t lineErrors = 0;
+};
+
+SerialLine::SerialLine(QObject* parent) : QObject(parent), device_(std::make_unique<Device>())
+{
+    device_->poll.setInterval(pollMs);
+    connect(&device_->poll, &QTimer::timeout, this, &SerialLine::drain);
+}
+
+SerialLine::~SerialLine()
+{
+    close();
+}
+
+bool SerialLine::open(const QString& device)
+{
+    // A slow open of the same device goes on, and is only looked at; any
+    // other is left to itself.
+    std::shared_ptr<PendingOpen> pending = device_->pending;
+    const bool starting = !pending || pending->device != device;
+    if (starting) {
+        close();
+        pending = std::make_shared<PendingOpen>();
+        pending->device = device;
+        device_->pending = pending;
+        std::thread([pending, name = systemName(device), &calls = CommCalls::current()] {
+            Opened opened = openAndSetUp(calls, name);
+            const std::lock_guard guard(pending->lock);
+            pending->done = true;
+            if (pending->abandoned && opened.handle != INVALID_HANDLE_VALUE) calls.close(opened.handle);
+            pending->result = std::move(opened);
+            pending->finished.notify_all();
+        }).detach();
+    }
+    std::unique_lock wait(pending->lock);
+    const auto waitFor = std::chrono::milliseconds(starting ? openWaitMs : 0);
+    if (!pending->finished.wait_for(wait, waitFor, [&] { return pending->done; })) {
+        error_ = noAnswer;
         return false;
     }
-    device_->handle = handle;
+    const Opened opened = pending->result;
+    wait.unlock();
+    device_->pending.reset();
+    if (opened.handle == INVALID_HANDLE_VALUE) {
+        error_ = opened.error;
+        return false;
+    }
+    device_->handle = opened.handle;
+    device_->lineErrors = 0;
     device_->poll.start();
     error_ = {};
     return true;
@@ -118,11 +192,16 @@ bool SerialLine::open(const QString& device)
 
 void SerialLine::close()
 {
+    if (const std::shared_ptr<PendingOpen> pending = std::exchange(device_->pending, {})) {
+        const std::lock_guard guard(pending->lock);
+        pending->abandoned = true;
+        if (pending->done && pending->result.handle != INVALID_HANDLE_VALUE)
+            CommCalls::current().close(std::exchange(pending->result.handle, INVALID_HANDLE_VALUE));
+    }
     device_->poll.stop();
     device_->received.clear();
     if (device_->handle == INVALID_HANDLE_VALUE) return;
-    CloseHandle(device_->handle);
-    device_->handle = INVALID_HANDLE_VALUE;
+    CommCalls::current().close(std::exchange(device_->handle, INVALID_HANDLE_VALUE));
 }
 
 bool SerialLine::isOpen() const
@@ -133,19 +212,22 @@ bool SerialLine::isOpen() const
 void SerialLine::drain()
 {
     if (!isOpen()) return;
+    CommCalls& calls = CommCalls::current();
     char buffer[chunk];
     for (int pass = 0; pass < maxDrainPasses; ++pass) {
-        // A device that went away (a pulled adapter, a line hung up) fails this
-        // call, while a read may still report success with nothing.
+        // A device that went away (a pulled adapter, a line hung up) fails
+        // one of these calls, whatever the code the driver gives for it; a
+        // read may also succeed with nothing (see present()).
         DWORD errors = 0;
         COMSTAT status{};
         DWORD n = 0;
-        if (!ClearCommError(device_->handle, &errors, &status) ||
-            (status.cbInQue > 0 && !ReadFile(device_->handle, buffer, chunk, &n, nullptr))) {
+        if (calls.clearErrors(device_->handle, errors, status) != 0 ||
+            (status.cbInQue > 0 && calls.read(device_->handle, buffer, chunk, n) != 0)) {
             close();
             Q_EMIT lost();
             return;
         }
+        if (errors & lineErrorFlags) ++device_->lineErrors;
         if (n == 0) break;
         device_->received.append(buffer, static_cast<qsizetype>(n));
         if (n < chunk) break;
@@ -159,12 +241,18 @@ QByteArray SerialLine::readAll()
     return std::exchange(device_->received, {});
 }
 
+std::uint64_t SerialLine::lineErrors() const
+{
+    return device_->lineErrors;
+}
+
 bool SerialLine::present(const QString& device)
 {
     if (!isComName(device)) return QFileInfo::exists(device);
-    // The system's name table knows the ports there are, without opening one.
-    wchar_t target[1024];
-    return QueryDosDeviceW(device.toStdWString().c_str(), target, 1024) != 0;
+    // The system's name table knows the ports there are, without opening one;
+    // a name whose target is longer than the answer's room is there too.
+    const DWORD error = CommCalls::current().lookUp(device.toStdWString());
+    return error == 0 || error == ERROR_INSUFFICIENT_BUFFER;
 }
 
 QString SerialLine::describe(const QString& device)

@@ -77,6 +77,7 @@ bool SerialPort::openDevice(const QString& path)
     }
     lastError_ = {};
     heard_ = false;
+    lineErrorsBefore_ = 0;
     // Asked once an open, not on every tick that shows it.
     describedDevice_ = path;
     description_ = SerialLine::describe(path);
@@ -133,6 +134,21 @@ std::uint64_t SerialPort::framesReceived()
     return frames_;
 }
 
+std::uint64_t SerialPort::lineErrors()
+{
+    if (!line_.isOpen()) return 0;
+    line_.drain();
+    return line_.lineErrors() - lineErrorsBefore_;
+}
+
+bool SerialPort::stillThere()
+{
+    if (!line_.isOpen() || SerialLine::present(device_)) return true;
+    line_.close();
+    onLost();
+    return false;
+}
+
 void SerialPort::retry()
 {
     if (waitsOnList()) catalog_.tick();
@@ -186,6 +202,7 @@ void SerialPort::takeReceived()
         newest_ = std::move(body);
         heard_ = true;
         ++frames_;
+        lineErrorsBefore_ = line_.lineErrors();
     }
     tail_ = seen.right(frameLength - 1);
     buffer_ += data;

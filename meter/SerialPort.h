@@ -75,6 +75,17 @@ public:
     // no port is open. What was received goes with it.
     std::optional<QString> takeFrame();
 
+    // How often the line reported characters that came in wrong (framing,
+    // overrun, parity, a break) since the last well-formed frame, or since the
+    // device opened: a meter at another speed, or wired wrongly. Only Windows
+    // tells these; elsewhere 0.
+    std::uint64_t lineErrors();
+    // Asked once the open port has gone quiet: is its device still there? A
+    // pulled adapter can leave its port open, its reads succeeding with
+    // nothing (Windows). A device whose name is gone counts as pulled
+    // (deviceLost), is tried again under its name, and this is false.
+    bool stillThere();
+
     // Called once a tick: a port that should be open but is not is tried
     // again, so readings resume by themselves. A device that vanished is tried
     // under its own name; a port that never opened looks its device up again,
@@ -125,4 +136,5 @@ private:
     std::uint64_t listGeneration_ = 0;  // the list's generation when device_ was looked up
     bool heard_ = false;                // a well-formed frame came since the device opened
     std::uint64_t frames_ = 0;
+    std::uint64_t lineErrorsBefore_ = 0;  // the line's count at the last frame
 };

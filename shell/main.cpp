@@ -1,7 +1,9 @@
 // Varnel: a data logger for a bench pH/mV meter on a serial port.
 
 #include "base/Clock.h"
+#include "shell/AppIcon.h"
 #include "shell/DesktopViewer.h"
+#include "shell/EndSignals.h"
 #include "shell/ExposeReport.h"
 #include "shell/Form1.h"
 #include "shell/QtDialogs.h"
@@ -9,23 +11,21 @@
 #include <QApplication>
 #include <QScreen>
 
-#ifdef Q_OS_UNIX
-#include "shell/EndSignals.h"
-#endif
-
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Varnel"_qs);
+    QApplication::setApplicationVersion(QStringLiteral(VARNEL_VERSION));
+    // The desktop's entry (varnel.desktop) and this window go together.
+    QApplication::setDesktopFileName(u"varnel"_qs);
+    QApplication::setWindowIcon(appicon::icon());
 
     SystemClock clock;
     QtDialogs dialogs;
     DesktopViewer viewer;
     Form1 form(clock, dialogs, viewer);
     dialogs.setParent(&form);
-#ifdef Q_OS_UNIX
     closeOnEndSignals(form, [&form] { form.cmdExit_Click(); });
-#endif
     form.Form_Load();
     // Open centred on the screen.
     const QRect screen = form.screen()->availableGeometry();

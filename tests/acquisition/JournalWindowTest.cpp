@@ -6,6 +6,7 @@
 #include "acquisition/JournalFormat.h"
 #include "acquisition/RunJournal.h"
 #include "base/Viewer.h"
+#include "meter/PortNotice.h"
 #include "shell/Form1.h"
 #include "shell/QtDialogs.h"
 #include "support/ComDevices.h"
@@ -91,6 +92,8 @@ protected:
     // The device the rows come from, as the journal names it: the port's own
     // description (the pseudo-terminal here, COM1 on Windows).
     QByteArray device() const { return ui->MSComm1.description().toUtf8(); }
+    // The port as the record names it: "COM1 (/dev/pts/3)" on Linux, "COM1" on Windows.
+    QByteArray portName() const { return portnotice::nameOf(ui->MSComm1).toUtf8(); }
 };
 
 TEST_F(JournalWindow, ModeChangeClosesTheRunsJournalCompleteAndStartsANewFile)
@@ -135,9 +138,9 @@ TEST_F(JournalWindow, ModeChangeClosesTheRunsJournalCompleteAndStartsANewFile)
     EXPECT_EQ(journalText(journal::eventsPath(files[0])),
               bom +
                   "No.,At,Event,Details,Readings\r\n"
-                  "1,2026-03-07T09:30:00+01:00,Start,\"COM1 (" +
-                  device() +
-                  "), interval 5 s\",0\r\n"
+                  "1,2026-03-07T09:30:00+01:00,Start,\"" +
+                  portName() +
+                  ", interval 5 s\",0\r\n"
                   "2,2026-03-07T09:30:00+01:00,Operator,lab,0\r\n"
                   "3,2026-03-07T09:30:00+01:00,Interval changed,1 s,0\r\n"
                   "4,2026-03-07T09:30:15+01:00,End,a reading in the other measuring mode begins the next "
@@ -145,9 +148,9 @@ TEST_F(JournalWindow, ModeChangeClosesTheRunsJournalCompleteAndStartsANewFile)
     EXPECT_EQ(journalText(journal::eventsPath(files[1])),
               bom +
                   "No.,At,Event,Details,Readings\r\n"
-                  "1,2026-03-07T09:30:15+01:00,Start,\"COM1 (" +
-                  device() +
-                  "), interval 1 s\",0\r\n"
+                  "1,2026-03-07T09:30:15+01:00,Start,\"" +
+                  portName() +
+                  ", interval 1 s\",0\r\n"
                   "2,2026-03-07T09:30:15+01:00,Operator,lab,0\r\n");
     EXPECT_TRUE(dialogs.notices.isEmpty());
 }

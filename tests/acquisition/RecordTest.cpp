@@ -6,6 +6,7 @@
 #include "acquisition/ChainCheck.h"
 #include "acquisition/JournalFormat.h"
 #include "acquisition/Logger.h"
+#include "meter/PortNotice.h"
 #include "support/ComDevices.h"
 #include "support/DeviceLink.h"
 #include "support/ExpectedFailures.h"
@@ -49,8 +50,13 @@ class Record : public ::testing::Test {
 protected:
     void SetUp() override
     {
+#ifdef Q_OS_WIN
+        devices.set(1, meter.slavePath());
+#else
+        // A name of the test's own for the device, which a pulled cable takes away.
         ASSERT_TRUE(link.pointAt(meter.slavePath()));
         devices.set(1, link.path());
+#endif
         logger = std::make_unique<Logger>(clock, dialogs);
         logger->start();
         ASSERT_TRUE(logger->port().isOpen()) << logger->port().lastError().reason.toStdString();
@@ -73,18 +79,24 @@ protected:
     {
         for (int i = 0; i < seconds; ++i) tick(frame);
     }
-    QString journalPath() const { return logger->journal().path(); }
+    QString journalPath() const
+    {
+        return logger->journal().path();
+    }
 
     DataHome home;
     ComDevices devices;
     ScopedEnv login{"USERNAME", QByteArray("lab")};
+#ifndef Q_OS_WIN
     DeviceLink link;
+#endif
     Pty meter;
     FakeClock clock{QDateTime(QDate(2026, 12, 24), QTime(14, 5, 0))};
     RecordingDialogs dialogs;
     std::unique_ptr<Logger> logger;
 };
 
+#ifndef Q_OS_WIN  // a device name that a pulled cable takes away
 // Everything that happens to the run is kept, in order, with the readings
 // logged by then; each excursion past a limit once, with a notice while it lasts.
 TEST_F(Record, TellsWhatHappenedToTheRunInOrder)
@@ -135,6 +147,7 @@ TEST_F(Record, TellsWhatHappenedToTheRunInOrder)
                            u"Device lost: \"COM1 ("_qs + device + u"), not open: the device went away\",4"_qs,
                            u"Device back: COM1 ("_qs + device + u"),4"_qs, u"End: Varnel closed,4"_qs}));
 }
+#endif
 
 // A new run (the other mode) keeps who measures what and how it was
 // calibrated, records them for itself, and starts with no note and no limits.
@@ -157,10 +170,10 @@ TEST_F(Record, ANewRunKeepsTheSampleOperatorAndCalibration)
     EXPECT_TRUE(logger->details().note.isEmpty());
     EXPECT_FALSE(logger->details().lowerLimit);
     logger->finish();
-    EXPECT_EQ(
-        eventsOf(journalPath()),
-        (QStringList{u"Start: \"COM1 ("_qs + link.path() + u"), interval 5 s\",0"_qs, u"Sample: S-1,0"_qs,
-                     u"Operator: lab,0"_qs, u"Calibration: two-point,0"_qs, u"End: Varnel closed,1"_qs}));
+    EXPECT_EQ(eventsOf(journalPath()),
+              (QStringList{u"Start: \""_qs + portnotice::nameOf(logger->port()) + u", interval 5 s\",0"_qs,
+                           u"Sample: S-1,0"_qs, u"Operator: lab,0"_qs, u"Calibration: two-point,0"_qs,
+                           u"End: Varnel closed,1"_qs}));
     // The note of two lines is one record of the pH run's events file.
     EXPECT_TRUE(eventsOf(phJournal).contains(u"Note: first line second line,0"_qs));
 }

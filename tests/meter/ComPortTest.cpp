@@ -47,6 +47,15 @@ protected:
     ComDevices devices;  // every COMn without a device until the meter makes one
 };
 
+// Whatever the Linux side has exported (VARNEL_COM1=/dev/ttyUSB0, as the
+// README suggests there), the sandbox gives each COMn its own name, which the
+// registry maps to the test's line.
+TEST(ComNames, TheSandboxNamesEveryPortAsItself)
+{
+    for (int n = 1; n <= ComDevices::count; ++n)
+        EXPECT_EQ(qEnvironmentVariable(("VARNEL_COM" + std::to_string(n)).c_str()), u"COM%1"_qs.arg(n));
+}
+
 TEST_F(ComPort, ReadsTheMetersFramesAtTheFixedSettings)
 {
     startMeter({u"--count"_qs, u"60"_qs, u"--ph"_qs, u"4.01"_qs, u"--temp"_qs, u"21.5"_qs});

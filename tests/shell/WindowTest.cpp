@@ -80,6 +80,27 @@ protected:
         return path;
 #endif
     }
+    // COMn as the port box's tooltip names it when it leads to path.
+    static QString boxName(int n, const QString& path)
+    {
+#ifdef Q_OS_WIN
+        Q_UNUSED(path);
+        return u"COM%1"_qs.arg(n);
+#else
+        return u"COM%1: "_qs.arg(n) + path;
+#endif
+    }
+    // COMn as the port's notice names it when it leads to path: with its
+    // device on Linux, on Windows by the system's name alone (never "COM1 (COM1)").
+    static QString noticeName(int n, const QString& path)
+    {
+#ifdef Q_OS_WIN
+        Q_UNUSED(path);
+        return u"COM%1:"_qs.arg(n);
+#else
+        return u"COM%1 ("_qs.arg(n) + path + u"):"_qs;
+#endif
+    }
     // A device name of the test's own that does not exist yet. Serial lock
     // files are named after the device's base name: keep it unique.
     QString linkPath() const
@@ -229,13 +250,21 @@ TEST_F(Window, StartWithoutComOneIsToldWithoutAModalBox)
     EXPECT_TRUE(dialogs.portNoticeShown);
     const QString notice = dialogs.portNotices[0];
     EXPECT_TRUE(notice.contains(u"COM1"_qs)) << notice.toStdString();
-    EXPECT_TRUE(notice.contains(u"COM1 ("_qs + device(1, u"/nonexistent/tty1"_qs) + u')'))
+    EXPECT_TRUE(notice.contains(u"No readings from "_qs + noticeName(1, u"/nonexistent/tty1"_qs)))
         << notice.toStdString();
+    EXPECT_FALSE(notice.contains(u"COM1 (COM1)"_qs)) << notice.toStdString();
     EXPECT_TRUE(notice.contains(QString::fromUtf16(missingDevice))) << notice.toStdString();
-    EXPECT_TRUE(notice.contains(u"cable"_qs) && notice.contains(u"dialout"_qs) &&
-                notice.contains(u"another port"_qs))
+    // What this platform's user can do about a missing device.
+#ifdef Q_OS_WIN
+    EXPECT_TRUE(notice.contains(u"Device Manager"_qs) && notice.contains(u"another port"_qs) &&
+                !notice.contains(u"dialout"_qs))
         << notice.toStdString();
-    EXPECT_EQ(ui->Combo1->toolTip(), u"COM1: "_qs + device(1, u"/nonexistent/tty1"_qs) + u", closed"_qs);
+#else
+    EXPECT_TRUE(notice.contains(u"cable"_qs) && notice.contains(u"another port"_qs) &&
+                !notice.contains(u"Device Manager"_qs))
+        << notice.toStdString();
+#endif
+    EXPECT_EQ(ui->Combo1->toolTip(), boxName(1, u"/nonexistent/tty1"_qs) + u", closed"_qs);
     EXPECT_EQ(ui->Combo1->currentText(), u"COM1");
     EXPECT_EQ(ui->grid.text(0, 4), u"Temp");
     tick(12);  // sampling moments on a closed port find no frame
@@ -437,7 +466,7 @@ TEST_F(Window, AWorkingPortChosenClosesTheNotice)
     ui->Combo1->setCurrentIndex(2);
     Q_EMIT ui->Combo1->activated(2);
     EXPECT_FALSE(dialogs.portNoticeShown);
-    EXPECT_EQ(ui->Combo1->toolTip(), u"COM3: "_qs + device(3, com3.slavePath()) + u", open"_qs);
+    EXPECT_EQ(ui->Combo1->toolTip(), boxName(3, com3.slavePath()) + u", open"_qs);
     EXPECT_EQ(ui->Combo1->accessibleDescription(), ui->Combo1->toolTip());
 }
 
@@ -495,14 +524,14 @@ TEST_F(Window, ThePortListNamesTheDeviceAndWhetherItIsOpen)
 {
     start();
     EXPECT_EQ(ui->Combo1->accessibleName(), u"Serial port");
-    EXPECT_EQ(ui->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
+    EXPECT_EQ(ui->Combo1->toolTip(), boxName(1, com1.slavePath()) + u", open"_qs);
     EXPECT_EQ(ui->Combo1->accessibleDescription(), ui->Combo1->toolTip());
     ui->Combo1->setCurrentIndex(6);
     Q_EMIT ui->Combo1->activated(6);  // COM7 does not exist: back to COM1
-    EXPECT_EQ(ui->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
+    EXPECT_EQ(ui->Combo1->toolTip(), boxName(1, com1.slavePath()) + u", open"_qs);
     com1.closeMaster();  // the line goes
     tick();
-    EXPECT_EQ(ui->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", closed"_qs);
+    EXPECT_EQ(ui->Combo1->toolTip(), boxName(1, com1.slavePath()) + u", closed"_qs);
     EXPECT_EQ(ui->Combo1->accessibleDescription(), ui->Combo1->toolTip());
 }
 
@@ -605,7 +634,7 @@ TEST_F(Window, AnAdapterAppearingAfterStartBecomesComOne)
     tick();
     EXPECT_TRUE(ui->MSComm1.isOpen());
     EXPECT_FALSE(dialogs.portNoticeShown);
-    EXPECT_EQ(ui->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
+    EXPECT_EQ(ui->Combo1->toolTip(), boxName(1, com1.slavePath()) + u", open"_qs);
 }
 
 #endif
@@ -649,17 +678,17 @@ TEST_P(QuietPort, IsToldAfterItsLimitAndTheNoticeGoesWithTheNextFrame)
     ASSERT_EQ(dialogs.portNotices.size(), 1);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << "no modal box";
     const QString notice = dialogs.portNotices[0];
-    EXPECT_TRUE(notice.contains(u"COM1 ("_qs + device(1, com1.slavePath()) + u')')) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(u"No readings from "_qs + noticeName(1, com1.slavePath())))
+        << notice.toStdString();
     EXPECT_TRUE(notice.contains(u"nothing arrives"_qs)) << notice.toStdString();
-    EXPECT_EQ(ui->Combo1->toolTip(),
-              u"COM1: "_qs + device(1, com1.slavePath()) + u", open, nothing arrives"_qs);
+    EXPECT_EQ(ui->Combo1->toolTip(), boxName(1, com1.slavePath()) + u", open, nothing arrives"_qs);
     tick(3);
     EXPECT_EQ(dialogs.portNotices.size(), 1) << "told once";
 
     ASSERT_TRUE(com1.write(ph700));
     tick();
     EXPECT_FALSE(dialogs.portNoticeShown) << "a frame arrived";
-    EXPECT_EQ(ui->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
+    EXPECT_EQ(ui->Combo1->toolTip(), boxName(1, com1.slavePath()) + u", open"_qs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, QuietPort,
@@ -691,7 +720,7 @@ TEST_F(Window, AnAdapterPluggedInLaterReplacesTheMachinesSilentPort)
     ui->MSComm1.devicesChanged();
     tick();
     EXPECT_FALSE(dialogs.portNoticeShown);
-    EXPECT_EQ(ui->Combo1->toolTip(), u"COM1: "_qs + device(1, com1.slavePath()) + u", open"_qs);
+    EXPECT_EQ(ui->Combo1->toolTip(), boxName(1, com1.slavePath()) + u", open"_qs);
     reading(ph700, com1);
     EXPECT_EQ(row(1).value(3), u"7.00 pH");
     EXPECT_TRUE(dialogs.messages.isEmpty());

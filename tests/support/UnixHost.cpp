@@ -61,7 +61,8 @@ QString unixPath(const QString& windowsPath)
     const std::wstring native = QDir::toNativeSeparators(windowsPath).toStdWString();
     char* path = toUnix ? toUnix(native.c_str()) : nullptr;
     if (!path) return {};
-    const QString unix = QString::fromLocal8Bit(path);
+    // Linux names its files in UTF-8, whatever the code page of this process.
+    const QString unix = QString::fromUtf8(path);
     HeapFree(GetProcessHeap(), 0, path);
     return unix;
 }
