@@ -19,13 +19,14 @@ TEST(RunRows, KeepsEveryFieldAsItCameInSixteenBytes)
         JournalRow r;
         r.sn = i + 1 + (i > 5000 ? 3 : 0);
         r.at = 1'790'000'000 + i * 5;
-        r.offset = (i % 3 == 0 ? 3600 : i % 3 == 1 ? -5 * 3600 - 1800 : 0);
+        r.offset = (i % 3 == 0 ? 14 * 3600 : i % 3 == 1 ? -12 * 3600 - 1800 : 0);
         r.decimals = static_cast<std::uint8_t>(i % 3);
         r.reading = std::round(std::uniform_real_distribution<double>(-2, 16)(random) * 100) / 100;
         if (i % 7 != 0)
             r.temperature = std::round(std::uniform_real_distribution<double>(-30, 130)(random) * 10) / 10;
         if (i % 5 == 1) r.compensation = Compensation::Manual;
         if (i % 5 == 2) r.compensation = Compensation::Automatic;
+        r.fahrenheit = i % 4 == 3;
         ASSERT_TRUE(RunRows::storable(r));
         rows.push_back(r);
         given.push_back(r);
@@ -43,6 +44,7 @@ TEST(RunRows, KeepsEveryFieldAsItCameInSixteenBytes)
             ASSERT_EQ(r.temperature, given[i].temperature) << i;
         }
         ASSERT_EQ(r.compensation, given[i].compensation) << i;
+        ASSERT_EQ(r.fahrenheit, given[i].fahrenheit) << i;
     }
     // A copy keeps what it held while the rows grow.
     const RunRows copy = rows;
@@ -55,7 +57,8 @@ TEST(RunRows, KeepsEveryFieldAsItCameInSixteenBytes)
     for (const auto& [name, bad] : std::vector<std::pair<const char*, JournalRow>>{
              {"before 1970", JournalRow{1, -1, 0, 7, NAN, {}, 2}},
              {"a reading no number fits", JournalRow{1, 0, 0, 1e308, NAN, {}, 2}},
-             {"an offset of seconds", JournalRow{1, 0, 37, 7, NAN, {}, 2}}})
+             {"an offset of seconds", JournalRow{1, 0, 37, 7, NAN, {}, 2}},
+             {"an offset no clock has", JournalRow{1, 0, 18 * 3600, 7, NAN, {}, 2}}})
         EXPECT_FALSE(RunRows::storable(bad)) << name;
 }
 
