@@ -202,6 +202,7 @@ void JournalParser::restartRows()
     run_.rows.clear();
     run_.devices.clear();
     run_.shownFahrenheit = run_.shownCelsius = 0;
+    run_.decimals = 0;
     pending_.clear();
     overlong_ = false;
 }
@@ -411,6 +412,7 @@ void JournalParser::row(const std::vector<std::string_view>& f)
         }
     }
     run_.rows.push_back(r);
+    run_.decimals = std::max(run_.decimals, r.decimals);
     if (temp_ >= 0 && !std::isnan(r.temperature)) ++(r.fahrenheit ? run_.shownFahrenheit : run_.shownCelsius);
 }
 

@@ -45,6 +45,7 @@ struct JournalRun {
     QString columnsNote;  // columns the reader had to do without, in words; empty for the program's own
     // Rows whose temperature the meter showed in °F, and in °C (where the journal's Temp column says).
     std::int64_t shownFahrenheit = 0, shownCelsius = 0;
+    std::uint8_t decimals = 0;  // the most digits after the point a reading was given with
 
     // The unit the meter showed the run's temperatures in: °F where most of them were.
     TempUnit temperatureUnit() const

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class RunChart : public QWidget {
     Q_OBJECT
@@ -35,6 +36,10 @@ public:
     void pan(double fraction);
     // The whole run in view.
     void showAll();
+    // The reading nearest the pointer's place on the time axis (in view), or none.
+    std::optional<std::size_t> hoveredRow() const { return hovered_; }
+    // Its value, temperature and instant, as shown above the plot: empty for none.
+    QString hoverText() const;
 
 Q_SIGNALS:
     void viewChanged();
@@ -47,11 +52,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     QRectF plotArea() const;
     void setView(double from, double to);
     void describe();
+    std::optional<std::size_t> nearestReading(double x) const;
+    void setHovered(std::optional<std::size_t> row);
 
     std::shared_ptr<const JournalRun> run_;
     double gap_ = 0;
@@ -62,4 +70,5 @@ private:
     bool dragging_ = false;
     double dragX_ = 0;
     double dragFrom_ = 0;
+    std::optional<std::size_t> hovered_;  // the reading under the pointer
 };

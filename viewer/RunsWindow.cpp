@@ -419,7 +419,8 @@ void RunsWindow::showSpanFigures(const RunStatistics& figures, double from, doub
 void RunsWindow::showFigures(int column, const RunStatistics* figures)
 {
     const MeasureMode mode = shown_.run ? shown_.run->mode : MeasureMode::Ph;
-    const auto texts = runtext::figureTexts(figures ? *figures : RunStatistics{}, mode);
+    const TempUnit unit = shown_.run ? shown_.run->temperatureUnit() : TempUnit::Celsius;
+    const auto texts = runtext::figureTexts(figures ? *figures : RunStatistics{}, mode, unit);
     for (std::size_t r = 0; r < texts.size(); ++r) {
         QLabel* label = figures_[static_cast<std::size_t>(column)][r];
         label->setText(figures ? texts[r] : QString());

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -156,6 +157,47 @@ TEST_F(RunsWindowTest, TheChartZoomsAndPansWithTheKeysAndTheSpanHasItsFigures)
     EXPECT_LT(window.figure(1, 0).toInt(), 200);
     window.fullRangeButton->click();
     EXPECT_TRUE(chart->fullRange());
+    EXPECT_FALSE(chart->grab().isNull());
+}
+
+TEST_F(RunsWindowTest, ARunInTenthsShownInFahrenheitIsShownAsTheMeterShowedIt)
+{
+    std::vector<TestReading> readings = drifting(start, 40, 5);
+    for (TestReading& r : readings) {
+        r.value = std::round(r.value * 10) / 10;
+        r.decimals = 1;
+        r.fahrenheit = true;
+    }
+    const QString path = QDir(data.path()).filePath(u"tenths.csv"_qs);
+    writeFile(path, journalBytes(MeasureMode::Ph, readings));
+    window.resize(1000, 800);
+    showAndWait();
+    openAndWait(path);
+    ASSERT_NE(window.shownRun(), nullptr);
+    const QRegularExpression oneDecimal(u"^-?\\d+\\.\\d pH$"_qs);
+    EXPECT_TRUE(oneDecimal.match(window.figure(0, 1)).hasMatch()) << window.figure(0, 1).toStdString();
+    EXPECT_TRUE(oneDecimal.match(window.figure(1, 2)).hasMatch()) << window.figure(1, 2).toStdString();
+    EXPECT_TRUE(QRegularExpression(u"^-?\\d+\\.\\d{3} pH$"_qs).match(window.figure(0, 3)).hasMatch())
+        << "the mean two digits finer: " << window.figure(0, 3).toStdString();
+    EXPECT_TRUE(window.figure(0, 9).endsWith(u"\u00B0F"_qs)) << window.figure(0, 9).toStdString();
+    EXPECT_FALSE(window.figure(0, 9).contains(u"\u00B0C"_qs));
+
+    // The pointer over the chart at the tenth reading's instant tells that reading.
+    RunChart* chart = window.chart;
+    const JournalRow tenth = window.shownRun()->rows[9];
+    const double plotLeft = 64, plotWidth = chart->width() - 128;
+    const double x = plotLeft + (static_cast<double>(tenth.at) - chart->viewFrom()) /
+                                    (chart->viewTo() - chart->viewFrom()) * plotWidth;
+    QTest::mouseMove(chart, QPoint(static_cast<int>(std::lround(x)), chart->height() / 2));
+    ASSERT_TRUE(chart->hoveredRow().has_value());
+    EXPECT_EQ(*chart->hoveredRow(), 9u);
+    const QString expected = u"SN 10: "_qs + QString::number(readings[9].value, 'f', 1) + u" pH, "_qs +
+                             QString::number(readings[9].celsius * 1.8 + 32, 'f', 1) + u" \u00B0F ("_qs +
+                             (readings[9].manual ? u"MTC"_qs : u"ATC"_qs) + u"), 2026-12-24 09:00:45"_qs;
+    EXPECT_EQ(chart->hoverText(), expected);
+    EXPECT_EQ(chart->toolTip(), expected);
+    QTest::mouseMove(chart, QPoint(5, chart->height() / 2));
+    EXPECT_FALSE(chart->hoveredRow().has_value()) << "left of the plot: no reading";
     EXPECT_FALSE(chart->grab().isNull());
 }
 
