@@ -11,9 +11,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -49,14 +48,36 @@ struct Shown {
 TEST(RunTexts, ShowEachReadingAsTheMeterGaveItAndTheFiguresTwoDigitsFiner)
 {
     const std::vector<Shown> cases{
-        {"pH in tenths, shown in \u00B0F", MeasureMode::Ph, 1, TempUnit::Fahrenheit, {7.1, 6.9, 7.3},
-         "6.9 pH", "7.100 pH", "7.1 pH at 2026-12-24 14:05:09", "77.0 to 80.6 \u00B0F, mean 78.80 \u00B0F",
+        {"pH in tenths, shown in \u00B0F",
+         MeasureMode::Ph,
+         1,
+         TempUnit::Fahrenheit,
+         {7.1, 6.9, 7.3},
+         "6.9 pH",
+         "7.100 pH",
+         "7.1 pH at 2026-12-24 14:05:09",
+         "77.0 to 80.6 \u00B0F, mean 78.80 \u00B0F",
          "SN 1: 7.1 pH, 77.0 \u00B0F (MTC), 2026-12-24 14:05:09"},
-        {"pH in hundredths, shown in \u00B0C", MeasureMode::Ph, 2, TempUnit::Celsius, {7.12, 6.9, 7.3},
-         "6.90 pH", "7.1067 pH", "7.12 pH at 2026-12-24 14:05:09", "25.0 to 27.0 \u00B0C, mean 26.00 \u00B0C",
+        {"pH in hundredths, shown in \u00B0C",
+         MeasureMode::Ph,
+         2,
+         TempUnit::Celsius,
+         {7.12, 6.9, 7.3},
+         "6.90 pH",
+         "7.1067 pH",
+         "7.12 pH at 2026-12-24 14:05:09",
+         "25.0 to 27.0 \u00B0C, mean 26.00 \u00B0C",
          "SN 1: 7.12 pH, 25.0 \u00B0C (MTC), 2026-12-24 14:05:09"},
-        {"mV", MeasureMode::Mv, 0, TempUnit::Celsius, {-150, -152, -149}, "-152 mV", "-150.33 mV",
-         "-150 mV at 2026-12-24 14:05:09", "none", "SN 1: -150 mV, 2026-12-24 14:05:09"},
+        {"mV",
+         MeasureMode::Mv,
+         0,
+         TempUnit::Celsius,
+         {-150, -152, -149},
+         "-152 mV",
+         "-150.33 mV",
+         "-150 mV at 2026-12-24 14:05:09",
+         "none",
+         "SN 1: -150 mV, 2026-12-24 14:05:09"},
     };
     for (const Shown& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +137,8 @@ TEST(AxisTicks, NeverLabelADigitTheReadingsDoNotHave)
         ASSERT_FALSE(t.values.empty());
         EXPECT_GE(t.values.front(), c.low - 1e-9);
         EXPECT_LE(t.values.back(), c.high + 1e-9);
-        for (std::size_t i = 1; i < t.values.size(); ++i) EXPECT_NEAR(t.values[i] - t.values[i - 1], t.step, 1e-9);
+        for (std::size_t i = 1; i < t.values.size(); ++i)
+            EXPECT_NEAR(t.values[i] - t.values[i - 1], t.step, 1e-9);
     }
     EXPECT_TRUE(axisTicks(7, 7, 5, 2).values.empty()) << "no range, no labels";
 }
