@@ -108,19 +108,19 @@ RunChart::RunChart(QWidget* parent) : QWidget(parent)
     describe();
 }
 
-void RunChart::setRun(std::shared_ptr<const JournalRun> run, double gapSeconds)
+void RunChart::setRun(std::shared_ptr<const JournalRun> run, GapRule gaps)
 {
     hovered_.reset();
     setToolTip({});
     run_ = std::move(run);
-    gap_ = gapSeconds;
+    gap_ = std::move(gaps);
     showAll();
 }
 
-void RunChart::runGrew(std::shared_ptr<const JournalRun> run, double gapSeconds)
+void RunChart::runGrew(std::shared_ptr<const JournalRun> run, GapRule gaps)
 {
     run_ = std::move(run);
-    gap_ = gapSeconds;
+    gap_ = std::move(gaps);
     if (!run_ || run_->rows.size() <= 2) return showAll();
     const double end = static_cast<double>(run_->rows.timeLine(run_->rows.size() - 1));
     // A view that showed the newest reading keeps showing it.

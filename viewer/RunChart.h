@@ -7,6 +7,7 @@
 // lines are drawn as separate segments, which the raster engine draws in time
 // that grows with them alone.
 
+#include "viewer/GapRule.h"
 #include "viewer/JournalReader.h"
 
 #include <QWidget>
@@ -19,11 +20,11 @@ class RunChart : public QWidget {
 public:
     explicit RunChart(QWidget* parent = nullptr);
 
-    // The run to draw (null: none) and the step beyond which readings are apart.
+    // The run to draw (null: none) and when a step between its readings is a gap.
     // The view goes to the whole run.
-    void setRun(std::shared_ptr<const JournalRun> run, double gapSeconds);
+    void setRun(std::shared_ptr<const JournalRun> run, GapRule gaps);
     // The run has new rows: a view that showed its end follows it.
-    void runGrew(std::shared_ptr<const JournalRun> run, double gapSeconds);
+    void runGrew(std::shared_ptr<const JournalRun> run, GapRule gaps);
     // The meter's full range (pH -1 to 15, mV -2000 to 2000) instead of the fitted axis.
     void setFullRange(bool full);
     bool fullRange() const { return fullRange_; }
@@ -62,7 +63,7 @@ private:
     void setHovered(std::optional<std::size_t> row);
 
     std::shared_ptr<const JournalRun> run_;
-    double gap_ = 0;
+    GapRule gap_;
     double from_ = 0;  // the view, seconds since the epoch
     double to_ = 1;
     double shownEnd_ = 0;  // the newest reading's instant when the run last grew

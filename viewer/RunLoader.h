@@ -8,6 +8,7 @@
 // what does not stop at once.
 
 #include "viewer/Background.h"
+#include "viewer/GapRule.h"
 #include "viewer/JournalReader.h"
 #include "viewer/RunIndex.h"
 #include "viewer/RunStatistics.h"
@@ -24,7 +25,7 @@
 struct ShownRun {
     std::shared_ptr<const JournalRun> run;
     RunStatistics figures;  // of the whole run
-    double gap = 0;         // a step longer than this is a gap
+    GapRule gap;            // when a step is a gap
     bool live = false;      // the journal being written now
     QString restarted;      // why it was read afresh this time; empty when it was not
     QString documents;      // the folder an export offers (Documents, else home), as found with it

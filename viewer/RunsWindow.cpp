@@ -359,7 +359,7 @@ void RunsWindow::showOpened(const ShownRun& shown)
 void RunsWindow::showRefused(const QString& path, const QString& why)
 {
     shown_ = {};
-    chart->setRun(nullptr, 0);
+    chart->setRun(nullptr, {});
     titleLabel->setText(u"No run open."_qs);
     const QString text =
         QDir::toNativeSeparators(path) + u" cannot be opened as a run journal: "_qs + why + u'.';

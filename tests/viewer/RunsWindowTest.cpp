@@ -12,7 +12,9 @@
 #include "support/MeterWindow.h"
 #include "support/RecordingDialogs.h"
 #include "support/WaitUntil.h"
+#include "viewer/GapRule.h"
 #include "viewer/RunChart.h"
+#include "viewer/RunIntervals.h"
 #include "viewer/RunListModel.h"
 #include "viewer/RunStatistics.h"
 #include "viewer/RunTexts.h"
@@ -448,5 +450,49 @@ TEST(MainWindowRuns, CtrlROpensTheRunsWindowAndLoggingGoesOn)
     EXPECT_GE(logged, 5u) << "the tick went on logging with the Runs window open";
     ASSERT_TRUE(waitUntil([&] { return runs->shownRun()->rows.size() == logged; }, 5000));
     EXPECT_EQ(w.form.geometry().size(), QSize(895, 847)) << "the main window keeps its size";
+}
+}  // namespace
+
+namespace {
+TEST(MainWindowRuns, TheRunChartKnowsEachIntervalTheLoggerRecorded)
+{
+    DataHome data;
+    const QDateTime t0(QDate(2026, 12, 24), QTime(10, 0, 0));
+    MeterWindow w(t0);
+    const Reading reading{MeasureMode::Ph,  700, Resolution::Hundredths, 250, Compensation::Automatic,
+                          TempUnit::Celsius};
+    int second = 0;
+    const auto runFor = [&](int seconds) {
+        for (int s = 0; s < seconds; ++s) w.tickAt(t0.addSecs(++second), reading);
+    };
+    runFor(50);  // ten readings at 5 s
+    w.form.logger().setInterval(60);
+    runFor(185);  // three at a minute
+    w.form.logger().setInterval(2);
+    w.form.logger().setInterval(1);  // set twice before the next reading
+    runFor(10);
+    ASSERT_EQ(data.journals().size(), 1);
+    const QString journal = data.journals().front();
+    const std::vector<IntervalFrom> intervals = recordedIntervals(journal);
+    ASSERT_EQ(intervals.size(), 4u);
+    EXPECT_EQ(intervals[0].afterReadings, 0);
+    EXPECT_DOUBLE_EQ(intervals[0].seconds, 5);
+    EXPECT_EQ(intervals[1].afterReadings, 10);
+    EXPECT_DOUBLE_EQ(intervals[1].seconds, 60);
+    EXPECT_EQ(intervals[3].afterReadings, 13);
+    EXPECT_DOUBLE_EQ(intervals[3].seconds, 1);
+
+    JournalReader reader(journal);
+    ASSERT_TRUE(reader.readMore());
+    const RunRows& rows = reader.run().rows;
+    ASSERT_GE(rows.size(), 20u);
+    const GapRule rule = GapRule::of(rows, intervals, 0);
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const auto step = static_cast<double>(rows.timeLine(r) - rows.timeLine(r - 1));
+        EXPECT_LE(step, rule.into(r)) << "no gap was logged: row " << r;
+    }
+    EXPECT_DOUBLE_EQ(rule.into(5), 8.5);
+    EXPECT_DOUBLE_EQ(rule.into(13), 91) << "into the first reading after the changes: the longest of them";
+    EXPECT_DOUBLE_EQ(rule.into(15), 2.5);
 }
 }  // namespace
