@@ -101,7 +101,7 @@ RunChart::RunChart(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);  // the reading under the pointer
-    setMinimumSize(320, 200);
+    setMinimumSize(320, 150);
     setAccessibleName(u"Run chart"_qs);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
@@ -123,8 +123,13 @@ void RunChart::runGrew(std::shared_ptr<const JournalRun> run, GapRule gaps)
     gap_ = std::move(gaps);
     if (!run_ || run_->rows.size() <= 2) return showAll();
     const double end = static_cast<double>(run_->rows.timeLine(run_->rows.size() - 1));
-    // A view that showed the newest reading keeps showing it.
-    if (to_ >= shownEnd_ && end > to_) setView(end - (to_ - from_), end);
+    const double first = static_cast<double>(run_->rows.timeLine(0));
+    // A view of the whole run goes on showing the whole run, its first reading
+    // included; one that showed the newest reading keeps showing it.
+    if (from_ <= first && to_ >= shownEnd_ && end > to_)
+        setView(from_, end);
+    else if (to_ >= shownEnd_ && end > to_)
+        setView(end - (to_ - from_), end);
     shownEnd_ = end;
     update();
 }

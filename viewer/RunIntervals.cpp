@@ -7,9 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 // An events file of a run is a few lines a change; one far bigger is none of ours.

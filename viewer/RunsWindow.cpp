@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
@@ -33,9 +35,17 @@ RunsWindow::RunsWindow(Dialogs& dialogs, Viewer& viewer, QWidget* parent)
     // Closing it never ends the program; the main window does.
     setAttribute(Qt::WA_QuitOnClose, false);
     setAcceptDrops(true);
-    resize(1100, 820);
+    // As big as it likes where the screen has room, else as the screen's free area allows.
+    resize(fittedSize(QSize(1100, 820), screen() ? screen()->availableGeometry() : QRect()));
     buildControls();
     connectLoader();
+    placeDue_.setSingleShot(true);
+    placeDue_.setInterval(500);
+    connect(&placeDue_, &QTimer::timeout, this, [this] { guarded("Runs window", [this] { keepPlace(); }); });
+    connect(&place_, &WindowPlace::loaded, this, [this](const std::optional<WindowPlace::Place>& place) {
+        guarded("Runs window", [&] { takePlace(place); });
+    });
+    place_.load();
 
     figuresDue_.setSingleShot(true);
     figuresDue_.setInterval(60);
@@ -55,6 +65,7 @@ RunsWindow::~RunsWindow()
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     exporter_.settle(deadline);
     loader_.settle(deadline);
+    place_.settle(deadline);
 }
 
 void RunsWindow::buildControls()
@@ -62,11 +73,15 @@ void RunsWindow::buildControls()
     auto* layout = new QVBoxLayout(this);
     buildTop(layout);
     auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(u"runsSplitter"_qs);
+    splitter->setChildrenCollapsible(false);
     buildList(splitter);
     buildRun(splitter);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
     layout->addWidget(splitter, 1);
+    splitter_ = splitter;
+    connect(splitter, &QSplitter::splitterMoved, this, [this] { placeDue_.start(); });
     setTabOrder(list, chart);
     setTabOrder(chart, fullRangeButton);
     connectControls();
@@ -116,6 +131,10 @@ void RunsWindow::buildList(QSplitter* splitter)
                                                      {RunListModel::Duration, 120},
                                                      {RunListModel::Device, 160}}};
     for (const auto& [column, width] : widths) list->setColumnWidth(column, width);
+    // Five runs at least, before any dragging: the heading, five rows, and a scroll bar below.
+    list->setMinimumHeight(list->horizontalHeader()->sizeHint().height() +
+                           5 * list->verticalHeader()->defaultSectionSize() +
+                           list->horizontalScrollBar()->sizeHint().height() + 2 * list->frameWidth() + 2);
     splitter->addWidget(list);
 }
 
@@ -191,6 +210,7 @@ void RunsWindow::buildButtons(QWidget* run, QBoxLayout* layout)
 void RunsWindow::buildFigures(QWidget* run, QBoxLayout* layout)
 {
     auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(1);  // ten lines of figures, on a laptop's screen too
     const std::array<QString, 2> columns{u"Run"_qs, u"In view"_qs};
     for (std::size_t c = 0; c < 2; ++c) {
         auto* head = new QLabel(u"<b>"_qs + columns[c] + u"</b>"_qs, run);
@@ -240,7 +260,7 @@ void RunsWindow::connectControls()
     connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 guarded("Runs list", [&] {
-                    if (current.isValid()) openRow(current.row());
+                    if (current.isValid() && !listing_) openRow(current.row());
                 });
             });
 }
@@ -300,24 +320,38 @@ void RunsWindow::refresh()
 void RunsWindow::showList(const std::vector<RunSummary>& runs)
 {
     const QString keep = loading() ? loader_.loadingPath() : loader_.shownPath();
-    const QSignalBlocker quiet(list->selectionModel());
-    model->setRuns(runs);
+    {
+        listing_ = true;
+        model->setRuns(runs);
+        listing_ = false;
+    }
     const QString live = loader_.livePath();
     if (followLive_ && model->rowOf(live) >= 0) {
         followLive_ = openFirst_ = false;
-        list->selectRow(model->rowOf(live));
+        selectListed(model->rowOf(live));
         return open(live, false);
     }
     if (openFirst_ && !shown_.run && !loading() && model->rowCount() > 0) {
         openFirst_ = false;
-        list->selectRow(0);
+        selectListed(0);
         return open(model->run(0).path, false);
     }
-    const int row = model->rowOf(keep);
-    if (row >= 0)
-        list->selectRow(row);
-    else
-        list->clearSelection();
+    selectListed(model->rowOf(keep));
+}
+
+void RunsWindow::selectListed(int row)
+{
+    listing_ = true;
+    QItemSelectionModel* selection = list->selectionModel();
+    if (row >= 0) {
+        const QModelIndex at = model->index(row, 0);
+        selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // The chosen run stays in view however many runs came before it.
+        list->scrollTo(at);
+    } else {
+        selection->clearSelection();
+    }
+    listing_ = false;
 }
 
 void RunsWindow::openRow(int row)
@@ -349,6 +383,7 @@ void RunsWindow::showOpened(const ShownRun& shown)
     showTitle();
     chart->setRun(shown_.run, shown_.gap);
     exportButton->setEnabled(!exporter_.running());
+    showStatus();
     noteLabel->setText(runtext::note(*shown_.run, shown_.restarted));
     // The whole run comes into view: the span's figures are the run's.
     showFigures(0, &shown_.figures);
@@ -367,6 +402,7 @@ void RunsWindow::showRefused(const QString& path, const QString& why)
     exportButton->setEnabled(false);
     showFigures(0, nullptr);
     showFigures(1, nullptr);
+    showStatus();
     if (tellRefusal_) dialogs_.message(text);
     Q_EMIT runLoaded();
 }
@@ -441,7 +477,7 @@ void RunsWindow::exportRun()
     // The run in view when the operator asked: another chosen meanwhile is not it.
     askExportPath(preset, [this, run = shown_.run](std::optional<QString> chosen) {
         if (!chosen) {
-            statusLabel->setText(u"Export cancelled: nothing was saved."_qs);
+            setStatus(run->path, u"Export cancelled: nothing was saved."_qs);
             return;
         }
         startExport(run, *chosen);
@@ -463,6 +499,7 @@ void RunsWindow::startExport(const std::shared_ptr<const JournalRun>& run, const
 {
     // The run as it stood when asked: it may grow meanwhile, the export saves this.
     if (!exporter_.start(run, path)) return;
+    exportOf_ = run->path;
     exportButton->setEnabled(false);
     exportProgress->setRange(0, 1000);
     exportProgress->setValue(0);
@@ -496,21 +533,58 @@ void RunsWindow::showExportDone(const std::optional<Error>& error, bool cancelle
     exportProgress->hide();
     cancelExportButton->hide();
     exportButton->setEnabled(shown_.run != nullptr);
+    const QString of = std::exchange(exportOf_, QString());
     if (cancelled) {
-        statusLabel->setText(u"Export cancelled: nothing was saved."_qs);
+        setStatus(of, u"Export cancelled: nothing was saved."_qs);
     } else if (error) {
-        statusLabel->setText(u"Not saved: "_qs + error->reason + u'.');
+        setStatus(of, u"Not saved: "_qs + error->reason + u'.');
         dialogs_.message(u"The run could not be exported: "_qs + error->reason +
                          u".\nNothing was saved as "_qs + exporter_.target() + u'.');
     } else {
-        statusLabel->setText(u"Saved: "_qs + exporter_.target());
+        setStatus(of, u"Saved: "_qs + exporter_.target());
     }
     Q_EMIT exportDone();
+}
+
+void RunsWindow::setStatus(const QString& path, const QString& text)
+{
+    statusOf_.insert(path, text);
+    showStatus();
+}
+
+void RunsWindow::showStatus()
+{
+    // The export under way tells its progress whatever is in view (it names its file);
+    // otherwise the line of the run in view, never one another run was saved from.
+    if (exporter_.running()) return;
+    statusLabel->setText(shown_.run && !loading() ? statusOf_.value(shown_.run->path) : QString());
+}
+
+void RunsWindow::takePlace(const std::optional<WindowPlace::Place>& place)
+{
+    placeTaken_ = true;
+    if (!place) return;
+    // Never bigger than this screen's free area: the kept size may be another screen's.
+    resize(fittedSize(place->size, screen() ? screen()->availableGeometry() : QRect()));
+    if (!place->splitter.isEmpty()) splitter_->restoreState(place->splitter);
+}
+
+void RunsWindow::keepPlace()
+{
+    if (placeTaken_) place_.save({size(), splitter_->saveState()});
+}
+
+void RunsWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (placeTaken_) placeDue_.start();
 }
 
 void RunsWindow::hideEvent(QHideEvent* event)
 {
     loader_.watch(false);
+    placeDue_.stop();
+    guarded("Runs window", [this] { keepPlace(); });
     QWidget::hideEvent(event);
 }
 

@@ -203,6 +203,68 @@ TEST_F(RunsWindowTest, ARunInTenthsShownInFahrenheitIsShownAsTheMeterShowedIt)
     EXPECT_FALSE(chart->grab().isNull());
 }
 
+TEST_F(RunsWindowTest, TheListShowsFiveRunsAndKeepsTheChosenOneInView)
+{
+    for (int i = 2; i < 40; ++i)
+        writeFile(journal::folder() + u'/' + journal::fileName(start.addDays(-i), MeasureMode::Ph, 1),
+                  journalBytes(MeasureMode::Ph, drifting(start.addDays(-i), 3, 5)));
+    showAndWait();
+    ASSERT_EQ(window.model->rowCount(), 40);
+    const QRect viewport = window.list->viewport()->rect();
+    EXPECT_EQ(window.list->rowAt(viewport.top() + 1), 0);
+    EXPECT_GE(window.list->rowAt(viewport.bottom() - 1), 4) << "five runs before any dragging";
+    EXPECT_LT(window.list->rowAt(viewport.bottom() - 1), 39);
+
+    const QString oldest =
+        journal::folder() + u'/' + journal::fileName(start.addDays(-39), MeasureMode::Ph, 1);
+    QSignalSpy listed(window.model, &QAbstractItemModel::modelReset);
+    openAndWait(oldest);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "opened" : "after F5");
+        ASSERT_TRUE(listed.wait(5000) || !listed.isEmpty());
+        listed.clear();
+        const int row = window.model->rowOf(oldest);
+        ASSERT_EQ(row, 39);
+        EXPECT_EQ(window.list->currentIndex().row(), row);
+        EXPECT_TRUE(window.list->selectionModel()->isRowSelected(row, {}));
+        EXPECT_TRUE(viewport.intersects(window.list->visualRect(window.model->index(row, 0))))
+            << "the chosen run in view";
+        EXPECT_EQ(window.shownRun()->path, QFileInfo(oldest).absoluteFilePath()) << "nothing else opened";
+        QTest::keyClick(&window, Qt::Key_F5);
+    }
+}
+
+TEST_F(RunsWindowTest, ALiveRunWhollyInViewKeepsItsFirstReadingInView)
+{
+    const QString live =
+        journal::folder() + u'/' + journal::fileName(start.addSecs(7200), MeasureMode::Ph, 1);
+    writeFile(live, journalBytes(MeasureMode::Ph, drifting(start.addSecs(7200), 4, 5)));
+    window.setLiveJournal(live, u"/dev/pts/9"_qs);
+    showAndWait();
+    ASSERT_EQ(window.shownRun()->path, QFileInfo(live).absoluteFilePath());
+    const double first = static_cast<double>(window.shownRun()->rows.front().at);
+    for (const int count : {12, 50}) {
+        SCOPED_TRACE(count);
+        writeFile(live, journalBytes(MeasureMode::Ph, drifting(start.addSecs(7200), count, 5)));
+        window.liveRowsAppended();
+        ASSERT_TRUE(waitUntil(
+            [&] { return window.shownRun()->rows.size() == static_cast<std::size_t>(count); }, 5000));
+        EXPECT_DOUBLE_EQ(window.chart->viewFrom(), first);
+        EXPECT_DOUBLE_EQ(window.chart->viewTo(), static_cast<double>(window.shownRun()->rows.back().at));
+        ASSERT_TRUE(waitUntil([&] { return window.figure(1, 0) == QString::number(count); }, 5000))
+            << "In view: " << window.figure(1, 0).toStdString();
+        for (int r = 0; r < RunsWindow::figureCount; ++r)
+            EXPECT_EQ(window.figure(1, r), window.figure(0, r)) << "In view is Run: " << r;
+    }
+    // Zoomed into its end, the view follows the newest reading and lets the first go.
+    window.chart->zoom(0.25, 1);
+    writeFile(live, journalBytes(MeasureMode::Ph, drifting(start.addSecs(7200), 60, 5)));
+    window.liveRowsAppended();
+    ASSERT_TRUE(waitUntil([&] { return window.shownRun()->rows.size() == 60u; }, 5000));
+    EXPECT_DOUBLE_EQ(window.chart->viewTo(), static_cast<double>(window.shownRun()->rows.back().at));
+    EXPECT_GT(window.chart->viewFrom(), first);
+}
+
 TEST_F(RunsWindowTest, TheLiveRunGrowsInView)
 {
     const QString live =
@@ -266,6 +328,12 @@ TEST_F(RunsWindowTest, ExportsTheRunAndShowsWhereOrCancels)
     const XlsxReadBack book(path);
     ASSERT_TRUE(book.error().isEmpty()) << book.error().toStdString();
     EXPECT_EQ(book.rowCount(0), 721);
+
+    // The line belongs to the run it was saved from.
+    openAndWait(newer);
+    EXPECT_EQ(window.statusLabel->text(), QString()) << "not the run that was saved";
+    openAndWait(older);
+    EXPECT_EQ(window.statusLabel->text(), u"Saved: "_qs + QDir::toNativeSeparators(path));
 
     dialogs.answer = QDir(home.documents()).filePath(u"gone/run.xlsx"_qs);
     window.exportRun();
