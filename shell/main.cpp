@@ -20,9 +20,11 @@ int main(int argc, char* argv[])
 
     SystemClock clock;
     QtDialogs dialogs;
+    QtDialogs runsDialogs;  // the Runs window's, in front of it
     DesktopViewer viewer;
     Form1 form(clock, dialogs, viewer);
     dialogs.setParent(&form);
+    form.setRunsDialogs(runsDialogs, [&runsDialogs](QWidget* runs) { runsDialogs.setParent(runs); });
 #ifdef Q_OS_UNIX
     closeOnEndSignals(form, [&form] { form.cmdExit_Click(); });
 #endif

@@ -50,6 +50,6 @@ void WindowPlace::save(const Place& place)
 QSize fittedSize(QSize wanted, const QRect& available)
 {
     if (!available.isValid()) return wanted;
-    return wanted.boundedTo(QSize(std::max(1, available.width() - frameWidth),
-                                  std::max(1, available.height() - frameHeight)));
+    return wanted.boundedTo(
+        QSize(std::max(1, available.width() - frameWidth), std::max(1, available.height() - frameHeight)));
 }

@@ -57,8 +57,8 @@ void expectOnTheScreen(RunsWindow& runs)
     int controls = 0;
     for (QWidget* w : runs.findChildren<QWidget*>()) {
         if (!w->isVisibleTo(&runs) || w->isWindow()) continue;
-        const bool control = w->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton*>(w) ||
-                             qobject_cast<QLabel*>(w);
+        const bool control =
+            w->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w);
         if (!control || qobject_cast<QAbstractScrollArea*>(w->parentWidget())) continue;
         ++controls;
         const QRect global(w->mapToGlobal(QPoint(0, 0)), w->size());
@@ -111,7 +111,7 @@ TEST(RunsScreen, ComesBackAtTheSizeAndSplitterLeftNeverBiggerThanTheScreen)
         splitter->setSizes({sizes[0] + 40, sizes[1] - 40});
         split = splitter->sizes();
         runs->close();  // kept as it closes
-    }  // the window waits for its settings to be written as it goes
+    }                   // the window waits for its settings to be written as it goes
     {
         QSettings kept(WindowPlace::file(), QSettings::IniFormat);
         EXPECT_EQ(kept.value(u"Runs/size"_qs).toSize(), left) << WindowPlace::file().toStdString();

@@ -8,6 +8,7 @@
 #include "export/ScopedHome.h"
 #include "export/XlsxReadBack.h"
 #include "meter/MeasureMode.h"
+#include "shell/QtDialogs.h"
 #include "support/JournalText.h"
 #include "support/MeterWindow.h"
 #include "support/RecordingDialogs.h"
@@ -25,7 +26,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -34,6 +37,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimeZone>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -562,5 +567,71 @@ TEST(MainWindowRuns, TheRunChartKnowsEachIntervalTheLoggerRecorded)
     EXPECT_DOUBLE_EQ(rule.into(5), 8.5);
     EXPECT_DOUBLE_EQ(rule.into(13), 91) << "into the first reading after the changes: the longest of them";
     EXPECT_DOUBLE_EQ(rule.into(15), 2.5);
+}
+}  // namespace
+
+namespace {
+// The top-level widget of a kind that is showing now, if any.
+template <typename Widget>
+Widget* showing()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<Widget*>(w); found && found->isVisible()) return found;
+    return nullptr;
+}
+
+TEST(MainWindowRuns, TheRunsWindowIsAWindowOfItsOwnWithItsDialogsInFrontOfIt)
+{
+    DataHome data;
+    ScopedHome home;
+    const QDateTime t0(QDate(2026, 12, 24), QTime(10, 0, 0));
+    ASSERT_TRUE(QDir().mkpath(journal::folder()));
+    const QString journalPath =
+        journal::folder() + u'/' + journal::fileName(t0.addDays(-1), MeasureMode::Ph, 1);
+    writeFile(journalPath, journalBytes(MeasureMode::Ph, drifting(t0.addDays(-1), 20, 5)));
+    QtDialogs runsDialogs;
+    MeterWindow w(t0);
+    w.form.setRunsDialogs(runsDialogs, [&runsDialogs](QWidget* runs) { runsDialogs.setParent(runs); });
+    w.form.show();
+    w.form.openRuns();
+    RunsWindow* runs = w.form.runsWindow();
+    ASSERT_NE(runs, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return runs->shownRun() != nullptr; }, 10000));
+    EXPECT_EQ(runs->parentWidget(), nullptr) << "no child of the main window";
+    ASSERT_NE(runs->windowHandle(), nullptr);
+    EXPECT_EQ(runs->windowHandle()->transientParent(), nullptr)
+        << "owned by no window: its own taskbar button";
+
+    // Its save dialog stands in front of it, not of the main window.
+    runs->exportRun();
+    auto* save = showing<QFileDialog>();
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->parentWidget(), runs);
+    ASSERT_NE(save->windowHandle(), nullptr);
+    EXPECT_EQ(save->windowHandle()->transientParent(), runs->windowHandle());
+    save->reject();
+    ASSERT_TRUE(waitUntil([&] { return runs->statusLabel->text().contains(u"cancelled"_qs); }, 5000));
+
+    // So does its message, and the main window is not raised over it.
+    QWidget* messageParent = nullptr;
+    QWindow* messageOwner = nullptr;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            messageParent = box->parentWidget();
+            messageOwner = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+            box->accept();
+        }
+    });
+    closer.start();
+    const QString bad = QDir(data.path()).filePath(u"photo.csv"_qs);
+    writeFile(bad, "\x89PNG\r\n");
+    QSignalSpy loaded(runs, &RunsWindow::runLoaded);
+    runs->openJournal(bad);
+    ASSERT_TRUE(waitUntil([&] { return messageParent != nullptr; }, 10000));
+    EXPECT_EQ(messageParent, runs);
+    EXPECT_EQ(messageOwner, runs->windowHandle());
+    EXPECT_TRUE(w.dialogs.messages.isEmpty()) << "nothing shown by the main window's dialogs";
 }
 }  // namespace
