@@ -240,6 +240,7 @@ void RunLoader::figuresOf(std::shared_ptr<const JournalRun> run, double from, do
 
 void RunLoader::prepareFolder(const QString& folder)
 {
-    jobs_.run<bool>([folder] { return QDir().mkpath(folder); },
-                    [this, folder](Outcome<bool>) { Q_EMIT folderReady(folder); });
+    jobs_.run<bool>(
+        [folder] { return QDir().mkpath(folder); },
+        [this, folder](Outcome<bool> made) { Q_EMIT folderReady(folder, made.value.value_or(false)); });
 }

@@ -59,7 +59,7 @@ public:
     // The figures of `run` between two instants of its time line: spanFigures().
     // Figures asked for before are dropped.
     void figuresOf(std::shared_ptr<const JournalRun> run, double from, double to);
-    // The journal folder, made when missing: folderReady().
+    // The journal folder, made when missing: folderReady(), with whether it is there.
     void prepareFolder(const QString& folder);
     // The slow look, while the window is shown.
     void watch(bool on);
@@ -77,7 +77,7 @@ Q_SIGNALS:
     void grew(const ShownRun& shown);
     void unreadable(const QString& path, const QString& why);
     void spanFigures(const RunStatistics& figures, double from, double to);
-    void folderReady(const QString& folder);
+    void folderReady(const QString& folder, bool there);
 
 private:
     // A journal in view and what was made of it so far; only one job at a time touches it.

@@ -284,10 +284,28 @@ void RunsWindow::connectLoader()
     connect(&loader_, &RunLoader::liveSummarized, this, [this](const RunSummary& live) {
         if (!model->setLiveSummary(live)) refresh();
     });
-    connect(&loader_, &RunLoader::folderReady, this, [this](const QString& folder) {
-        guarded("Open the journal folder", [&] { viewer_.show(folder); });
+    connect(&loader_, &RunLoader::folderReady, this, [this](const QString& folder, bool there) {
+        guarded("Open the journal folder", [&] { showFolder(folder, there); });
     });
     connect(&exporter_, &RunExporter::finished, this, in(&RunsWindow::showExportDone));
+}
+
+void RunsWindow::showFolder(const QString& folder, bool there)
+{
+    const QString named = QDir::toNativeSeparators(folder);
+    if (!there) {
+        dialogs_.notify(u"The journal folder "_qs + named +
+                        u" could not be made, so it cannot be opened."_qs);
+        return;
+    }
+    // Told once, in front of this window, when no program on the desktop could open it.
+    viewer_.show(folder, [window = QPointer<RunsWindow>(this), named](const Error& why) {
+        if (!window) return;
+        guarded("Open the journal folder", [&] {
+            window->dialogs_.notify(u"The journal folder "_qs + named + u" could not be opened: "_qs +
+                                    why.reason + u".\nIts journals are there all the same."_qs);
+        });
+    });
 }
 
 void RunsWindow::setLiveJournal(const QString& path, const QString& device)

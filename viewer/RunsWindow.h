@@ -119,6 +119,8 @@ private:
     void showExportDone(const std::optional<Error>& error, bool cancelled);
 
     void open(const QString& path, bool tellRefusal);
+    // The journal folder in the desktop's file manager, or a notice of why not.
+    void showFolder(const QString& folder, bool there);
     // Selects the list's row of `path` (none: -1) without opening it again, and keeps it in view.
     void selectListed(int row);
     // The export's line of the run `path`: shown with that run, kept while others are in view.

@@ -270,6 +270,40 @@ TEST_F(RunsWindowTest, ALiveRunWhollyInViewKeepsItsFirstReadingInView)
     EXPECT_GT(window.chart->viewFrom(), first);
 }
 
+TEST_F(RunsWindowTest, AJournalFolderThatCannotBeOpenedIsToldOnceNamingIt)
+{
+    showAndWait();
+    const QString folder = QDir::toNativeSeparators(journal::folder());
+    QTest::mouseClick(window.folderButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return viewer.shown.size() == 1; }, 5000));
+    EXPECT_EQ(viewer.shown.front(), journal::folder());
+    EXPECT_TRUE(dialogs.notices.isEmpty()) << "opened: nothing to tell";
+
+    viewer.fails = Error{Error::Code::Other, u"no program is set to open it (xdg-open found none)"_qs};
+    QTest::mouseClick(window.folderButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !dialogs.notices.isEmpty(); }, 5000));
+    QTest::qWait(50);
+    ASSERT_EQ(dialogs.notices.size(), 1) << "told once";
+    EXPECT_EQ(dialogs.notices.front(),
+              u"The journal folder "_qs + folder +
+                  u" could not be opened: no program is set to open it (xdg-open found "
+                  u"none).\nIts journals are there all the same."_qs);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << "a notice, holding nothing up";
+
+    // A folder that cannot be made is told as such, and nothing is asked to show it.
+    const QString away = journal::folder() + u".away"_qs;
+    ASSERT_TRUE(QDir().rename(journal::folder(), away));
+    data.blockFolder();
+    QTest::mouseClick(window.folderButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return dialogs.notices.size() == 2; }, 5000));
+    EXPECT_TRUE(dialogs.notices.back().contains(u"could not be made"_qs))
+        << dialogs.notices.back().toStdString();
+    EXPECT_TRUE(dialogs.notices.back().contains(folder));
+    EXPECT_EQ(viewer.shown.size(), 2);
+    data.unblockFolder();
+    ASSERT_TRUE(QDir().rename(away, journal::folder()));
+}
+
 TEST_F(RunsWindowTest, TheLiveRunGrowsInView)
 {
     const QString live =
