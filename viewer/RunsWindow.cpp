@@ -5,13 +5,17 @@
 #include "base/Guarded.h"
 #include "base/Viewer.h"
 #include "viewer/RunChart.h"
+#include "viewer/RunCopy.h"
 #include "viewer/RunListModel.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,6 +29,8 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 RunsWindow::RunsWindow(Dialogs& dialogs, Viewer& viewer, QWidget* parent)
     : QWidget(parent, Qt::Window), dialogs_(dialogs), viewer_(viewer)
@@ -119,7 +125,8 @@ void RunsWindow::buildList(QSplitter* splitter)
     list->setAccessibleDescription(u"The runs of the journal folder, newest first"_qs);
     list->setModel(model);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several runs may be selected to copy them; the current one is the one in view.
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->verticalHeader()->hide();
     list->horizontalHeader()->setStretchLastSection(true);
@@ -209,20 +216,26 @@ void RunsWindow::buildButtons(QWidget* run, QBoxLayout* layout)
 
 void RunsWindow::buildFigures(QWidget* run, QBoxLayout* layout)
 {
-    auto* grid = new QGridLayout;
+    figuresPanel = new QWidget(run);
+    figuresPanel->setObjectName(u"figures"_qs);
+    figuresPanel->setAccessibleName(u"Statistics"_qs);
+    figuresPanel->setAccessibleDescription(u"Ctrl+C copies them"_qs);
+    figuresPanel->setFocusPolicy(Qt::StrongFocus);
+    auto* grid = new QGridLayout(figuresPanel);
+    grid->setContentsMargins(2, 2, 2, 2);
     grid->setVerticalSpacing(1);  // ten lines of figures, on a laptop's screen too
     const std::array<QString, 2> columns{u"Run"_qs, u"In view"_qs};
     for (std::size_t c = 0; c < 2; ++c) {
-        auto* head = new QLabel(u"<b>"_qs + columns[c] + u"</b>"_qs, run);
+        auto* head = new QLabel(u"<b>"_qs + columns[c] + u"</b>"_qs, figuresPanel);
         head->setAccessibleName(columns[c] + u" statistics"_qs);
         grid->addWidget(head, 0, static_cast<int>(c) + 1);
     }
     for (std::size_t r = 0; r < runtext::figureCount; ++r) {
         const QString& name = runtext::figureNames()[r];
-        auto* label = new QLabel(name + u':', run);
+        auto* label = new QLabel(name + u':', figuresPanel);
         grid->addWidget(label, static_cast<int>(r) + 1, 0);
         for (std::size_t c = 0; c < 2; ++c) {
-            auto* v = new QLabel(run);
+            auto* v = new QLabel(figuresPanel);
             v->setObjectName((c == 0 ? u"run"_qs : u"view"_qs) + QString::number(r));
             v->setAccessibleName(columns[c] + u' ' + name.toLower());
             v->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -233,7 +246,7 @@ void RunsWindow::buildFigures(QWidget* run, QBoxLayout* layout)
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
-    layout->addLayout(grid);
+    layout->addWidget(figuresPanel);
 }
 
 void RunsWindow::connectControls()
@@ -252,6 +265,18 @@ void RunsWindow::connectControls()
     onClick(cancelExportButton, "Cancel the export", &RunsWindow::cancelExport);
     onKey(QKeySequence(Qt::Key_F5), "Refresh", &RunsWindow::refresh);
     onKey(QKeySequence(Qt::CTRL | Qt::Key_E), "Export the run", &RunsWindow::exportRun);
+    // Copy, on what has the focus; and in each one's context menu.
+    const auto copy = [this](QWidget* on, const char* what, void (RunsWindow::*step)()) {
+        auto* action = new QAction(u"Copy"_qs, on);
+        action->setShortcut(QKeySequence::Copy);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this,
+                [this, what, step] { guarded(what, [&] { (this->*step)(); }); });
+        on->addAction(action);
+        on->setContextMenuPolicy(Qt::ActionsContextMenu);
+    };
+    copy(list, "Copy the runs", &RunsWindow::copyRuns);
+    copy(figuresPanel, "Copy the statistics", &RunsWindow::copyFigures);
     connect(folderButton, &QPushButton::clicked, this, [this] {
         guarded("Open the journal folder", [this] { loader_.prepareFolder(journal::folder()); });
     });
@@ -480,6 +505,32 @@ void RunsWindow::showFigures(int column, const RunStatistics* figures)
         label->setText(figures ? texts[r] : QString());
         label->setAccessibleDescription(label->text());
     }
+}
+
+void RunsWindow::copyRuns()
+{
+    QStringList headings;
+    for (int c = 0; c < model->columnCount(); ++c)
+        headings << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    QList<QModelIndex> rows = list->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::vector<QStringList> cells;
+    for (const QModelIndex& row : rows) {
+        QStringList line;
+        for (int c = 0; c < model->columnCount(); ++c) line << model->index(row.row(), c).data().toString();
+        cells.push_back(line);
+    }
+    if (!cells.empty()) QGuiApplication::clipboard()->setText(runcopy::tabSeparated(headings, cells));
+}
+
+void RunsWindow::copyFigures()
+{
+    std::vector<QStringList> cells;
+    for (std::size_t r = 0; r < runtext::figureCount; ++r)
+        cells.push_back({runtext::figureNames()[r], figures_[0][r]->text(), figures_[1][r]->text()});
+    QGuiApplication::clipboard()->setText(
+        runcopy::tabSeparated({u"Figure"_qs, u"Run"_qs, u"In view"_qs}, cells));
 }
 
 QString RunsWindow::figure(int column, int row) const

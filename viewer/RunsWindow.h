@@ -70,6 +70,10 @@ public:
     bool placeTaken() const { return placeTaken_; }
     // The texts of a statistics column: 0 the whole run, 1 the span in view.
     QString figure(int column, int row) const;
+    // To the clipboard as tab-separated text with headings (Ctrl+C on either):
+    // the list's selected runs, and the statistics.
+    void copyRuns();
+    void copyFigures();
 
     RunListModel* model = nullptr;
     QTableView* list = nullptr;
@@ -84,6 +88,7 @@ public:
     QLabel* titleLabel = nullptr;
     QLabel* noteLabel = nullptr;
     QLabel* statusLabel = nullptr;
+    QWidget* figuresPanel = nullptr;  // the statistics, focusable to copy them
 
 Q_SIGNALS:
     // A journal finished loading (or was refused): for whoever waits on it.

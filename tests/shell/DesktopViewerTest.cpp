@@ -12,7 +12,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
 #include <optional>
 
 namespace {
@@ -26,7 +25,8 @@ TEST(DesktopViewer, TellsOnceWhenNoProgramCouldOpenTheFile)
 {
     const std::vector<Opener> cases{
         {"no xdg-open", nullptr, "xdg-open, which opens files in the desktop's programs, is not installed"},
-        {"no program set for it", "echo 'xdg-open: no method available' >&2; exit 3", "no program is set to open it"},
+        {"no program set for it", "echo 'xdg-open: no method available' >&2; exit 3",
+         "no program is set to open it"},
         {"the program failed", "exit 4", "the program set to open it failed"},
         {"opened", "exit 0", nullptr},
     };
@@ -37,7 +37,8 @@ TEST(DesktopViewer, TellsOnceWhenNoProgramCouldOpenTheFile)
         if (c.script) {
             QFile opener(bin.filePath(u"xdg-open"_qs));
             ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-            opener.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + QFile::encodeName(asked) + "'\n" + c.script + "\n");
+            opener.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + QFile::encodeName(asked) + "'\n" + c.script +
+                         "\n");
             opener.close();
             opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
@@ -55,7 +56,8 @@ TEST(DesktopViewer, TellsOnceWhenNoProgramCouldOpenTheFile)
         }
         if (c.told) {
             ASSERT_TRUE(waitUntil([&] { return !told.empty(); }, 10000));
-            EXPECT_TRUE(told.front().reason.contains(QString::fromUtf8(c.told))) << told.front().reason.toStdString();
+            EXPECT_TRUE(told.front().reason.contains(QString::fromUtf8(c.told)))
+                << told.front().reason.toStdString();
         } else {
             QTest::qWait(300);  // the opener has finished: nothing is told of a file that opened
         }

@@ -9,6 +9,7 @@
 #include "export/XlsxReadBack.h"
 #include "meter/MeasureMode.h"
 #include "shell/QtDialogs.h"
+#include "support/HostPython.h"
 #include "support/JournalText.h"
 #include "support/MeterWindow.h"
 #include "support/RecordingDialogs.h"
@@ -23,10 +24,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -302,6 +306,56 @@ TEST_F(RunsWindowTest, AJournalFolderThatCannotBeOpenedIsToldOnceNamingIt)
     EXPECT_EQ(viewer.shown.size(), 2);
     data.unblockFolder();
     ASSERT_TRUE(QDir().rename(away, journal::folder()));
+}
+
+// Tab-separated text as a spreadsheet program pastes it, read by Python's csv
+// module: the rows of cells, as JSON.
+QJsonArray pastedAsColumns(const QString& text, const QString& folder)
+{
+    const QString file = QDir(folder).filePath(u"clipboard.txt"_qs);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return {};
+    out.write(text.toUtf8());
+    out.close();
+    const PythonRun python = runPython(
+        u"import csv, json, sys\nprint(json.dumps(list(csv.reader(open(sys.argv[1], newline='', "
+        u"encoding='utf-8'), dialect='excel-tab'))))\n"_qs,
+        {pythonPath(file)});
+    EXPECT_TRUE(python.error.isEmpty()) << python.error.toStdString();
+    return QJsonDocument::fromJson(python.out).array();
+}
+
+TEST_F(RunsWindowTest, TheListAndTheStatisticsCopyAsColumnsWithTheirHeadings)
+{
+    showAndWait();
+    ASSERT_EQ(window.model->rowCount(), 2);
+    window.list->setFocus();
+    window.list->selectAll();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(window.list, Qt::Key_C, Qt::ControlModifier);
+    QJsonArray rows = pastedAsColumns(QGuiApplication::clipboard()->text(), data.path());
+    ASSERT_EQ(rows.size(), 3) << QGuiApplication::clipboard()->text().toStdString();
+    for (int c = 0; c < RunListModel::ColumnCount; ++c) {
+        EXPECT_EQ(rows[0][c].toString(),
+                  window.model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        for (int r = 0; r < 2; ++r)
+            EXPECT_EQ(rows[r + 1][c].toString(), window.model->index(r, c).data().toString())
+                << r << " " << c;
+    }
+    EXPECT_EQ(rows[1].toArray().size(), RunListModel::ColumnCount);
+    EXPECT_EQ(window.shownRun()->path, window.model->run(0).path) << "selecting to copy opened nothing else";
+
+    window.figuresPanel->setFocus();
+    QTest::keyClick(window.figuresPanel, Qt::Key_C, Qt::ControlModifier);
+    rows = pastedAsColumns(QGuiApplication::clipboard()->text(), data.path());
+    ASSERT_EQ(rows.size(), RunsWindow::figureCount + 1);
+    EXPECT_EQ(rows[0].toArray(), (QJsonArray{u"Figure"_qs, u"Run"_qs, u"In view"_qs}));
+    for (int r = 0; r < RunsWindow::figureCount; ++r) {
+        EXPECT_EQ(rows[r + 1][0].toString(), runtext::figureNames()[static_cast<std::size_t>(r)]);
+        EXPECT_EQ(rows[r + 1][1].toString(), window.figure(0, r));
+        EXPECT_EQ(rows[r + 1][2].toString(), window.figure(1, r));
+    }
+    EXPECT_EQ(rows[1][1].toString(), u"10"_qs);
 }
 
 TEST_F(RunsWindowTest, TheLiveRunGrowsInView)
