@@ -64,6 +64,8 @@ RunsWindow::RunsWindow(Dialogs& dialogs, Viewer& viewer, QWidget* parent)
 
 RunsWindow::~RunsWindow()
 {
+    // A size or a drag not kept yet, as the program ends with the window open.
+    if (placeDue_.isActive()) guarded("Runs window", [this] { keepPlace(); });
     exporter_.cancel();
     loader_.stop();
     // Jobs told to stop end within milliseconds, a cancelled export taking its
