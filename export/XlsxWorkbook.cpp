@@ -132,7 +132,7 @@ std::optional<Error> XlsxWorkbook::writeNumber(std::uint32_t row, std::uint16_t 
         if (!made) {
             made = workbook_add_format(book_.get());
             if (!made) return libraryError(LXW_ERROR_MEMORY_MALLOC_FAILED, 0);
-            static constexpr const char* patterns[] = {"0", "0.0", "0.00"};
+            static constexpr const char* patterns[] = {"0", "0.0", "0.00", "0.000", "0.0000"};
             format_set_num_format(made, patterns[decimals]);
         }
         format = made;

@@ -38,7 +38,7 @@ public:
     // text is a blank cell and is not written.
     std::optional<Error> writeString(std::uint32_t row, std::uint16_t col, const QByteArray& utf8);
     // A number cell of the newest sheet.
-    // decimals 0 to 2 shows the number with that many digits after the point
+    // decimals 0 to 4 shows the number with that many digits after the point
     // ("7.00"); otherwise in the spreadsheet's general format.
     std::optional<Error> writeNumber(std::uint32_t row, std::uint16_t col, double value, int decimals = -1);
     // A date-time cell: `serial` is days since 1899-12-30 (the spreadsheet's count),
@@ -61,5 +61,5 @@ private:
     std::unique_ptr<lxw_workbook, Closer> book_{nullptr, Closer{&temp_}};
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* dateTime_ = nullptr;      // made with the first date-time cell, freed with the workbook
-    std::array<lxw_format*, 3> fixed_{};  // "0", "0.0", "0.00": made when first used, freed with it
+    std::array<lxw_format*, 5> fixed_{};  // "0" to "0.0000": made when first used, freed with it
 };

@@ -94,6 +94,12 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
 
 Form1::~Form1() = default;
 
+void Form1::setRunsDialogs(Dialogs& dialogs, std::function<void(QWidget* window)> belongTo)
+{
+    runsDialogs_ = &dialogs;
+    runsDialogsBelongTo_ = std::move(belongTo);
+}
+
 void Form1::buildControls()
 {
     Picture1->setObjectName(u"Picture1"_qs);
@@ -270,13 +276,17 @@ void Form1::openRuns(const QString& journal)
 {
     guarded("openRuns", [&] {
         if (!runs_) {
-            runs_ = new RunsWindow(dialogs_, viewer_, this);
+            // No parent: owned by no other window, its dialogs in front of it alone.
+            runs_ = std::make_unique<RunsWindow>(runsDialogs_ ? *runsDialogs_ : dialogs_, viewer_);
+            if (runsDialogsBelongTo_) runsDialogsBelongTo_(runs_.get());
             runs_->setLiveJournal(logger_.journal().path(), logger_.portDevice());
-            // Beside this window where the screen has room, else where the system puts it.
+            // Beside this window where the screen has room, else within the screen's free area.
             const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
             const QRect frame = frameGeometry();
             if (screen.isValid() && frame.right() + runs_->width() <= screen.right())
                 runs_->move(frame.right() + 1, frame.top());
+            else if (screen.isValid())
+                runs_->move(screen.topLeft());
         }
         runs_->show();
         runs_->raise();

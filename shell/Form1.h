@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 class ChartView;
 class Clock;
@@ -45,8 +47,13 @@ public:
     const Logger& logger() const { return logger_; }
 
     // The Runs window beside this one, made at first use; `journal` opens in it when given.
+    // It is a window of its own (on Windows with its own button in the taskbar), no
+    // child of this one, and goes when this one does.
     void openRuns(const QString& journal = {});
-    RunsWindow* runsWindow() const { return runs_; }
+    RunsWindow* runsWindow() const { return runs_.get(); }
+    // The dialogs of the Runs window, in front of it; `belongTo` is told the window
+    // once it is made. Without, the Runs window shows this window's dialogs.
+    void setRunsDialogs(Dialogs& dialogs, std::function<void(QWidget* window)> belongTo = {});
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,5 +102,7 @@ private:
     SpreadsheetExport spreadsheet_;
     QProgressDialog* exportProgress_ = nullptr;  // made when an export first takes a while
     QTimer exportShown_;
-    RunsWindow* runs_ = nullptr;
+    std::unique_ptr<RunsWindow> runs_;
+    Dialogs* runsDialogs_ = nullptr;
+    std::function<void(QWidget*)> runsDialogsBelongTo_;
 };

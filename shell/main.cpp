@@ -22,9 +22,11 @@ int main(int argc, char* argv[])
 
     SystemClock clock;
     QtDialogs dialogs;
+    QtDialogs runsDialogs;  // the Runs window's, in front of it
     DesktopViewer viewer;
     Form1 form(clock, dialogs, viewer);
     dialogs.setParent(&form);
+    form.setRunsDialogs(runsDialogs, [&runsDialogs](QWidget* runs) { runsDialogs.setParent(runs); });
     closeOnEndSignals(form, [&form] { form.cmdExit_Click(); });
     form.Form_Load();
     // Open centred on the screen.

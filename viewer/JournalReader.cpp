@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTime>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -17,18 +18,25 @@
 namespace {
 constexpr std::int64_t chunkBytes = 1 << 20;
 
-bool number(std::string_view text, double& value)
+// A number with `point` as its decimal point; no longer than a number a meter gives.
+bool numberWith(std::string_view text, char point, double& value)
 {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
+    char copy[64];
+    if (point != '.') {
+        if (text.size() >= sizeof copy || text.find('.') != std::string_view::npos) return false;
+        for (std::size_t i = 0; i < text.size(); ++i) copy[i] = text[i] == point ? '.' : text[i];
+        text = std::string_view(copy, text.size());
+    }
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
 // Digits after the point of a number's text ("7.00" 2, "-150" 0), at most 2.
-std::uint8_t decimalsOf(std::string_view text)
+std::uint8_t decimalsOf(std::string_view text, char decimalPoint)
 {
-    const std::size_t point = text.find('.');
+    const std::size_t point = text.find(decimalPoint);
     if (point == std::string_view::npos) return 0;
     std::size_t n = 0;
     while (point + 1 + n < text.size() && text[point + 1 + n] >= '0' && text[point + 1 + n] <= '9') ++n;
@@ -46,12 +54,27 @@ using journal::digits;
 using journal::trimmed;
 
 // "7.00 pH" or "-150 mV": the number before the unit.
-bool measureValue(std::string_view text, std::string_view unit, double& value)
+bool measureValue(std::string_view text, std::string_view unit, char point, double& value)
 {
     text = trimmed(text);
     if (text.size() <= unit.size() || text.substr(text.size() - unit.size()) != unit) return false;
-    return number(trimmed(text.substr(0, text.size() - unit.size())), value);
+    return numberWith(trimmed(text.substr(0, text.size() - unit.size())), point, value);
 }
+
+// Whether the Temp column's text ("77.0°F(MTC)", "25.0°C(ATC)") says the meter showed °F;
+// any encoding of the degree sign.
+bool shownInFahrenheit(std::string_view temp)
+{
+    temp = trimmed(temp.substr(0, temp.find('(')));
+    return !temp.empty() && (temp.back() == 'F' || temp.back() == 'f');
+}
+
+// The Celsius column's heading as a spreadsheet program saving in Latin-1 writes it.
+constexpr std::string_view celsiusHeadingLatin1 =
+    "Temperature (\xB0"
+    "C)";
+// The separators a journal's heading may have, the program's own first.
+constexpr std::array<char, 3> separators{',', ';', '\t'};
 // What a meter can give, and when: values outside are no reading of it.
 constexpr double lowestPh = -2, highestPh = 16, highestMv = 2000;
 constexpr double lowestCelsius = -30, highestCelsius = 130;
@@ -164,6 +187,8 @@ void JournalParser::restartRows()
 {
     run_.rows.clear();
     run_.devices.clear();
+    run_.shownFahrenheit = run_.shownCelsius = 0;
+    run_.decimals = 0;
     pending_.clear();
     overlong_ = false;
 }
@@ -194,11 +219,11 @@ bool JournalParser::split(std::string_view text)
             }
             fields_.emplace_back(scratch_.data() + start, scratch_.size() - start);
             if (i == text.size()) return true;
-            if (text[i] != ',') return false;
+            if (text[i] != separator_) return false;
             ++i;
             continue;
         }
-        const std::size_t comma = text.find(',', i);
+        const std::size_t comma = text.find(separator_, i);
         if (comma == std::string_view::npos) {
             fields_.push_back(text.substr(i));
             return true;
@@ -214,10 +239,17 @@ void JournalParser::line(std::string_view text)
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     if (!headed_) {
         if (text.starts_with(journal::byteOrderMark)) text.remove_prefix(journal::byteOrderMark.size());
-        if (text.find('\0') != std::string_view::npos || !split(text) || !heading(fields_))
-            refusal_ =
-                u"its first line is not the heading of a run journal "
-                u"(SN, Date, Time, Measure, ..., Logged at, Reading)"_qs;
+        if (text.find('\0') == std::string_view::npos) {
+            // The heading tells the separator: the one it reads as a journal's heading with.
+            for (const char separator : separators) {
+                separator_ = separator;
+                point_ = separator == ',' ? '.' : ',';
+                if (split(text) && heading(fields_)) return;
+            }
+        }
+        refusal_ =
+            u"its first line is not the heading of a run journal "
+            u"(SN, Date, Time, Measure, ..., Logged at, Reading)"_qs;
         return;
     }
     if (text.size() > longestLine) return skip(u"it is longer than 64 KiB"_qs);
@@ -227,8 +259,16 @@ void JournalParser::line(std::string_view text)
     row(fields_);
 }
 
+bool JournalParser::number(std::string_view text, double& value) const
+{
+    // A spreadsheet program writes its numbers with its locale's point, "7,02" beside ";".
+    return numberWith(text, point_, value) || (point_ != '.' && numberWith(text, '.', value));
+}
+
 bool JournalParser::heading(const std::vector<std::string_view>& fields)
 {
+    sn_ = date_ = time_ = measure_ = loggedAt_ = reading_ = temp_ = celsius_ = compensation_ = device_ = -1;
+    modeKnown_ = false;
     fieldCount_ = static_cast<int>(fields.size());
     for (int i = 0; i < fieldCount_; ++i) {
         const std::string_view f = trimmed(fields[static_cast<std::size_t>(i)]);
@@ -248,7 +288,7 @@ bool JournalParser::heading(const std::vector<std::string_view>& fields)
             reading_ = i;
             run_.mode = f == journal::phReadingHeading ? MeasureMode::Ph : MeasureMode::Mv;
             modeKnown_ = true;
-        } else if (f == journal::celsiusHeading)
+        } else if (f == journal::celsiusHeading || f == celsiusHeadingLatin1)
             celsius_ = i;
         else if (f == journal::compensationHeading)
             compensation_ = i;
@@ -304,15 +344,15 @@ void JournalParser::row(const std::vector<std::string_view>& f)
     const bool ph = run_.mode == MeasureMode::Ph;
     const std::string_view unit = ph ? "pH" : "mV";
     bool read = reading_ >= 0 && number(trimmed(f[static_cast<std::size_t>(reading_)]), r.reading);
-    if (read) r.decimals = decimalsOf(f[static_cast<std::size_t>(reading_)]);
+    if (read) r.decimals = decimalsOf(f[static_cast<std::size_t>(reading_)], point_);
     if (!read && measure_ >= 0) {
         const std::string_view m = f[static_cast<std::size_t>(measure_)];
-        r.decimals = decimalsOf(m.substr(0, m.find(' ')));
-        read = measureValue(m, unit, r.reading);
+        r.decimals = decimalsOf(m.substr(0, m.find(' ')), point_);
+        read = measureValue(m, unit, point_, r.reading);
         if (!read && !modeKnown_ && run_.rows.empty()) {
             // The first reading of a journal without a Reading column says the mode.
             const std::string_view other = ph ? "mV" : "pH";
-            if (measureValue(m, other, r.reading)) {
+            if (measureValue(m, other, point_, r.reading)) {
                 run_.mode = ph ? MeasureMode::Mv : MeasureMode::Ph;
                 read = true;
             }
@@ -341,7 +381,9 @@ void JournalParser::row(const std::vector<std::string_view>& f)
         else if (c == "MTC")
             r.compensation = Compensation::Manual;
     }
-    if (!RunRows::storable(r)) return skip(u"its UTC offset is not in whole minutes"_qs);
+    if (temp_ >= 0) r.fahrenheit = shownInFahrenheit(f[static_cast<std::size_t>(temp_)]);
+    if (!RunRows::storable(r))
+        return skip(u"its UTC offset is none a clock has (whole minutes, within 17 hours)"_qs);
     if (device_ >= 0) {
         // Kept once per change: a run of a million rows mostly names one device.
         const std::string_view d = trimmed(f[static_cast<std::size_t>(device_)]);
@@ -356,6 +398,8 @@ void JournalParser::row(const std::vector<std::string_view>& f)
         }
     }
     run_.rows.push_back(r);
+    run_.decimals = std::max(run_.decimals, r.decimals);
+    if (temp_ >= 0 && !std::isnan(r.temperature)) ++(r.fahrenheit ? run_.shownFahrenheit : run_.shownCelsius);
 }
 
 void JournalParser::skip(const QString& reason)

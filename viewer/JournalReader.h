@@ -43,9 +43,20 @@ struct JournalRun {
     std::vector<SkippedLine> skipped;  // the first ones, for the operator to look at
     std::int64_t skippedCount = 0;     // all of them
     QString columnsNote;  // columns the reader had to do without, in words; empty for the program's own
+    // Rows whose temperature the meter showed in °F, and in °C (where the journal's Temp column says).
+    std::int64_t shownFahrenheit = 0, shownCelsius = 0;
+    std::uint8_t decimals = 0;  // the most digits after the point a reading was given with
+
+    // The unit the meter showed the run's temperatures in: °F where most of them were.
+    TempUnit temperatureUnit() const
+    {
+        return shownFahrenheit > shownCelsius ? TempUnit::Fahrenheit : TempUnit::Celsius;
+    }
 };
 
-// Turns a journal's bytes into a JournalRun, line by line as they come.
+// Turns a journal's bytes into a JournalRun, line by line as they come. The
+// separator is the heading's: a comma, or the semicolon or tab a spreadsheet
+// program saves with where the comma is the decimal point (which it then is).
 class JournalParser {
 public:
     static constexpr std::size_t keptSkips = 100;
@@ -79,6 +90,7 @@ public:
 private:
     void line(std::string_view text);
     bool heading(const std::vector<std::string_view>& fields);
+    bool number(std::string_view text, double& value) const;
     void row(const std::vector<std::string_view>& fields);
     void skip(const QString& reason);
     bool split(std::string_view text);
@@ -93,6 +105,8 @@ private:
     std::int64_t consumed_ = 0;
     std::string pending_;
     bool overlong_ = false;  // within a line past longestLine, skipping to its end
+    char separator_ = ',';
+    char point_ = '.';  // the decimal point of the numbers
     std::vector<std::string_view> fields_;
     std::string scratch_;     // unquoted text of quoted fields
     std::string lastDevice_;  // the device of the newest entry of run_.devices

@@ -2,6 +2,7 @@
 
 #include "chart/ChartColours.h"
 #include "meter/MeasureMode.h"
+#include "viewer/AxisTicks.h"
 #include "viewer/RunTexts.h"
 #include "viewer/RunTrace.h"
 
@@ -53,21 +54,6 @@ Range padded(Range r, double least)
     return {r.low - span * 0.05, r.high + span * 0.05, true};
 }
 
-// A step of 1, 2 or 5 times a power of ten giving about `count` ticks over `span`.
-double niceStep(double span, int count)
-{
-    const double raw = span / std::max(count, 1);
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double m : {1.0, 2.0, 5.0, 10.0})
-        if (raw <= m * power) return m * power;
-    return 10 * power;
-}
-
-int stepDecimals(double step)
-{
-    return step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
-}
-
 // Time steps that fall on the clock's round numbers, in seconds.
 constexpr std::array<double, 21> timeSteps{1,     2,     5,     10,    15,     30,     60,
                                            120,   300,   600,   900,   1800,   3600,   7200,
@@ -114,28 +100,36 @@ void drawTrace(QPainter& p, const Plot& plot, const RunRows& rows, RunRows::Trac
 RunChart::RunChart(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setMinimumSize(320, 200);
+    setMouseTracking(true);  // the reading under the pointer
+    setMinimumSize(320, 150);
     setAccessibleName(u"Run chart"_qs);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     describe();
 }
 
-void RunChart::setRun(std::shared_ptr<const JournalRun> run, double gapSeconds)
+void RunChart::setRun(std::shared_ptr<const JournalRun> run, GapRule gaps)
 {
+    hovered_.reset();
+    setToolTip({});
     run_ = std::move(run);
-    gap_ = gapSeconds;
+    gap_ = std::move(gaps);
     showAll();
 }
 
-void RunChart::runGrew(std::shared_ptr<const JournalRun> run, double gapSeconds)
+void RunChart::runGrew(std::shared_ptr<const JournalRun> run, GapRule gaps)
 {
     run_ = std::move(run);
-    gap_ = gapSeconds;
+    gap_ = std::move(gaps);
     if (!run_ || run_->rows.size() <= 2) return showAll();
     const double end = static_cast<double>(run_->rows.timeLine(run_->rows.size() - 1));
-    // A view that showed the newest reading keeps showing it.
-    if (to_ >= shownEnd_ && end > to_) setView(end - (to_ - from_), end);
+    const double first = static_cast<double>(run_->rows.timeLine(0));
+    // A view of the whole run goes on showing the whole run, its first reading
+    // included; one that showed the newest reading keeps showing it.
+    if (from_ <= first && to_ >= shownEnd_ && end > to_)
+        setView(from_, end);
+    else if (to_ >= shownEnd_ && end > to_)
+        setView(end - (to_ - from_), end);
     shownEnd_ = end;
     update();
 }
@@ -233,24 +227,25 @@ void RunChart::paintEvent(QPaintEvent*)
             range->take(r->second);
         }
     }
-    reading =
-        fullRange_ ? (ph ? Range{-1, 15, true} : Range{-2000, 2000, true}) : padded(reading, ph ? 0.02 : 2.0);
+    // The readings' own digits: a run in tenths of pH is never labelled in hundredths.
+    const int digits = run_->decimals;
+    reading = fullRange_ ? (ph ? Range{-1, 15, true} : Range{-2000, 2000, true})
+                         : padded(reading, 2 * std::pow(10.0, -digits));
     temperature = padded(temperature, 0.2);
     const Plot plot{area, from_, to_, reading};
     const QColor text = palette().color(QPalette::Text);
     const QFontMetricsF metrics(font());
 
     // The reading's axis on the left.
-    const double yStep =
-        niceStep(reading.high - reading.low, std::max(2, static_cast<int>(area.height() / 40)));
-    const int yDecimals = stepDecimals(yStep);
-    for (double v = std::ceil(reading.low / yStep) * yStep; v <= reading.high + yStep * 1e-9; v += yStep) {
+    const int labels = std::max(2, static_cast<int>(area.height() / 40));
+    const AxisTicks yTicks = axisTicks(reading.low, reading.high, labels, digits);
+    for (const double v : yTicks.values) {
         const double y = plot.yOf(v, reading);
         p.setPen(QPen(palette().color(QPalette::Midlight), 0, Qt::DotLine));
         p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
         p.setPen(readingColour);
         p.drawText(QRectF(0, y - 10, leftMargin - 6, 20), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(std::abs(v) < yStep * 1e-6 ? 0.0 : v, 'f', yDecimals));
+                   QString::number(v, 'f', yTicks.decimals));
     }
     p.save();
     p.translate(12, area.center().y());
@@ -261,20 +256,21 @@ void RunChart::paintEvent(QPaintEvent*)
     // The temperature's axis on the right.
     const bool showTemperature = ph && run_->temperatures && temperature.any;
     if (showTemperature) {
-        const double tStep =
-            niceStep(temperature.high - temperature.low, std::max(2, static_cast<int>(area.height() / 40)));
-        const int tDecimals = stepDecimals(tStep);
+        // Labelled in the unit the meter showed; the trace is kept in °C.
+        const TempUnit unit = run_->temperatureUnit();
+        const AxisTicks tTicks = axisTicks(runtext::shown(temperature.low, unit),
+                                           runtext::shown(temperature.high, unit), labels, 1);
         p.setPen(temperatureColour);
-        for (double v = std::ceil(temperature.low / tStep) * tStep; v <= temperature.high + tStep * 1e-9;
-             v += tStep) {
-            const double y = plot.yOf(v, temperature);
+        for (const double v : tTicks.values) {
+            const double celsius = unit == TempUnit::Fahrenheit ? (v - 32) / 1.8 : v;
+            const double y = plot.yOf(celsius, temperature);
             p.drawText(QRectF(area.right() + 6, y - 10, rightMargin - 8, 20),
-                       Qt::AlignLeft | Qt::AlignVCenter, QString::number(v, 'f', tDecimals));
+                       Qt::AlignLeft | Qt::AlignVCenter, QString::number(v, 'f', tTicks.decimals));
         }
         p.save();
         p.translate(width() - 10, area.center().y());
         p.rotate(90);
-        p.drawText(QRectF(-60, -10, 120, 20), Qt::AlignCenter, u"\u00B0C"_qs);
+        p.drawText(QRectF(-60, -10, 120, 20), Qt::AlignCenter, runtext::unit(unit));
         p.restore();
     }
 
@@ -325,6 +321,63 @@ void RunChart::paintEvent(QPaintEvent*)
     p.setPen(QPen(readingColour, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.setBrush(readingColour);
     drawTrace(p, plot, rows, RunRows::Trace::Reading, view, reading);
+
+    if (hovered_ && *hovered_ < rows.size()) {
+        // The reading under the pointer: a ring on it, and its value and instant above the plot.
+        const double x = plot.x(static_cast<double>(rows.timeLine(*hovered_)));
+        const double y = plot.yOf(rows.value(RunRows::Trace::Reading, *hovered_), reading);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(text, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(x, y), 4, 4);
+        p.setClipping(false);
+        const QString label = hoverText();
+        const double w = metrics.horizontalAdvance(label) + 12, h = metrics.height() + 6;
+        const double left = std::clamp(x - w / 2, area.left(), std::max(area.left(), area.right() - w));
+        const QRectF box(left, area.top() + 2, w, h);
+        p.setPen(palette().color(QPalette::Mid));
+        p.setBrush(palette().color(QPalette::ToolTipBase));
+        p.drawRect(box);
+        p.setPen(palette().color(QPalette::ToolTipText));
+        p.drawText(box, Qt::AlignCenter, label);
+    }
+}
+
+std::optional<std::size_t> RunChart::nearestReading(double x) const
+{
+    if (!run_ || run_->rows.empty()) return std::nullopt;
+    const QRectF area = plotArea();
+    if (x < area.left() || x > area.right()) return std::nullopt;
+    const RunRows& rows = run_->rows;
+    const double at = from_ + (x - area.left()) / area.width() * (to_ - from_);
+    const std::size_t after = rows.firstFrom(at);
+    std::size_t best = after < rows.size() ? after : rows.size() - 1;
+    if (after > 0 && (after == rows.size() || at - static_cast<double>(rows.timeLine(after - 1)) <=
+                                                  static_cast<double>(rows.timeLine(after)) - at))
+        best = after - 1;
+    const double t = static_cast<double>(rows.timeLine(best));
+    if (t < from_ || t > to_) return std::nullopt;  // none in view there
+    return best;
+}
+
+QString RunChart::hoverText() const
+{
+    if (!hovered_ || !run_ || *hovered_ >= run_->rows.size()) return {};
+    return runtext::readingText(run_->rows[*hovered_], run_->mode);
+}
+
+void RunChart::setHovered(std::optional<std::size_t> row)
+{
+    if (row == hovered_) return;
+    hovered_ = row;
+    setToolTip(hoverText());
+    update();
+}
+
+void RunChart::leaveEvent(QEvent* event)
+{
+    setHovered(std::nullopt);
+    QWidget::leaveEvent(event);
 }
 
 void RunChart::wheelEvent(QWheelEvent* event)
@@ -347,7 +400,7 @@ void RunChart::mousePressEvent(QMouseEvent* event)
 
 void RunChart::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!dragging_) return;
+    if (!dragging_) return setHovered(nearestReading(event->position().x()));
     const double span = to_ - from_;
     const double shift = (dragX_ - event->position().x()) / plotArea().width() * span;
     setView(dragFrom_ + shift, dragFrom_ + shift + span);

@@ -7,22 +7,24 @@
 // lines are drawn as separate segments, which the raster engine draws in time
 // that grows with them alone.
 
+#include "viewer/GapRule.h"
 #include "viewer/JournalReader.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class RunChart : public QWidget {
     Q_OBJECT
 public:
     explicit RunChart(QWidget* parent = nullptr);
 
-    // The run to draw (null: none) and the step beyond which readings are apart.
+    // The run to draw (null: none) and when a step between its readings is a gap.
     // The view goes to the whole run.
-    void setRun(std::shared_ptr<const JournalRun> run, double gapSeconds);
+    void setRun(std::shared_ptr<const JournalRun> run, GapRule gaps);
     // The run has new rows: a view that showed its end follows it.
-    void runGrew(std::shared_ptr<const JournalRun> run, double gapSeconds);
+    void runGrew(std::shared_ptr<const JournalRun> run, GapRule gaps);
     // The meter's full range (pH -1 to 15, mV -2000 to 2000) instead of the fitted axis.
     void setFullRange(bool full);
     bool fullRange() const { return fullRange_; }
@@ -35,6 +37,10 @@ public:
     void pan(double fraction);
     // The whole run in view.
     void showAll();
+    // The reading nearest the pointer's place on the time axis (in view), or none.
+    std::optional<std::size_t> hoveredRow() const { return hovered_; }
+    // Its value, temperature and instant, as shown above the plot: empty for none.
+    QString hoverText() const;
 
 Q_SIGNALS:
     void viewChanged();
@@ -47,14 +53,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     QRectF plotArea() const;
     void setView(double from, double to);
     void describe();
+    std::optional<std::size_t> nearestReading(double x) const;
+    void setHovered(std::optional<std::size_t> row);
 
     std::shared_ptr<const JournalRun> run_;
-    double gap_ = 0;
+    GapRule gap_;
     double from_ = 0;  // the view, seconds since the epoch
     double to_ = 1;
     double shownEnd_ = 0;  // the newest reading's instant when the run last grew
@@ -62,4 +71,5 @@ private:
     bool dragging_ = false;
     double dragX_ = 0;
     double dragFrom_ = 0;
+    std::optional<std::size_t> hovered_;  // the reading under the pointer
 };

@@ -7,10 +7,11 @@
 #include "viewer/RunStatistics.h"
 #include "viewer/RunTexts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,12 +20,26 @@ constexpr double epochSerial = 25569;
 // 1900-01-01 and 1900-03-01 counted from 1899-12-30.
 constexpr double firstSerial = 2, marchFirstSerial = 61;
 
-QByteArray numberText(double value)
+// A number with the digits it was given with: 25.0 stays "25.0", never "25".
+QByteArray numberText(double value, int decimals)
 {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return QByteArray(text, static_cast<qsizetype>(result.ptr - text));
+    return QByteArray::number(value, 'f', decimals);
 }
+
+// The digits of a temperature: the meter's tenths, or the hundredths a journal may give.
+int temperatureDecimals(double celsius)
+{
+    return std::abs(celsius * 10 - std::round(celsius * 10)) > 1e-6 ? 2 : 1;
+}
+
+// A column's width in characters: its heading's and its longest value's, and a little room.
+double widthFor(qsizetype longest)
+{
+    return static_cast<double>(std::min<qsizetype>(longest, 253)) + 2;
+}
+
+// "yyyy-mm-dd hh:mm:ss", as the date-time cells are shown.
+constexpr qsizetype dateTimeWidth = 19;
 
 QByteArray compensationText(std::optional<Compensation> c)
 {
@@ -64,10 +79,14 @@ std::optional<Error> saveCsv(const JournalRun& run, const QString& staging, rune
         const JournalRow& r = run.rows[i];
         const std::string stamp = isoStamp(r.at, r.offset);
         bytes += QByteArray::number(r.sn) + ',' +
-                 QByteArray(stamp.data(), static_cast<qsizetype>(stamp.size())) + ',' + numberText(r.reading);
+                 QByteArray(stamp.data(), static_cast<qsizetype>(stamp.size())) + ',' +
+                 numberText(r.reading, r.decimals);
         if (ph)
-            bytes += ',' + (std::isnan(r.temperature) ? QByteArray() : numberText(r.temperature)) + ',' +
-                     compensationText(r.compensation);
+            bytes +=
+                ',' +
+                (std::isnan(r.temperature) ? QByteArray()
+                                           : numberText(r.temperature, temperatureDecimals(r.temperature))) +
+                ',' + compensationText(r.compensation);
         bytes += ',' + journal::offsetText(r.offset).toLatin1() + "\r\n";
         if (bytes.size() > (1 << 20)) {
             if (file.write(bytes) != bytes.size()) return diskError(file);
@@ -112,7 +131,8 @@ public:
             if (auto e = book_.writeNumber(at, c++, r.reading, r.decimals)) return e;
             if (ph) {
                 if (!std::isnan(r.temperature)) {
-                    if (auto e = book_.writeNumber(at, c, r.temperature, 1)) return e;
+                    if (auto e = book_.writeNumber(at, c, r.temperature, temperatureDecimals(r.temperature)))
+                        return e;
                 }
                 ++c;
                 if (auto e = book_.writeString(at, c++, compensationText(r.compensation))) return e;
@@ -130,61 +150,76 @@ public:
     std::optional<Error> statistics()
     {
         if (auto e = book_.addSheet("Statistics")) return e;
-        if (auto e = book_.setColumnWidth(0, 28)) return e;
-        if (auto e = book_.setColumnWidth(1, 20)) return e;
         if (auto e = text(0, u"Figure"_qs, u"Value"_qs)) return e;
         const RunStatistics s = runStatistics(run_.rows);
         const QString u = u" ("_qs + runtext::unit(run_.mode) + u")"_qs;
-        if (auto e = number(u"Readings"_qs, static_cast<double>(s.count))) return e;
+        // Single readings with the digits the meter gave them, what is made of them two finer.
+        const int d = s.decimals, finer = std::min(d + 2, 4);
+        if (auto e = number(u"Readings"_qs, static_cast<double>(s.count), 0)) return e;
         if (s.count > 0) {
-            if (auto e = number(u"Minimum"_qs + u, s.min)) return e;
-            if (auto e = number(u"Maximum"_qs + u, s.max)) return e;
-            if (auto e = number(u"Mean"_qs + u, s.mean)) return e;
-            if (auto e = number(u"Standard deviation"_qs + u, s.deviation)) return e;
+            if (auto e = number(u"Minimum"_qs + u, s.min, d)) return e;
+            if (auto e = number(u"Maximum"_qs + u, s.max, d)) return e;
+            if (auto e = number(u"Mean"_qs + u, s.mean, finer)) return e;
+            if (auto e = number(u"Standard deviation"_qs + u, s.deviation, finer)) return e;
             if (s.driftPerHour) {
-                if (auto e =
-                        number(u"Drift ("_qs + runtext::unit(run_.mode) + u" per hour)"_qs, *s.driftPerHour))
+                if (auto e = number(u"Drift ("_qs + runtext::unit(run_.mode) + u" per hour)"_qs,
+                                    *s.driftPerHour, finer))
                     return e;
             }
-            if (auto e = number(u"First reading"_qs + u, s.first.reading)) return e;
+            if (auto e = number(u"First reading"_qs + u, s.first.reading, s.first.decimals)) return e;
             if (auto e = instant(u"First reading at"_qs, s.first)) return e;
-            if (auto e = number(u"Last reading"_qs + u, s.last.reading)) return e;
+            if (auto e = number(u"Last reading"_qs + u, s.last.reading, s.last.decimals)) return e;
             if (auto e = instant(u"Last reading at"_qs, s.last)) return e;
-            if (auto e = number(u"Longest gap (s)"_qs, static_cast<double>(s.longestGap))) return e;
+            if (auto e = number(u"Longest gap (s)"_qs, static_cast<double>(s.longestGap), 0)) return e;
         }
         if (s.temperatureCount > 0) {
-            if (auto e = number(u"Temperature minimum (\u00B0C)"_qs, s.temperatureMin)) return e;
-            if (auto e = number(u"Temperature maximum (\u00B0C)"_qs, s.temperatureMax)) return e;
-            if (auto e = number(u"Temperature mean (\u00B0C)"_qs, s.temperatureMean)) return e;
+            if (auto e = number(u"Temperature minimum (\u00B0C)"_qs, s.temperatureMin, 1)) return e;
+            if (auto e = number(u"Temperature maximum (\u00B0C)"_qs, s.temperatureMax, 1)) return e;
+            if (auto e = number(u"Temperature mean (\u00B0C)"_qs, s.temperatureMean, 2)) return e;
         }
-        if (auto e = text(row_++, u"Journal"_qs, run_.path)) return e;
-        if (auto e = number(u"Lines skipped"_qs, static_cast<double>(run_.skippedCount))) return e;
-        return std::nullopt;
+        const QString journal = QDir::toNativeSeparators(run_.path);
+        if (auto e = text(row_++, u"Journal"_qs, journal)) return e;
+        longestValue_ = std::max(longestValue_, journal.size());
+        if (auto e = number(u"Lines skipped"_qs, static_cast<double>(run_.skippedCount), 0)) return e;
+        if (auto e = book_.setColumnWidth(0, widthFor(longestName_))) return e;
+        return book_.setColumnWidth(1, widthFor(longestValue_));
     }
 
 private:
     std::optional<Error> headingRow(const QStringList& heads)
     {
+        // Each column as wide as its heading, and as its values: the SN's digits,
+        // a date-time, a reading or a temperature that is never wider than its heading.
+        const qsizetype snDigits = run_.rows.empty() ? 1 : QByteArray::number(run_.rows.back().sn).size();
         for (int c = 0; c < heads.size(); ++c) {
-            if (auto e = book_.writeString(0, static_cast<std::uint16_t>(c), heads[c].toUtf8())) return e;
+            const auto col = static_cast<std::uint16_t>(c);
+            if (auto e = book_.writeString(0, col, heads[c].toUtf8())) return e;
+            qsizetype longest = heads[c].size();
+            if (c == 0) longest = std::max(longest, snDigits);
+            if (c == 1) longest = std::max(longest, dateTimeWidth);
+            if (auto e = book_.setColumnWidth(col, widthFor(longest))) return e;
         }
-        if (auto e = book_.setColumnWidth(1, 20)) return e;
         return std::nullopt;
     }
     std::optional<Error> text(std::uint32_t row, const QString& a, const QString& b)
     {
+        longestName_ = std::max(longestName_, a.size());
         if (auto e = book_.writeString(row, 0, a.toUtf8())) return e;
         return book_.writeString(row, 1, b.toUtf8());
     }
-    std::optional<Error> number(const QString& name, double value)
+    std::optional<Error> number(const QString& name, double value, int decimals)
     {
         const std::uint32_t row = row_++;
+        longestName_ = std::max(longestName_, name.size());
+        longestValue_ = std::max(longestValue_, runtext::number(value, decimals).size());
         if (auto e = book_.writeString(row, 0, name.toUtf8())) return e;
-        return book_.writeNumber(row, 1, value);
+        return book_.writeNumber(row, 1, value, decimals);
     }
     std::optional<Error> instant(const QString& name, const JournalRow& r)
     {
         const std::uint32_t row = row_++;
+        longestName_ = std::max(longestName_, name.size());
+        longestValue_ = std::max(longestValue_, dateTimeWidth);
         if (auto e = book_.writeString(row, 0, name.toUtf8())) return e;
         return dateTime(row, 1, r);
     }
@@ -203,6 +238,7 @@ private:
     std::int64_t rowsPerSheet_;
     runexport::Progress* progress_;
     std::uint32_t row_ = 1;
+    qsizetype longestName_ = 0, longestValue_ = 0;  // of the statistics sheet's columns
 };
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "viewer/RunListModel.h"
 
+#include "acquisition/JournalFormat.h"
 #include "meter/MeasureMode.h"
 #include "viewer/RunTexts.h"
 
@@ -59,11 +60,29 @@ bool RunListModel::isLive(int row) const
     return row >= 0 && row < rowCount() && !livePath_.isEmpty() && run(row).path == livePath_;
 }
 
+namespace {
+// How much earlier than its first reading a run may have started: a meter that
+// came late. A name further off is not the run's start (a file renamed or copied).
+constexpr std::int64_t longestWait = 86400;
+}  // namespace
+
+std::optional<std::int64_t> RunListModel::namedStart(const RunSummary& r)
+{
+    if (!r.hasRows) return std::nullopt;
+    // The name's local time on the clock of the run's first reading.
+    const QDateTime named = journal::parseFileName(r.fileName).start;
+    if (!named.isValid()) return std::nullopt;
+    const std::int64_t at = QDateTime(named.date(), named.time(), Qt::UTC).toSecsSinceEpoch() - r.startOffset;
+    if (at > r.startAt || at < r.startAt - longestWait) return std::nullopt;
+    return at;
+}
+
 QString RunListModel::text(const RunSummary& r, int column, bool live) const
 {
+    const std::int64_t start = namedStart(r).value_or(r.startAt);
     switch (column) {
         case Start:
-            return r.hasRows ? runtext::instantText(r.startAt, r.startOffset) : u"no readings"_qs;
+            return r.hasRows ? runtext::instantText(start, r.startOffset) : u"no readings"_qs;
         case End:
             if (live) return u"running"_qs;
             return r.hasRows ? runtext::instantText(r.endAt, r.endOffset) : QString();
@@ -72,7 +91,7 @@ QString RunListModel::text(const RunSummary& r, int column, bool live) const
         case Readings:
             return r.readable ? QString::number(r.readings) : QString();
         case Duration:
-            return r.hasRows ? runtext::durationText(r.endAt - r.startAt) : QString();
+            return r.hasRows ? runtext::durationText(r.endAt - start) : QString();
         case Device: {
             const bool named = r.deviceColumn && r.hasRows;
             // The live run's last row may be older than a port chosen since.
@@ -93,6 +112,14 @@ QVariant RunListModel::data(const QModelIndex& index, int role) const
     const RunSummary& r = run(index.row());
     const bool live = isLive(index.row());
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return text(r, index.column(), live);
+    if (role == Qt::ToolTipRole && index.column() == Start && r.hasRows) {
+        const QString first = runtext::instantText(r.startAt, r.startOffset);
+        if (const auto named = namedStart(r))
+            return QString(u"The run started "_qs + runtext::instantText(*named, r.startOffset) +
+                           u", as its file's name says; its first reading came "_qs + first + u'.');
+        return QString(u"The run's first reading came "_qs + first +
+                       u" (its file's name gives no start)."_qs);
+    }
     if (role == Qt::ToolTipRole) return r.readable ? r.path : r.path + u": "_qs + r.problem;
     if (role == Qt::TextAlignmentRole && (index.column() == Readings || index.column() == Duration))
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,12 +1,15 @@
 #pragma once
 // The list of runs for a table view: one row per journal, newest first, the run
-// being logged on top and marked "running". Columns: Start, End, Mode, Readings,
-// Duration, Device, File.
+// being logged on top and marked "running". Columns: Start (the run's start as
+// its file's name says, else its first reading), End, Mode, Readings, Duration,
+// Device, File.
 
 #include "viewer/RunIndex.h"
 
 #include <QAbstractTableModel>
 #include <QString>
+
+#include <optional>
 
 class RunListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -34,6 +37,9 @@ public:
     // The row of a journal, or -1.
     int rowOf(const QString& path) const;
     bool isLive(int row) const;
+    // The run's start as its journal's name says it (seconds since the epoch), where the
+    // name gives one no later than the first reading and at most a day before it.
+    static std::optional<std::int64_t> namedStart(const RunSummary& run);
 
 private:
     QString text(const RunSummary& run, int column, bool live) const;

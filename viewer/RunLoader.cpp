@@ -12,7 +12,8 @@ struct RunLoader::Followed {
     bool live;
     RunStatisticsSum sum;
     std::size_t summed = 0;
-    double gap = 0;
+    GapRule gap;
+    double usualGap = 0;  // a gap by the run's usual step, where no interval is recorded
     QString restarted;
     std::atomic<bool> cancel{false};
 };
@@ -22,6 +23,13 @@ namespace {
 QString failed(const QString& why)
 {
     return why.isEmpty() ? u"it could not be read"_qs : why;
+}
+
+// When a step of the run is a gap: by the intervals its events file records,
+// else by its usual step.
+GapRule gapsOf(const JournalRun& run, double usualGap)
+{
+    return GapRule::of(run.rows, recordedIntervals(run.path), usualGap);
 }
 
 // Where the export offers to save: the Documents folder, else the home folder.
@@ -137,7 +145,8 @@ void RunLoader::open(const QString& path)
             Followed& f = *job;
             if (!f.reader.readMore(&f.cancel) || (!f.live && !f.reader.finish()))
                 throw std::runtime_error(f.reader.error().toStdString());
-            f.gap = gapThreshold(typicalStep(f.reader.run().rows));
+            f.usualGap = gapThreshold(typicalStep(f.reader.run().rows));
+            f.gap = gapsOf(f.reader.run(), f.usualGap);
             ShownRun shown = snapshot(f);
             shown.documents = findDocuments();
             return shown;
@@ -188,8 +197,10 @@ void RunLoader::follow()
                 f.summed = 0;
             }
             if (!f.reader.grew()) return looked;
+            // The usual step settles early; the live run's events file may name a new interval.
             if (!f.restarted.isEmpty() || f.reader.run().rows.size() < 1000)
-                f.gap = gapThreshold(typicalStep(f.reader.run().rows));
+                f.usualGap = gapThreshold(typicalStep(f.reader.run().rows));
+            f.gap = gapsOf(f.reader.run(), f.usualGap);
             looked.shown = snapshot(f);
             return looked;
         },
@@ -229,6 +240,7 @@ void RunLoader::figuresOf(std::shared_ptr<const JournalRun> run, double from, do
 
 void RunLoader::prepareFolder(const QString& folder)
 {
-    jobs_.run<bool>([folder] { return QDir().mkpath(folder); },
-                    [this, folder](Outcome<bool>) { Q_EMIT folderReady(folder); });
+    jobs_.run<bool>(
+        [folder] { return QDir().mkpath(folder); },
+        [this, folder](Outcome<bool> made) { Q_EMIT folderReady(folder, made.value.value_or(false)); });
 }

@@ -8,6 +8,7 @@
 // what does not stop at once.
 
 #include "viewer/Background.h"
+#include "viewer/GapRule.h"
 #include "viewer/JournalReader.h"
 #include "viewer/RunIndex.h"
 #include "viewer/RunStatistics.h"
@@ -24,7 +25,7 @@
 struct ShownRun {
     std::shared_ptr<const JournalRun> run;
     RunStatistics figures;  // of the whole run
-    double gap = 0;         // a step longer than this is a gap
+    GapRule gap;            // when a step is a gap
     bool live = false;      // the journal being written now
     QString restarted;      // why it was read afresh this time; empty when it was not
     QString documents;      // the folder an export offers (Documents, else home), as found with it
@@ -58,7 +59,7 @@ public:
     // The figures of `run` between two instants of its time line: spanFigures().
     // Figures asked for before are dropped.
     void figuresOf(std::shared_ptr<const JournalRun> run, double from, double to);
-    // The journal folder, made when missing: folderReady().
+    // The journal folder, made when missing: folderReady(), with whether it is there.
     void prepareFolder(const QString& folder);
     // The slow look, while the window is shown.
     void watch(bool on);
@@ -76,7 +77,7 @@ Q_SIGNALS:
     void grew(const ShownRun& shown);
     void unreadable(const QString& path, const QString& why);
     void spanFigures(const RunStatistics& figures, double from, double to);
-    void folderReady(const QString& folder);
+    void folderReady(const QString& folder, bool there);
 
 private:
     // A journal in view and what was made of it so far; only one job at a time touches it.

@@ -6,7 +6,8 @@
 namespace {
 constexpr double readingScale = 1e5;
 constexpr double temperatureScale = 100;
-constexpr int offsetBits = 12;
+constexpr int offsetBits = 11;
+constexpr int compensationAt = offsetBits, decimalsAt = offsetBits + 2, fahrenheitAt = offsetBits + 4;
 constexpr std::uint16_t offsetMask = (1u << offsetBits) - 1;
 
 std::uint16_t compensationBits(std::optional<Compensation> c)
@@ -37,9 +38,10 @@ JournalRow RunRows::operator[](std::size_t i) const
         static_cast<std::int16_t>(static_cast<std::uint16_t>(p.details << (16 - offsetBits))) >>
         (16 - offsetBits);
     r.offset = minutes * 60;
-    const std::uint16_t c = (p.details >> offsetBits) & 3;
+    const std::uint16_t c = (p.details >> compensationAt) & 3;
     if (c != 0) r.compensation = c == 1 ? Compensation::Automatic : Compensation::Manual;
-    r.decimals = static_cast<std::uint8_t>(p.details >> (offsetBits + 2));
+    r.decimals = static_cast<std::uint8_t>((p.details >> decimalsAt) & 3);
+    r.fahrenheit = ((p.details >> fahrenheitAt) & 1) != 0;
     return r;
 }
 
@@ -123,8 +125,9 @@ void RunRows::push_back(const JournalRow& r)
                         ? noTemperature
                         : static_cast<std::int16_t>(std::lround(r.temperature * temperatureScale));
     p.details = static_cast<std::uint16_t>((static_cast<std::uint16_t>(r.offset / 60) & offsetMask) |
-                                           (compensationBits(r.compensation) << offsetBits) |
-                                           (std::min<std::uint16_t>(r.decimals, 3) << (offsetBits + 2)));
+                                           (compensationBits(r.compensation) << compensationAt) |
+                                           (std::min<std::uint16_t>(r.decimals, 3) << decimalsAt) |
+                                           ((r.fahrenheit ? 1u : 0u) << fahrenheitAt));
     rows_.push_back(p);
     summarize(i);
 }

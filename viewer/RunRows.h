@@ -26,6 +26,7 @@ struct JournalRow {
     double temperature = std::numeric_limits<double>::quiet_NaN();  // degrees C; NaN where none
     std::optional<Compensation> compensation;                       // none where the journal gives none
     std::uint8_t decimals = 0;  // the reading's digits after the point, as the journal gives it
+    bool fahrenheit = false;    // the meter showed the temperature in °F (it is kept in °C all the same)
 };
 
 class RunRows {
@@ -44,7 +45,7 @@ public:
 
     // Whether the row can be kept: instants 1970 to 2106, SN 0 to 2^32 - 1,
     // readings within +-20000 to 5 decimals, temperatures within +-300 °C to 2,
-    // UTC offsets in whole minutes within +-34 h. Rows a meter gives always are.
+    // UTC offsets in whole minutes within +-17 h. Rows a meter gives always are.
     static bool storable(const JournalRow& row);
 
     std::size_t size() const { return rows_.size(); }
@@ -111,7 +112,8 @@ private:
         std::uint32_t sn;
         std::int32_t reading;      // in units of 1e-5
         std::int16_t temperature;  // hundredths of a degree C; noTemperature where none
-        std::uint16_t details;     // the offset in minutes (12 bits, signed), compensation (2), decimals (2)
+        std::uint16_t
+            details;  // the offset in minutes (11 bits, signed), compensation (2), decimals (2), °F (1)
     };
     static_assert(sizeof(Packed) == 16);
     struct AheadFrom {

@@ -14,6 +14,7 @@ void RunStatisticsSum::add(const JournalRow& r)
     }
     s.last = r;
     ++s.count;
+    s.decimals = std::max(s.decimals, r.decimals);
     s.min = std::min(s.min, r.reading);
     s.max = std::max(s.max, r.reading);
     const double n = static_cast<double>(s.count);

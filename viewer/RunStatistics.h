@@ -10,6 +10,7 @@
 
 struct RunStatistics {
     std::int64_t count = 0;
+    std::uint8_t decimals = 0;  // the most digits after the point any of its readings was given with
     double min = 0;
     double max = 0;
     double mean = 0;

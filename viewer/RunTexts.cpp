@@ -9,14 +9,37 @@
 #include <cmath>
 
 namespace runtext {
-int decimals(MeasureMode mode)
-{
-    return mode == MeasureMode::Ph ? 2 : 0;
-}
-
 QString unit(MeasureMode mode)
 {
     return mode == MeasureMode::Ph ? u"pH"_qs : u"mV"_qs;
+}
+
+QString unit(TempUnit unit)
+{
+    return unit == TempUnit::Fahrenheit ? u"\u00B0F"_qs : u"\u00B0C"_qs;
+}
+
+double shown(double celsius, TempUnit unit)
+{
+    // As the meter and the log turn tenths of °C into °F.
+    return unit == TempUnit::Fahrenheit ? celsius * 1.8 + 32 : celsius;
+}
+
+QString temperatureText(double celsius, TempUnit u, int decimals)
+{
+    return number(shown(celsius, u), decimals) + u' ' + unit(u);
+}
+
+QString readingText(const JournalRow& row, MeasureMode mode)
+{
+    QString text = u"SN "_qs + QString::number(row.sn) + u": "_qs + number(row.reading, row.decimals) + u' ' +
+                   unit(mode);
+    if (!std::isnan(row.temperature)) {
+        text += u", "_qs +
+                temperatureText(row.temperature, row.fahrenheit ? TempUnit::Fahrenheit : TempUnit::Celsius);
+        if (row.compensation) text += *row.compensation == Compensation::Manual ? u" (MTC)"_qs : u" (ATC)"_qs;
+    }
+    return text + u", "_qs + instantText(row.at, row.offset);
 }
 
 QString instantText(std::int64_t at, std::int32_t offset)
@@ -64,7 +87,7 @@ const std::array<QString, figureCount>& figureNames()
     return names;
 }
 
-std::array<QString, figureCount> figureTexts(const RunStatistics& s, MeasureMode mode)
+std::array<QString, figureCount> figureTexts(const RunStatistics& s, MeasureMode mode, TempUnit shownIn)
 {
     const auto value = [mode](double v, int d) -> QString { return number(v, d) + u' ' + unit(mode); };
     std::array<QString, figureCount> t;
@@ -73,7 +96,7 @@ std::array<QString, figureCount> figureTexts(const RunStatistics& s, MeasureMode
         for (std::size_t i = 1; i < t.size(); ++i) t[i] = u"none"_qs;
         return t;
     }
-    const int d = decimals(mode);
+    const int d = s.decimals;
     t[1] = value(s.min, d);
     t[2] = value(s.max, d);
     t[3] = value(s.mean, d + 2);
@@ -81,13 +104,13 @@ std::array<QString, figureCount> figureTexts(const RunStatistics& s, MeasureMode
     t[5] = s.driftPerHour ? (*s.driftPerHour >= 0 ? u"+"_qs : QString()) + value(*s.driftPerHour, d + 2) +
                                 u" per hour"_qs
                           : u"needs two instants"_qs;
-    t[6] = value(s.first.reading, d) + u" at "_qs + instantText(s.first.at, s.first.offset);
-    t[7] = value(s.last.reading, d) + u" at "_qs + instantText(s.last.at, s.last.offset);
+    t[6] = value(s.first.reading, s.first.decimals) + u" at "_qs + instantText(s.first.at, s.first.offset);
+    t[7] = value(s.last.reading, s.last.decimals) + u" at "_qs + instantText(s.last.at, s.last.offset);
     t[8] = s.count > 1 ? durationText(s.longestGap) : u"none"_qs;
-    t[9] = s.temperatureCount == 0
-               ? u"none"_qs
-               : number(s.temperatureMin, 1) + u" to "_qs + number(s.temperatureMax, 1) +
-                     u" \u00B0C, mean "_qs + number(s.temperatureMean, 2) + u" \u00B0C"_qs;
+    t[9] = s.temperatureCount == 0 ? u"none"_qs
+                                   : number(shown(s.temperatureMin, shownIn), 1) + u" to "_qs +
+                                         temperatureText(s.temperatureMax, shownIn) + u", mean "_qs +
+                                         temperatureText(s.temperatureMean, shownIn, 2);
     return t;
 }
 

@@ -48,7 +48,8 @@ private:
     }
     bool breaksBefore(std::size_t row) const
     {
-        return row > 0 && static_cast<double>(rows_.timeLine(row) - rows_.timeLine(row - 1)) > view_.gap;
+        return row > 0 &&
+               static_cast<double>(rows_.timeLine(row) - rows_.timeLine(row - 1)) > view_.gap.into(row);
     }
     void add(std::size_t row, std::int64_t stands)
     {
@@ -65,7 +66,8 @@ private:
         if (level == 0) return row(s);
         if (s >= lo_ && e <= hi_ && index < rows_.summaries(level)) {
             const RunRows::Summary& summary = rows_.summary(level, index);
-            const bool unbroken = !(static_cast<double>(summary.longestStep) > view_.gap) &&
+            const std::optional<double> gap = view_.gap.within(s, e - 1);
+            const bool unbroken = gap && !(static_cast<double>(summary.longestStep) > *gap) &&
                                   !(trace_ == RunRows::Trace::Temperature && summary.missing);
             if (unbroken && column(s) == column(e - 1)) return node(s, e, summary);
         }

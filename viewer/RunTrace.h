@@ -3,8 +3,9 @@
 // the charts' ColumnThinner, taken from the run's summaries wherever a stretch
 // of rows lies on one column without a break, so that a view costs its
 // columns, not its rows. A step longer than the gap, or a row without the
-// value, breaks the trace; a row alone between breaks is a piece of its own.
+// value, breaks the trace (GapRule); a row alone between breaks is a piece of its own.
 
+#include "viewer/GapRule.h"
 #include "viewer/RunRows.h"
 
 #include <cstddef>
@@ -17,7 +18,7 @@ struct TraceView {
     double from = 0, to = 1;     // the time line at the plot's left and right edge, in seconds
     double left = 0, width = 1;  // those edges, in the widget's pixels
     double pixelRatio = 1;       // device pixels per widget pixel: the columns thinned on
-    double gap = 0;              // a longer step breaks the trace
+    GapRule gap;                 // a longer step breaks the trace
 
     double x(double at) const { return left + (at - from) / (to - from) * width; }
 };

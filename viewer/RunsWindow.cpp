@@ -5,13 +5,17 @@
 #include "base/Guarded.h"
 #include "base/Viewer.h"
 #include "viewer/RunChart.h"
+#include "viewer/RunCopy.h"
 #include "viewer/RunListModel.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,10 +23,14 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 RunsWindow::RunsWindow(Dialogs& dialogs, Viewer& viewer, QWidget* parent)
     : QWidget(parent, Qt::Window), dialogs_(dialogs), viewer_(viewer)
@@ -33,9 +41,17 @@ RunsWindow::RunsWindow(Dialogs& dialogs, Viewer& viewer, QWidget* parent)
     // Closing it never ends the program; the main window does.
     setAttribute(Qt::WA_QuitOnClose, false);
     setAcceptDrops(true);
-    resize(1100, 820);
+    // As big as it likes where the screen has room, else as the screen's free area allows.
+    resize(fittedSize(QSize(1100, 820), screen() ? screen()->availableGeometry() : QRect()));
     buildControls();
     connectLoader();
+    placeDue_.setSingleShot(true);
+    placeDue_.setInterval(500);
+    connect(&placeDue_, &QTimer::timeout, this, [this] { guarded("Runs window", [this] { keepPlace(); }); });
+    connect(&place_, &WindowPlace::loaded, this, [this](const std::optional<WindowPlace::Place>& place) {
+        guarded("Runs window", [&] { takePlace(place); });
+    });
+    place_.load();
 
     figuresDue_.setSingleShot(true);
     figuresDue_.setInterval(60);
@@ -48,6 +64,8 @@ RunsWindow::RunsWindow(Dialogs& dialogs, Viewer& viewer, QWidget* parent)
 
 RunsWindow::~RunsWindow()
 {
+    // A size or a drag not kept yet, as the program ends with the window open.
+    if (placeDue_.isActive()) guarded("Runs window", [this] { keepPlace(); });
     exporter_.cancel();
     loader_.stop();
     // Jobs told to stop end within milliseconds, a cancelled export taking its
@@ -55,6 +73,7 @@ RunsWindow::~RunsWindow()
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     exporter_.settle(deadline);
     loader_.settle(deadline);
+    place_.settle(deadline);
 }
 
 void RunsWindow::buildControls()
@@ -62,11 +81,15 @@ void RunsWindow::buildControls()
     auto* layout = new QVBoxLayout(this);
     buildTop(layout);
     auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(u"runsSplitter"_qs);
+    splitter->setChildrenCollapsible(false);
     buildList(splitter);
     buildRun(splitter);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
     layout->addWidget(splitter, 1);
+    splitter_ = splitter;
+    connect(splitter, &QSplitter::splitterMoved, this, [this] { placeDue_.start(); });
     setTabOrder(list, chart);
     setTabOrder(chart, fullRangeButton);
     connectControls();
@@ -104,7 +127,8 @@ void RunsWindow::buildList(QSplitter* splitter)
     list->setAccessibleDescription(u"The runs of the journal folder, newest first"_qs);
     list->setModel(model);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several runs may be selected to copy them; the current one is the one in view.
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->verticalHeader()->hide();
     list->horizontalHeader()->setStretchLastSection(true);
@@ -116,6 +140,10 @@ void RunsWindow::buildList(QSplitter* splitter)
                                                      {RunListModel::Duration, 120},
                                                      {RunListModel::Device, 160}}};
     for (const auto& [column, width] : widths) list->setColumnWidth(column, width);
+    // Five runs at least, before any dragging: the heading, five rows, and a scroll bar below.
+    list->setMinimumHeight(list->horizontalHeader()->sizeHint().height() +
+                           5 * list->verticalHeader()->defaultSectionSize() +
+                           list->horizontalScrollBar()->sizeHint().height() + 2 * list->frameWidth() + 2);
     splitter->addWidget(list);
 }
 
@@ -190,19 +218,26 @@ void RunsWindow::buildButtons(QWidget* run, QBoxLayout* layout)
 
 void RunsWindow::buildFigures(QWidget* run, QBoxLayout* layout)
 {
-    auto* grid = new QGridLayout;
+    figuresPanel = new QWidget(run);
+    figuresPanel->setObjectName(u"figures"_qs);
+    figuresPanel->setAccessibleName(u"Statistics"_qs);
+    figuresPanel->setAccessibleDescription(u"Ctrl+C copies them"_qs);
+    figuresPanel->setFocusPolicy(Qt::StrongFocus);
+    auto* grid = new QGridLayout(figuresPanel);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setVerticalSpacing(1);  // ten lines of figures, on a laptop's screen too
     const std::array<QString, 2> columns{u"Run"_qs, u"In view"_qs};
     for (std::size_t c = 0; c < 2; ++c) {
-        auto* head = new QLabel(u"<b>"_qs + columns[c] + u"</b>"_qs, run);
+        auto* head = new QLabel(u"<b>"_qs + columns[c] + u"</b>"_qs, figuresPanel);
         head->setAccessibleName(columns[c] + u" statistics"_qs);
         grid->addWidget(head, 0, static_cast<int>(c) + 1);
     }
     for (std::size_t r = 0; r < runtext::figureCount; ++r) {
         const QString& name = runtext::figureNames()[r];
-        auto* label = new QLabel(name + u':', run);
+        auto* label = new QLabel(name + u':', figuresPanel);
         grid->addWidget(label, static_cast<int>(r) + 1, 0);
         for (std::size_t c = 0; c < 2; ++c) {
-            auto* v = new QLabel(run);
+            auto* v = new QLabel(figuresPanel);
             v->setObjectName((c == 0 ? u"run"_qs : u"view"_qs) + QString::number(r));
             v->setAccessibleName(columns[c] + u' ' + name.toLower());
             v->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -213,7 +248,7 @@ void RunsWindow::buildFigures(QWidget* run, QBoxLayout* layout)
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
-    layout->addLayout(grid);
+    layout->addWidget(figuresPanel);
 }
 
 void RunsWindow::connectControls()
@@ -232,6 +267,18 @@ void RunsWindow::connectControls()
     onClick(cancelExportButton, "Cancel the export", &RunsWindow::cancelExport);
     onKey(QKeySequence(Qt::Key_F5), "Refresh", &RunsWindow::refresh);
     onKey(QKeySequence(Qt::CTRL | Qt::Key_E), "Export the run", &RunsWindow::exportRun);
+    // Copy, on what has the focus; and in each one's context menu.
+    const auto copy = [this](QWidget* on, const char* what, void (RunsWindow::*step)()) {
+        auto* action = new QAction(u"Copy"_qs, on);
+        action->setShortcut(QKeySequence::Copy);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this,
+                [this, what, step] { guarded(what, [&] { (this->*step)(); }); });
+        on->addAction(action);
+        on->setContextMenuPolicy(Qt::ActionsContextMenu);
+    };
+    copy(list, "Copy the runs", &RunsWindow::copyRuns);
+    copy(figuresPanel, "Copy the statistics", &RunsWindow::copyFigures);
     connect(folderButton, &QPushButton::clicked, this, [this] {
         guarded("Open the journal folder", [this] { loader_.prepareFolder(journal::folder()); });
     });
@@ -240,7 +287,7 @@ void RunsWindow::connectControls()
     connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 guarded("Runs list", [&] {
-                    if (current.isValid()) openRow(current.row());
+                    if (current.isValid() && !listing_) openRow(current.row());
                 });
             });
 }
@@ -264,10 +311,28 @@ void RunsWindow::connectLoader()
     connect(&loader_, &RunLoader::liveSummarized, this, [this](const RunSummary& live) {
         if (!model->setLiveSummary(live)) refresh();
     });
-    connect(&loader_, &RunLoader::folderReady, this, [this](const QString& folder) {
-        guarded("Open the journal folder", [&] { viewer_.show(folder); });
+    connect(&loader_, &RunLoader::folderReady, this, [this](const QString& folder, bool there) {
+        guarded("Open the journal folder", [&] { showFolder(folder, there); });
     });
     connect(&exporter_, &RunExporter::finished, this, in(&RunsWindow::showExportDone));
+}
+
+void RunsWindow::showFolder(const QString& folder, bool there)
+{
+    const QString named = QDir::toNativeSeparators(folder);
+    if (!there) {
+        dialogs_.notify(u"The journal folder "_qs + named +
+                        u" could not be made, so it cannot be opened."_qs);
+        return;
+    }
+    // Told once, in front of this window, when no program on the desktop could open it.
+    viewer_.show(folder, [window = QPointer<RunsWindow>(this), named](const Error& why) {
+        if (!window) return;
+        guarded("Open the journal folder", [&] {
+            window->dialogs_.notify(u"The journal folder "_qs + named + u" could not be opened: "_qs +
+                                    why.reason + u".\nIts journals are there all the same."_qs);
+        });
+    });
 }
 
 void RunsWindow::setLiveJournal(const QString& path, const QString& device)
@@ -300,24 +365,38 @@ void RunsWindow::refresh()
 void RunsWindow::showList(const std::vector<RunSummary>& runs)
 {
     const QString keep = loading() ? loader_.loadingPath() : loader_.shownPath();
-    const QSignalBlocker quiet(list->selectionModel());
-    model->setRuns(runs);
+    {
+        listing_ = true;
+        model->setRuns(runs);
+        listing_ = false;
+    }
     const QString live = loader_.livePath();
     if (followLive_ && model->rowOf(live) >= 0) {
         followLive_ = openFirst_ = false;
-        list->selectRow(model->rowOf(live));
+        selectListed(model->rowOf(live));
         return open(live, false);
     }
     if (openFirst_ && !shown_.run && !loading() && model->rowCount() > 0) {
         openFirst_ = false;
-        list->selectRow(0);
+        selectListed(0);
         return open(model->run(0).path, false);
     }
-    const int row = model->rowOf(keep);
-    if (row >= 0)
-        list->selectRow(row);
-    else
-        list->clearSelection();
+    selectListed(model->rowOf(keep));
+}
+
+void RunsWindow::selectListed(int row)
+{
+    listing_ = true;
+    QItemSelectionModel* selection = list->selectionModel();
+    if (row >= 0) {
+        const QModelIndex at = model->index(row, 0);
+        selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // The chosen run stays in view however many runs came before it.
+        list->scrollTo(at);
+    } else {
+        selection->clearSelection();
+    }
+    listing_ = false;
 }
 
 void RunsWindow::openRow(int row)
@@ -349,6 +428,7 @@ void RunsWindow::showOpened(const ShownRun& shown)
     showTitle();
     chart->setRun(shown_.run, shown_.gap);
     exportButton->setEnabled(!exporter_.running());
+    showStatus();
     noteLabel->setText(runtext::note(*shown_.run, shown_.restarted));
     // The whole run comes into view: the span's figures are the run's.
     showFigures(0, &shown_.figures);
@@ -359,7 +439,7 @@ void RunsWindow::showOpened(const ShownRun& shown)
 void RunsWindow::showRefused(const QString& path, const QString& why)
 {
     shown_ = {};
-    chart->setRun(nullptr, 0);
+    chart->setRun(nullptr, {});
     titleLabel->setText(u"No run open."_qs);
     const QString text =
         QDir::toNativeSeparators(path) + u" cannot be opened as a run journal: "_qs + why + u'.';
@@ -367,6 +447,7 @@ void RunsWindow::showRefused(const QString& path, const QString& why)
     exportButton->setEnabled(false);
     showFigures(0, nullptr);
     showFigures(1, nullptr);
+    showStatus();
     if (tellRefusal_) dialogs_.message(text);
     Q_EMIT runLoaded();
 }
@@ -419,12 +500,39 @@ void RunsWindow::showSpanFigures(const RunStatistics& figures, double from, doub
 void RunsWindow::showFigures(int column, const RunStatistics* figures)
 {
     const MeasureMode mode = shown_.run ? shown_.run->mode : MeasureMode::Ph;
-    const auto texts = runtext::figureTexts(figures ? *figures : RunStatistics{}, mode);
+    const TempUnit unit = shown_.run ? shown_.run->temperatureUnit() : TempUnit::Celsius;
+    const auto texts = runtext::figureTexts(figures ? *figures : RunStatistics{}, mode, unit);
     for (std::size_t r = 0; r < texts.size(); ++r) {
         QLabel* label = figures_[static_cast<std::size_t>(column)][r];
         label->setText(figures ? texts[r] : QString());
         label->setAccessibleDescription(label->text());
     }
+}
+
+void RunsWindow::copyRuns()
+{
+    QStringList headings;
+    for (int c = 0; c < model->columnCount(); ++c)
+        headings << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    QList<QModelIndex> rows = list->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::vector<QStringList> cells;
+    for (const QModelIndex& row : rows) {
+        QStringList line;
+        for (int c = 0; c < model->columnCount(); ++c) line << model->index(row.row(), c).data().toString();
+        cells.push_back(line);
+    }
+    if (!cells.empty()) QGuiApplication::clipboard()->setText(runcopy::tabSeparated(headings, cells));
+}
+
+void RunsWindow::copyFigures()
+{
+    std::vector<QStringList> cells;
+    for (std::size_t r = 0; r < runtext::figureCount; ++r)
+        cells.push_back({runtext::figureNames()[r], figures_[0][r]->text(), figures_[1][r]->text()});
+    QGuiApplication::clipboard()->setText(
+        runcopy::tabSeparated({u"Figure"_qs, u"Run"_qs, u"In view"_qs}, cells));
 }
 
 QString RunsWindow::figure(int column, int row) const
@@ -440,7 +548,7 @@ void RunsWindow::exportRun()
     // The run in view when the operator asked: another chosen meanwhile is not it.
     askExportPath(preset, [this, run = shown_.run](std::optional<QString> chosen) {
         if (!chosen) {
-            statusLabel->setText(u"Export cancelled: nothing was saved."_qs);
+            setStatus(run->path, u"Export cancelled: nothing was saved."_qs);
             return;
         }
         startExport(run, *chosen);
@@ -462,6 +570,7 @@ void RunsWindow::startExport(const std::shared_ptr<const JournalRun>& run, const
 {
     // The run as it stood when asked: it may grow meanwhile, the export saves this.
     if (!exporter_.start(run, path)) return;
+    exportOf_ = run->path;
     exportButton->setEnabled(false);
     exportProgress->setRange(0, 1000);
     exportProgress->setValue(0);
@@ -495,21 +604,58 @@ void RunsWindow::showExportDone(const std::optional<Error>& error, bool cancelle
     exportProgress->hide();
     cancelExportButton->hide();
     exportButton->setEnabled(shown_.run != nullptr);
+    const QString of = std::exchange(exportOf_, QString());
     if (cancelled) {
-        statusLabel->setText(u"Export cancelled: nothing was saved."_qs);
+        setStatus(of, u"Export cancelled: nothing was saved."_qs);
     } else if (error) {
-        statusLabel->setText(u"Not saved: "_qs + error->reason + u'.');
+        setStatus(of, u"Not saved: "_qs + error->reason + u'.');
         dialogs_.message(u"The run could not be exported: "_qs + error->reason +
                          u".\nNothing was saved as "_qs + exporter_.target() + u'.');
     } else {
-        statusLabel->setText(u"Saved: "_qs + exporter_.target());
+        setStatus(of, u"Saved: "_qs + exporter_.target());
     }
     Q_EMIT exportDone();
+}
+
+void RunsWindow::setStatus(const QString& path, const QString& text)
+{
+    statusOf_.insert(path, text);
+    showStatus();
+}
+
+void RunsWindow::showStatus()
+{
+    // The export under way tells its progress whatever is in view (it names its file);
+    // otherwise the line of the run in view, never one another run was saved from.
+    if (exporter_.running()) return;
+    statusLabel->setText(shown_.run && !loading() ? statusOf_.value(shown_.run->path) : QString());
+}
+
+void RunsWindow::takePlace(const std::optional<WindowPlace::Place>& place)
+{
+    placeTaken_ = true;
+    if (!place) return;
+    // Never bigger than this screen's free area: the kept size may be another screen's.
+    resize(fittedSize(place->size, screen() ? screen()->availableGeometry() : QRect()));
+    if (!place->splitter.isEmpty()) splitter_->restoreState(place->splitter);
+}
+
+void RunsWindow::keepPlace()
+{
+    if (placeTaken_) place_.save({size(), splitter_->saveState()});
+}
+
+void RunsWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (placeTaken_) placeDue_.start();
 }
 
 void RunsWindow::hideEvent(QHideEvent* event)
 {
     loader_.watch(false);
+    placeDue_.stop();
+    guarded("Runs window", [this] { keepPlace(); });
     QWidget::hideEvent(event);
 }
 

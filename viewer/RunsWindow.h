@@ -8,7 +8,9 @@
 #include "viewer/RunExporter.h"
 #include "viewer/RunLoader.h"
 #include "viewer/RunTexts.h"
+#include "viewer/WindowPlace.h"
 
+#include <QHash>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -64,8 +66,14 @@ public:
     // What is in view: null while none is, or while it loads.
     const JournalRun* shownRun() const;
     bool loading() const { return loader_.loading(); }
+    // The size and splitter kept from before have come and been taken (or none was kept).
+    bool placeTaken() const { return placeTaken_; }
     // The texts of a statistics column: 0 the whole run, 1 the span in view.
     QString figure(int column, int row) const;
+    // To the clipboard as tab-separated text with headings (Ctrl+C on either):
+    // the list's selected runs, and the statistics.
+    void copyRuns();
+    void copyFigures();
 
     RunListModel* model = nullptr;
     QTableView* list = nullptr;
@@ -80,6 +88,7 @@ public:
     QLabel* titleLabel = nullptr;
     QLabel* noteLabel = nullptr;
     QLabel* statusLabel = nullptr;
+    QWidget* figuresPanel = nullptr;  // the statistics, focusable to copy them
 
 Q_SIGNALS:
     // A journal finished loading (or was refused): for whoever waits on it.
@@ -90,6 +99,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -114,6 +124,16 @@ private:
     void showExportDone(const std::optional<Error>& error, bool cancelled);
 
     void open(const QString& path, bool tellRefusal);
+    // The journal folder in the desktop's file manager, or a notice of why not.
+    void showFolder(const QString& folder, bool there);
+    // Selects the list's row of `path` (none: -1) without opening it again, and keeps it in view.
+    void selectListed(int row);
+    // The export's line of the run `path`: shown with that run, kept while others are in view.
+    void setStatus(const QString& path, const QString& text);
+    void showStatus();
+    // The size and splitter the operator left, kept in the settings.
+    void takePlace(const std::optional<WindowPlace::Place>& place);
+    void keepPlace();
     void showTitle();
     void showFigures(int column, const RunStatistics* figures);
     void askSpanFigures();
@@ -132,6 +152,13 @@ private:
     bool followLive_ = false;   // once listed, the new live run comes into view
     QTimer figuresDue_;         // the span's figures, once a drag or a zoom settles
     std::array<std::array<QLabel*, runtext::figureCount>, 2> figures_{};
-    QTimer exportShown_;       // its progress, a few times a second
-    bool askingPath_ = false;  // the save dialog is open
+    QTimer exportShown_;                // its progress, a few times a second
+    bool askingPath_ = false;           // the save dialog is open
+    QString exportOf_;                  // the journal of the run the export under way saves
+    QHash<QString, QString> statusOf_;  // the export's last line per run, by journal
+    bool listing_ = false;              // the list is being filled: its selection opens nothing
+    QSplitter* splitter_ = nullptr;
+    WindowPlace place_{u"Runs"_qs};
+    bool placeTaken_ = false;  // the kept place came (or none was kept): changes are kept from now on
+    QTimer placeDue_;          // the place kept once a resize or a drag settles
 };

@@ -35,7 +35,7 @@ const QByteArray bom = "\xEF\xBB\xBF";
 
 class NoViewer final : public Viewer {
 public:
-    void show(const QString&) override {}
+    void show(const QString&, Failed = {}) override {}
 };
 
 class JournalWindow : public ::testing::Test {

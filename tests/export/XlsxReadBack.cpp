@@ -12,12 +12,19 @@ namespace {
 constexpr char16_t script[] =
     uR"(import json, sys
 import openpyxl
+from openpyxl.utils import column_index_from_string
 book = openpyxl.load_workbook(sys.argv[1])
 sheets = []
 for ws in book.worksheets:
     rows = [[None if c.value is None else [c.data_type, str(c.value), c.number_format] for c in row]
             for row in ws.iter_rows()]
-    sheets.append({"name": ws.title, "rows": rows})
+    widths = {}
+    for key, dim in ws.column_dimensions.items():
+        if dim.customWidth:
+            for c in range(dim.min or column_index_from_string(key),
+                           (dim.max or column_index_from_string(key)) + 1):
+                widths[str(c)] = dim.width
+    sheets.append({"name": ws.title, "rows": rows, "widths": widths})
 print(json.dumps(sheets))
 )";
 constexpr int readerTimeoutMs = 120'000;
@@ -40,6 +47,9 @@ XlsxReadBack::XlsxReadBack(const QString& path)
     for (const QJsonValue& s : doc.array()) {
         Sheet sheet;
         sheet.name = s[u"name"].toString();
+        const QJsonObject widths = s[u"widths"].toObject();
+        for (auto w = widths.begin(); w != widths.end(); ++w)
+            sheet.widths.insert(w.key().toInt(), w.value().toDouble());
         for (const QJsonValue& r : s[u"rows"].toArray()) {
             std::vector<Cell> row;
             for (const QJsonValue& c : r.toArray()) {
@@ -113,4 +123,9 @@ QString XlsxReadBack::numberFormat(int sheet, int row, int col) const
 {
     const Cell* c = cell(sheet, row, col);
     return c && !c->type.isEmpty() ? c->format : QString();
+}
+
+double XlsxReadBack::columnWidth(int sheet, int col) const
+{
+    return sheets_.at(sheet).widths.value(col, 0);
 }

@@ -2,6 +2,7 @@
 // An .xlsx read back by an independent reader (openpyxl under the system's
 // Python), so the tests see the cells as a spreadsheet program would.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,8 @@ public:
     QString numberFormat(int sheet, int row, int col) const;
     // Row `row` of a sheet, columns 1 to `cols`.
     QStringList rowTexts(int sheet, int row, int cols) const;
+    // The width a column was given, in characters; 0 for one left at the sheet's default.
+    double columnWidth(int sheet, int col) const;
 
 private:
     struct Cell {
@@ -40,6 +43,7 @@ private:
     struct Sheet {
         QString name;
         std::vector<std::vector<Cell>> rows;  // a blank cell has an empty type
+        QHash<int, double> widths;            // by column, from 1
     };
     std::vector<Sheet> sheets_;
     QString error_;

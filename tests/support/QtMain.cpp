@@ -1,6 +1,6 @@
 // The tests' main: an application object for the event loop, the serial port
 // and, in the window's tests, the widgets (offscreen); a data folder of its
-// own, then GoogleTest. Built with VARNEL_TEST_WIDGETS for the window's tests.
+// own and a settings folder, then GoogleTest. Built with VARNEL_TEST_WIDGETS for the window's tests.
 // A failure the program caught and survived fails the test that caused it,
 // unless the test declared it (ExpectedFailures).
 
@@ -52,6 +52,9 @@ int main(int argc, char** argv)
     // The program's files (its run journals) go to a folder of the test's own.
     const QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    // And its settings (the Runs window's size) to one of its own.
+    const QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

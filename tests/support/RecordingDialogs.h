@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs as the tests play the operator: the save dialog answers with a
 // chosen path or Cancel, and every call is kept for the checks. The viewer
-// keeps the files it was asked to show.
+// keeps the files it was asked to show, and fails as the test says.
 
 #include "base/Dialogs.h"
 #include "base/Viewer.h"
@@ -73,5 +73,10 @@ public:
 class RecordingViewer final : public Viewer {
 public:
     QStringList shown;
-    void show(const QString& path) override { shown.append(path); }
+    std::optional<Error> fails;  // what the desktop answers, when no program could show it
+    void show(const QString& path, Failed failed = {}) override
+    {
+        shown.append(path);
+        if (fails && failed) failed(*fails);
+    }
 };

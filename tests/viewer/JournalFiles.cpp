@@ -34,14 +34,15 @@ QByteArray journalBytes(MeasureMode mode, const std::vector<TestReading>& readin
     QByteArray bytes = "\xEF\xBB\xBF" + journal::csvLine(heading);
     int sn = 0;
     for (const TestReading& r : readings) {
-        const QString measure =
-            ph ? QString::number(r.value, 'f', 2) + u" pH"_qs : QString::number(r.value, 'f', 0) + u" mV"_qs;
+        const QString measure = ph ? QString::number(r.value, 'f', r.decimals) + u" pH"_qs
+                                   : QString::number(r.value, 'f', 0) + u" mV"_qs;
         QStringList fields{QString::number(++sn), r.at.toString(u"MM-dd"_qs), r.at.toString(u"HH:mm:ss"_qs),
                            measure};
         QString temp;
         if (ph) {
-            temp = QString::number(r.celsius, 'f', 1) + u"\u00B0C("_qs + (r.manual ? u"MTC"_qs : u"ATC"_qs) +
-                   u')';
+            const double shown = r.fahrenheit ? r.celsius * 1.8 + 32 : r.celsius;
+            temp = QString::number(shown, 'f', 1) + (r.fahrenheit ? u"\u00B0F("_qs : u"\u00B0C("_qs) +
+                   (r.manual ? u"MTC"_qs : u"ATC"_qs) + u')';
             fields << temp;
         }
         fields << isoStamp(r.at);

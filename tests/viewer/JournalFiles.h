@@ -16,6 +16,8 @@ struct TestReading {
     double celsius = 25.0;  // pH runs only
     bool manual = false;    // MTC
     QString device = u"/dev/ttyUSB0"_qs;
+    int decimals = 2;         // of a pH reading: 2 in hundredths, 1 in tenths
+    bool fahrenheit = false;  // the meter showed the temperature in °F
 };
 
 // The journal's bytes: BOM, heading and one row per reading, numbered from 1;

@@ -162,6 +162,97 @@ TEST(JournalReader, ReadsOlderColumnsFromTheLogsTextsAndSaysSo)
     EXPECT_TRUE(p.run().columnsNote.contains(u"Measure"_qs));
 }
 
+// The program's journal as a spreadsheet program saves it again where the comma
+// is the decimal point: ";" (or a tab) between the fields, "7,02" for the numbers,
+// no byte order mark, and from Excel the heading in Latin-1.
+std::string resaved(char separator, bool latin1)
+{
+    const std::string sep(1, separator);
+    const std::string degree = latin1 ? "\xB0" : "\xC2\xB0";
+    std::string bytes = "SN" + sep + "Date" + sep + "Time" + sep + "Measure" + sep + "Temp" + sep +
+                        "Logged at" + sep + "Reading (pH)" + sep + "Temperature (" + degree + "C)" + sep +
+                        "Compensation\r\n";
+    for (int i = 0; i < 3; ++i) {
+        const std::string second = std::to_string(10 + 5 * i);
+        bytes += std::to_string(i + 1) + sep + "12-24" + sep + "14:05:" + second + sep + "\"7,0" +
+                 std::to_string(i) + " pH\"" + sep + "25,3" + degree + "C(ATC)" + sep +
+                 "2026-12-24 14:05:" + second + sep + "7,0" + std::to_string(i) + sep + "25,3" + sep +
+                 "ATC\r\n";
+    }
+    return bytes;
+}
+
+TEST(JournalReader, ReadsAJournalASpreadsheetProgramSavedWithItsLocalesSeparator)
+{
+    struct Saved {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Saved> cases{{"semicolons, UTF-8", resaved(';', false)},
+                                   {"semicolons, Latin-1", resaved(';', true)},
+                                   {"tabs", resaved('\t', false)}};
+    for (const Saved& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JournalParser p = parsed(c.bytes);
+        ASSERT_FALSE(p.refused()) << p.refusal().toStdString();
+        EXPECT_EQ(p.run().skippedCount, 0)
+            << (p.run().skipped.empty() ? std::string() : p.run().skipped[0].reason.toStdString());
+        ASSERT_EQ(p.run().rows.size(), 3u);
+        EXPECT_TRUE(p.run().temperatures);
+        const JournalRow r = p.run().rows[2];
+        EXPECT_EQ(r.sn, 3);
+        EXPECT_DOUBLE_EQ(r.reading, 7.02);
+        EXPECT_EQ(r.decimals, 2);
+        EXPECT_DOUBLE_EQ(r.temperature, 25.3);
+        EXPECT_EQ(r.at, QDateTime(QDate(2026, 12, 24), QTime(14, 5, 20)).toSecsSinceEpoch())
+            << "a stamp without its offset is the local time here";
+    }
+
+    // Its guards hold as for the program's own: a line past the cap is skipped as it
+    // comes, a line of other fields is skipped, and what is no journal is refused.
+    std::string bytes = resaved(';', false);
+    bytes += "4;" + std::string(JournalParser::longestLine + 10, '7') + "\r\n" + "5;12-24;x\r\n";
+    JournalParser p(u"/runs/2026-12-24_14-05-09_pH.csv"_qs);
+    for (std::size_t at = 0; at < bytes.size(); at += 4096) p.feed(std::string_view(bytes).substr(at, 4096));
+    p.finish();
+    EXPECT_LE(p.held(), JournalParser::longestLine + 1);
+    EXPECT_EQ(p.run().rows.size(), 3u);
+    ASSERT_EQ(p.run().skipped.size(), 2u);
+    EXPECT_TRUE(p.run().skipped[0].reason.contains(u"64 KiB"_qs));
+    EXPECT_TRUE(p.run().skipped[1].reason.contains(u"fields"_qs));
+    EXPECT_TRUE(parsed("Dear operator;\nplease calibrate.\n").refused());
+    EXPECT_TRUE(parsed("SN;Date\tTime;Measure\r\n1;12-24\t14:05:10;7.00 pH\r\n").refused())
+        << "one separator for the whole heading";
+}
+
+TEST(JournalReader, KnowsWhichUnitTheMeterShowedEachTemperatureIn)
+{
+    std::vector<TestReading> readings = drifting(start, 5, 5);
+    std::string bytes = journalBytes(MeasureMode::Ph, readings).toStdString();
+    // The Temp column as the log shows it: "77.0°F(MTC)" where the meter showed °F.
+    const auto fahrenheit = [&](int sn, double celsius) {
+        const QString f = QString::number(celsius * 1.8 + 32, 'f', 1);
+        return std::to_string(sn) + ",12-24,14:06:0" + std::to_string(sn - 6) + ",7.00 pH," +
+               f.toStdString() + "\xC2\xB0" + "F(MTC),2026-12-24T14:06:0" + std::to_string(sn - 6) +
+               "+01:00,7.00," + QString::number(celsius, 'f', 1).toStdString() + ",MTC\r\n";
+    };
+    bytes += fahrenheit(6, 25.0) + fahrenheit(7, 21.5);
+    const JournalParser mixed = parsed(bytes);
+    ASSERT_EQ(mixed.run().rows.size(), 7u);
+    EXPECT_FALSE(mixed.run().rows[4].fahrenheit);
+    EXPECT_TRUE(mixed.run().rows[5].fahrenheit);
+    EXPECT_DOUBLE_EQ(mixed.run().rows[6].temperature, 21.5) << "kept in \u00B0C all the same";
+    EXPECT_EQ(mixed.run().shownFahrenheit, 2);
+    EXPECT_EQ(mixed.run().shownCelsius, 5);
+    EXPECT_EQ(mixed.run().temperatureUnit(), TempUnit::Celsius) << "most were shown in \u00B0C";
+
+    std::string allF = heading;
+    for (int sn = 6; sn <= 8; ++sn) allF += fahrenheit(sn, 20.0 + sn);
+    const JournalParser inF = parsed(allF);
+    ASSERT_EQ(inF.run().rows.size(), 3u);
+    EXPECT_EQ(inF.run().temperatureUnit(), TempUnit::Fahrenheit);
+}
+
 TEST(JournalReader, PiecesOfAnyLengthReadAsTheWhole)
 {
     const std::string bytes = heading + row(1, 10, "7.00") + row(2, 15, "bad") + row(3, 20, "7.02");

@@ -109,8 +109,79 @@ TEST_F(RunExport, WritesACsvFileOfTheSameColumns)
               "\xEF\xBB\xBFSN,Logged at,Reading (pH),Temperature (\xC2\xB0"
               "C),Compensation,UTC offset\r");
     const JournalRow& r = run.rows[1];
-    EXPECT_EQ(lines[2], "2,2026-12-24T23:59:55+01:00," + QByteArray::number(r.reading) + ',' +
-                            QByteArray::number(r.temperature) + ",ATC,+01:00\r");
+    EXPECT_EQ(lines[2], "2,2026-12-24T23:59:55+01:00," + QByteArray::number(r.reading, 'f', 2) + ',' +
+                            QByteArray::number(r.temperature, 'f', 1) + ",ATC,+01:00\r");
+}
+
+TEST_F(RunExport, NumbersKeepTheDigitsTheMeterGaveThem)
+{
+    std::vector<TestReading> readings = drifting(start, 3, 5);
+    readings[0].value = 7.0;
+    readings[0].celsius = 25.0;
+    readings[1].value = 7.0;
+    readings[1].decimals = 1;
+    readings[2].value = 6.5;
+    readings[2].decimals = 1;
+    const QString journal = QDir(home.path()).filePath(u"journal.csv"_qs);
+    writeFile(journal, journalBytes(MeasureMode::Ph, readings));
+    JournalReader reader(journal);
+    ASSERT_TRUE(reader.readMore() && reader.finish());
+
+    const QString csv = target(u"run.csv"_qs);
+    ASSERT_FALSE(runexport::save(reader.run(), csv));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 4);
+    const auto fields = [&](int line) { return lines[line].split(','); };
+    EXPECT_EQ(fields(1)[2], "7.00");
+    EXPECT_EQ(fields(1)[3], "25.0") << "not 25";
+    EXPECT_EQ(fields(2)[2], "7.0");
+    EXPECT_EQ(fields(3)[2], "6.5");
+
+    const QString xlsx = target(u"run.xlsx"_qs);
+    ASSERT_FALSE(runexport::save(reader.run(), xlsx));
+    const XlsxReadBack book(xlsx);
+    ASSERT_TRUE(book.error().isEmpty()) << book.error().toStdString();
+    EXPECT_EQ(book.numberFormat(0, 2, 3), u"0.00"_qs);
+    EXPECT_EQ(book.numberFormat(0, 3, 3), u"0.0"_qs);
+    EXPECT_EQ(book.numberFormat(0, 2, 4), u"0.0"_qs);
+    QHash<QString, QString> formats;
+    for (int r = 2; r <= book.rowCount(1); ++r)
+        formats.insert(book.text(1, r, 1), book.numberFormat(1, r, 2));
+    EXPECT_EQ(formats.value(u"Minimum (pH)"_qs), u"0.00"_qs) << "the finest digits of the run";
+    EXPECT_EQ(formats.value(u"Mean (pH)"_qs), u"0.0000"_qs) << "two digits finer";
+    EXPECT_EQ(formats.value(u"Last reading (pH)"_qs), u"0.0"_qs) << "as the meter gave it";
+    EXPECT_EQ(formats.value(u"Readings"_qs), u"0"_qs);
+}
+
+TEST_F(RunExport, EveryColumnIsAsWideAsItsHeadingAndItsValues)
+{
+    for (const MeasureMode mode : {MeasureMode::Ph, MeasureMode::Mv}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const JournalRun run = read(mode, 12);
+        const QString path = target(u"wide.xlsx"_qs);
+        ASSERT_FALSE(runexport::save(run, path));
+        const XlsxReadBack book(path);
+        ASSERT_TRUE(book.error().isEmpty()) << book.error().toStdString();
+        for (int sheet = 0; sheet < book.sheetCount(); ++sheet) {
+            for (int col = 1; col <= book.colCount(sheet); ++col) {
+                qsizetype longest = 0;
+                QString widest;
+                for (int row = 1; row <= book.rowCount(sheet); ++row) {
+                    const QString shown = book.type(sheet, row, col) == u"s"_qs ? book.text(sheet, row, col)
+                                                                                : book.value(sheet, row, col);
+                    if (shown.size() > longest) {
+                        longest = shown.size();
+                        widest = shown;
+                    }
+                }
+                EXPECT_GE(book.columnWidth(sheet, col), static_cast<double>(longest))
+                    << book.sheetName(sheet).toStdString() << " column " << col << ": "
+                    << widest.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(RunExport, AFailureSaysWhyAndLeavesNoFile)

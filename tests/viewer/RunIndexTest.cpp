@@ -107,6 +107,47 @@ TEST(RunListModel, PutsTheLiveRunOnTopAsRunningWithItsDevice)
     EXPECT_EQ(cell(0, RunListModel::Readings), u"9"_qs);
 }
 
+struct StartCase {
+    const char* name;
+    QString file;    // the journal's name
+    int firstAfter;  // seconds from the named start to the first reading
+    const char* start;
+    const char* duration;
+    const char* tip;  // in the Start cell's tooltip
+};
+
+TEST(RunListModel, StartsARunWhereItsFilesNameSaysOrSaysWhyNot)
+{
+    const QDateTime named(QDate(2026, 12, 24), QTime(14, 5, 9), QTimeZone(3600));
+    const std::vector<StartCase> cases{
+        {"the meter came a minute late", u"2026-12-24_14-05-09_pH.csv"_qs, 65, "2026-12-24 14:05:09",
+         "1 min 25 s",
+         "started 2026-12-24 14:05:09, as its file's name says; its first reading came 2026-12-24 14:06:14"},
+        {"the first reading on the first interval", u"2026-12-24_14-05-09_pH.csv"_qs, 5,
+         "2026-12-24 14:05:09", "25 s", "as its file's name says"},
+        {"a file renamed by hand", u"calibration.csv"_qs, 5, "2026-12-24 14:05:14", "20 s",
+         "its file's name gives no start"},
+        {"a name years before its readings", u"2020-01-01_00-00-00_pH.csv"_qs, 5, "2026-12-24 14:05:14",
+         "20 s", "its file's name gives no start"},
+        {"a name after its first reading", u"2026-12-24_15-00-00_pH.csv"_qs, 5, "2026-12-24 14:05:14", "20 s",
+         "its file's name gives no start"},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataHome home;
+        const QString path = QDir(home.path()).filePath(c.file);
+        writeFile(path, journalBytes(MeasureMode::Ph, drifting(named.addSecs(c.firstAfter), 5, 5)));
+        RunListModel model;
+        model.setRuns({summarizeJournal(path)});
+        const QModelIndex start = model.index(0, RunListModel::Start);
+        EXPECT_EQ(model.data(start, Qt::DisplayRole).toString(), QString::fromUtf8(c.start));
+        EXPECT_EQ(model.data(model.index(0, RunListModel::Duration), Qt::DisplayRole).toString(),
+                  QString::fromUtf8(c.duration));
+        EXPECT_TRUE(model.data(start, Qt::ToolTipRole).toString().contains(QString::fromUtf8(c.tip)))
+            << model.data(start, Qt::ToolTipRole).toString().toStdString();
+    }
+}
+
 struct DeviceCase {
     const char* name;
     int rows;

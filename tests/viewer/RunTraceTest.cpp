@@ -4,6 +4,7 @@
 
 #include "chart/ColumnThinner.h"
 #include "viewer/RunRows.h"
+#include "viewer/RunStatistics.h"
 #include "viewer/RunTrace.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,14 @@ TEST(RunRows, KeepsEveryFieldAsItCameInSixteenBytes)
         JournalRow r;
         r.sn = i + 1 + (i > 5000 ? 3 : 0);
         r.at = 1'790'000'000 + i * 5;
-        r.offset = (i % 3 == 0 ? 3600 : i % 3 == 1 ? -5 * 3600 - 1800 : 0);
+        r.offset = (i % 3 == 0 ? 14 * 3600 : i % 3 == 1 ? -12 * 3600 - 1800 : 0);
         r.decimals = static_cast<std::uint8_t>(i % 3);
         r.reading = std::round(std::uniform_real_distribution<double>(-2, 16)(random) * 100) / 100;
         if (i % 7 != 0)
             r.temperature = std::round(std::uniform_real_distribution<double>(-30, 130)(random) * 10) / 10;
         if (i % 5 == 1) r.compensation = Compensation::Manual;
         if (i % 5 == 2) r.compensation = Compensation::Automatic;
+        r.fahrenheit = i % 4 == 3;
         ASSERT_TRUE(RunRows::storable(r));
         rows.push_back(r);
         given.push_back(r);
@@ -43,6 +45,7 @@ TEST(RunRows, KeepsEveryFieldAsItCameInSixteenBytes)
             ASSERT_EQ(r.temperature, given[i].temperature) << i;
         }
         ASSERT_EQ(r.compensation, given[i].compensation) << i;
+        ASSERT_EQ(r.fahrenheit, given[i].fahrenheit) << i;
     }
     // A copy keeps what it held while the rows grow.
     const RunRows copy = rows;
@@ -55,7 +58,8 @@ TEST(RunRows, KeepsEveryFieldAsItCameInSixteenBytes)
     for (const auto& [name, bad] : std::vector<std::pair<const char*, JournalRow>>{
              {"before 1970", JournalRow{1, -1, 0, 7, NAN, {}, 2}},
              {"a reading no number fits", JournalRow{1, 0, 0, 1e308, NAN, {}, 2}},
-             {"an offset of seconds", JournalRow{1, 0, 37, 7, NAN, {}, 2}}})
+             {"an offset of seconds", JournalRow{1, 0, 37, 7, NAN, {}, 2}},
+             {"an offset no clock has", JournalRow{1, 0, 18 * 3600, 7, NAN, {}, 2}}})
         EXPECT_FALSE(RunRows::storable(bad)) << name;
 }
 
@@ -117,7 +121,7 @@ TracePieces everyRow(const RunRows& rows, RunRows::Trace trace, const TraceView&
             open = false;
             continue;
         }
-        if (open && static_cast<double>(rows.timeLine(i) - rows.timeLine(i - 1)) > view.gap) end();
+        if (open && static_cast<double>(rows.timeLine(i) - rows.timeLine(i - 1)) > view.gap.into(i)) end();
         const double key = trace == RunRows::Trace::Reading ? rows.readingKey(i) : rows.temperatureKey(i);
         thinner.add(columnOf(view.x(static_cast<double>(rows.timeLine(i))) * view.pixelRatio), {key},
                     static_cast<std::uint32_t>(i), emit);
@@ -171,5 +175,70 @@ TEST(RunTrace, DrawsWhatThinningEveryRowDrawsFromTheSummaries)
             EXPECT_EQ(traceRange(rows, trace, view.from, view.to), range);
         }
     }
+}
+}  // namespace
+
+namespace {
+// A run logged at 5 s, then at 60 s (with the cable pulled for ten minutes), then at 1 s.
+RunRows changingIntervals(std::vector<IntervalFrom>& intervals)
+{
+    RunRows rows;
+    std::int64_t at = 1'790'000'000;
+    const auto add = [&](int count, int step) {
+        for (int i = 0; i < count; ++i) {
+            at += step;
+            JournalRow r;
+            r.sn = static_cast<std::int64_t>(rows.size() + 1);
+            r.at = at;
+            r.reading = 7 + static_cast<double>(rows.size() % 5) / 100;
+            r.temperature = 25;
+            rows.push_back(r);
+        }
+    };
+    intervals = {{0, 5}};
+    add(400, 5);
+    intervals.push_back({400, 60});
+    add(100, 60);
+    at += 600;
+    add(100, 60);
+    intervals.push_back({600, 1});
+    add(1, 31);  // the first reading after the change comes when the count reaches it
+    add(99, 1);
+    return rows;
+}
+
+TEST(RunTrace, FollowsTheIntervalInUseAtEachReading)
+{
+    std::vector<IntervalFrom> intervals;
+    const RunRows rows = changingIntervals(intervals);
+    const GapRule rule = GapRule::of(rows, intervals, gapThreshold(typicalStep(rows)));
+    EXPECT_DOUBLE_EQ(rule.into(50), 8.5);
+    EXPECT_DOUBLE_EQ(rule.into(400), 91) << "the step across a change: the longer interval";
+    EXPECT_DOUBLE_EQ(rule.into(450), 91);
+    EXPECT_DOUBLE_EQ(rule.into(600), 91);
+    EXPECT_DOUBLE_EQ(rule.into(601), 2.5);
+    EXPECT_EQ(rule.within(0, 399), std::optional<double>(8.5));
+    EXPECT_EQ(rule.within(390, 410), std::nullopt);
+    EXPECT_EQ(rule.within(400, 599), std::optional<double>(91));
+
+    TraceView view;
+    view.from = static_cast<double>(rows.timeLine(0));
+    view.to = static_cast<double>(rows.timeLine(rows.size() - 1));
+    view.left = 64;
+    view.width = 900;
+    view.gap = rule;
+    for (const RunRows::Trace trace : {RunRows::Trace::Reading, RunRows::Trace::Temperature}) {
+        const TracePieces pieces = traceRows(rows, trace, view);
+        // One break, the pulled cable's: not a row of gaps and dots at 60 s, nor at the changes.
+        ASSERT_EQ(pieces.ends.size(), 2u);
+        EXPECT_EQ(pieces.rows[pieces.ends[0] - 1], 499u);
+        EXPECT_EQ(pieces.rows[pieces.ends[0]], 500u);
+        const TracePieces all = everyRow(rows, trace, view);
+        EXPECT_EQ(pieces.rows, all.rows);
+        EXPECT_EQ(pieces.ends, all.ends);
+    }
+    // The run's usual step alone breaks every step at 60 s.
+    view.gap = gapThreshold(typicalStep(rows));
+    EXPECT_GT(traceRows(rows, RunRows::Trace::Reading, view).ends.size(), 100u);
 }
 }  // namespace

@@ -8,11 +8,15 @@
 #include "export/ScopedHome.h"
 #include "export/XlsxReadBack.h"
 #include "meter/MeasureMode.h"
+#include "shell/QtDialogs.h"
+#include "support/HostPython.h"
 #include "support/JournalText.h"
 #include "support/MeterWindow.h"
 #include "support/RecordingDialogs.h"
 #include "support/WaitUntil.h"
+#include "viewer/GapRule.h"
 #include "viewer/RunChart.h"
+#include "viewer/RunIntervals.h"
 #include "viewer/RunListModel.h"
 #include "viewer/RunStatistics.h"
 #include "viewer/RunTexts.h"
@@ -20,17 +24,25 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
 #include <QTimeZone>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +171,193 @@ TEST_F(RunsWindowTest, TheChartZoomsAndPansWithTheKeysAndTheSpanHasItsFigures)
     EXPECT_FALSE(chart->grab().isNull());
 }
 
+TEST_F(RunsWindowTest, ARunInTenthsShownInFahrenheitIsShownAsTheMeterShowedIt)
+{
+    std::vector<TestReading> readings = drifting(start, 40, 5);
+    for (TestReading& r : readings) {
+        r.value = std::round(r.value * 10) / 10;
+        r.decimals = 1;
+        r.fahrenheit = true;
+    }
+    const QString path = QDir(data.path()).filePath(u"tenths.csv"_qs);
+    writeFile(path, journalBytes(MeasureMode::Ph, readings));
+    window.resize(1000, 800);
+    showAndWait();
+    openAndWait(path);
+    ASSERT_NE(window.shownRun(), nullptr);
+    const QRegularExpression oneDecimal(u"^-?\\d+\\.\\d pH$"_qs);
+    EXPECT_TRUE(oneDecimal.match(window.figure(0, 1)).hasMatch()) << window.figure(0, 1).toStdString();
+    EXPECT_TRUE(oneDecimal.match(window.figure(1, 2)).hasMatch()) << window.figure(1, 2).toStdString();
+    EXPECT_TRUE(QRegularExpression(u"^-?\\d+\\.\\d{3} pH$"_qs).match(window.figure(0, 3)).hasMatch())
+        << "the mean two digits finer: " << window.figure(0, 3).toStdString();
+    EXPECT_TRUE(window.figure(0, 9).endsWith(u"\u00B0F"_qs)) << window.figure(0, 9).toStdString();
+    EXPECT_FALSE(window.figure(0, 9).contains(u"\u00B0C"_qs));
+
+    // The pointer over the chart at the tenth reading's instant tells that reading.
+    RunChart* chart = window.chart;
+    const JournalRow tenth = window.shownRun()->rows[9];
+    const double plotLeft = 64, plotWidth = chart->width() - 128;
+    const double x = plotLeft + (static_cast<double>(tenth.at) - chart->viewFrom()) /
+                                    (chart->viewTo() - chart->viewFrom()) * plotWidth;
+    QTest::mouseMove(chart, QPoint(static_cast<int>(std::lround(x)), chart->height() / 2));
+    ASSERT_TRUE(chart->hoveredRow().has_value());
+    EXPECT_EQ(*chart->hoveredRow(), 9u);
+    const QString expected = u"SN 10: "_qs + QString::number(readings[9].value, 'f', 1) + u" pH, "_qs +
+                             QString::number(readings[9].celsius * 1.8 + 32, 'f', 1) + u" \u00B0F ("_qs +
+                             (readings[9].manual ? u"MTC"_qs : u"ATC"_qs) + u"), 2026-12-24 09:00:45"_qs;
+    EXPECT_EQ(chart->hoverText(), expected);
+    EXPECT_EQ(chart->toolTip(), expected);
+    QTest::mouseMove(chart, QPoint(5, chart->height() / 2));
+    EXPECT_FALSE(chart->hoveredRow().has_value()) << "left of the plot: no reading";
+    EXPECT_FALSE(chart->grab().isNull());
+}
+
+TEST_F(RunsWindowTest, TheListShowsFiveRunsAndKeepsTheChosenOneInView)
+{
+    for (int i = 2; i < 40; ++i)
+        writeFile(journal::folder() + u'/' + journal::fileName(start.addDays(-i), MeasureMode::Ph, 1),
+                  journalBytes(MeasureMode::Ph, drifting(start.addDays(-i), 3, 5)));
+    showAndWait();
+    ASSERT_EQ(window.model->rowCount(), 40);
+    const QRect viewport = window.list->viewport()->rect();
+    EXPECT_EQ(window.list->rowAt(viewport.top() + 1), 0);
+    EXPECT_GE(window.list->rowAt(viewport.bottom() - 1), 4) << "five runs before any dragging";
+    EXPECT_LT(window.list->rowAt(viewport.bottom() - 1), 39);
+
+    const QString oldest =
+        journal::folder() + u'/' + journal::fileName(start.addDays(-39), MeasureMode::Ph, 1);
+    QSignalSpy listed(window.model, &QAbstractItemModel::modelReset);
+    openAndWait(oldest);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "opened" : "after F5");
+        ASSERT_TRUE(listed.wait(5000) || !listed.isEmpty());
+        listed.clear();
+        const int row = window.model->rowOf(oldest);
+        ASSERT_EQ(row, 39);
+        EXPECT_EQ(window.list->currentIndex().row(), row);
+        EXPECT_TRUE(window.list->selectionModel()->isRowSelected(row, {}));
+        EXPECT_TRUE(viewport.intersects(window.list->visualRect(window.model->index(row, 0))))
+            << "the chosen run in view";
+        EXPECT_EQ(window.shownRun()->path, QFileInfo(oldest).absoluteFilePath()) << "nothing else opened";
+        QTest::keyClick(&window, Qt::Key_F5);
+    }
+}
+
+TEST_F(RunsWindowTest, ALiveRunWhollyInViewKeepsItsFirstReadingInView)
+{
+    const QString live =
+        journal::folder() + u'/' + journal::fileName(start.addSecs(7200), MeasureMode::Ph, 1);
+    writeFile(live, journalBytes(MeasureMode::Ph, drifting(start.addSecs(7200), 4, 5)));
+    window.setLiveJournal(live, u"/dev/pts/9"_qs);
+    showAndWait();
+    ASSERT_EQ(window.shownRun()->path, QFileInfo(live).absoluteFilePath());
+    const double first = static_cast<double>(window.shownRun()->rows.front().at);
+    for (const int count : {12, 50}) {
+        SCOPED_TRACE(count);
+        writeFile(live, journalBytes(MeasureMode::Ph, drifting(start.addSecs(7200), count, 5)));
+        window.liveRowsAppended();
+        ASSERT_TRUE(waitUntil(
+            [&] { return window.shownRun()->rows.size() == static_cast<std::size_t>(count); }, 5000));
+        EXPECT_DOUBLE_EQ(window.chart->viewFrom(), first);
+        EXPECT_DOUBLE_EQ(window.chart->viewTo(), static_cast<double>(window.shownRun()->rows.back().at));
+        ASSERT_TRUE(waitUntil([&] { return window.figure(1, 0) == QString::number(count); }, 5000))
+            << "In view: " << window.figure(1, 0).toStdString();
+        for (int r = 0; r < RunsWindow::figureCount; ++r)
+            EXPECT_EQ(window.figure(1, r), window.figure(0, r)) << "In view is Run: " << r;
+    }
+    // Zoomed into its end, the view follows the newest reading and lets the first go.
+    window.chart->zoom(0.25, 1);
+    writeFile(live, journalBytes(MeasureMode::Ph, drifting(start.addSecs(7200), 60, 5)));
+    window.liveRowsAppended();
+    ASSERT_TRUE(waitUntil([&] { return window.shownRun()->rows.size() == 60u; }, 5000));
+    EXPECT_DOUBLE_EQ(window.chart->viewTo(), static_cast<double>(window.shownRun()->rows.back().at));
+    EXPECT_GT(window.chart->viewFrom(), first);
+}
+
+TEST_F(RunsWindowTest, AJournalFolderThatCannotBeOpenedIsToldOnceNamingIt)
+{
+    showAndWait();
+    const QString folder = QDir::toNativeSeparators(journal::folder());
+    QTest::mouseClick(window.folderButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return viewer.shown.size() == 1; }, 5000));
+    EXPECT_EQ(viewer.shown.front(), journal::folder());
+    EXPECT_TRUE(dialogs.notices.isEmpty()) << "opened: nothing to tell";
+
+    viewer.fails = Error{Error::Code::Other, u"no program is set to open it (xdg-open found none)"_qs};
+    QTest::mouseClick(window.folderButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !dialogs.notices.isEmpty(); }, 5000));
+    QTest::qWait(50);
+    ASSERT_EQ(dialogs.notices.size(), 1) << "told once";
+    EXPECT_EQ(dialogs.notices.front(),
+              u"The journal folder "_qs + folder +
+                  u" could not be opened: no program is set to open it (xdg-open found "
+                  u"none).\nIts journals are there all the same."_qs);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << "a notice, holding nothing up";
+
+    // A folder that cannot be made is told as such, and nothing is asked to show it.
+    const QString away = journal::folder() + u".away"_qs;
+    ASSERT_TRUE(QDir().rename(journal::folder(), away));
+    data.blockFolder();
+    QTest::mouseClick(window.folderButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return dialogs.notices.size() == 2; }, 5000));
+    EXPECT_TRUE(dialogs.notices.back().contains(u"could not be made"_qs))
+        << dialogs.notices.back().toStdString();
+    EXPECT_TRUE(dialogs.notices.back().contains(folder));
+    EXPECT_EQ(viewer.shown.size(), 2);
+    data.unblockFolder();
+    ASSERT_TRUE(QDir().rename(away, journal::folder()));
+}
+
+// Tab-separated text as a spreadsheet program pastes it, read by Python's csv
+// module: the rows of cells, as JSON.
+QJsonArray pastedAsColumns(const QString& text, const QString& folder)
+{
+    const QString file = QDir(folder).filePath(u"clipboard.txt"_qs);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return {};
+    out.write(text.toUtf8());
+    out.close();
+    const PythonRun python = runPython(
+        u"import csv, json, sys\nprint(json.dumps(list(csv.reader(open(sys.argv[1], newline='', "
+        u"encoding='utf-8'), dialect='excel-tab'))))\n"_qs,
+        {pythonPath(file)});
+    EXPECT_TRUE(python.error.isEmpty()) << python.error.toStdString();
+    return QJsonDocument::fromJson(python.out).array();
+}
+
+TEST_F(RunsWindowTest, TheListAndTheStatisticsCopyAsColumnsWithTheirHeadings)
+{
+    showAndWait();
+    ASSERT_EQ(window.model->rowCount(), 2);
+    window.list->setFocus();
+    window.list->selectAll();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(window.list, Qt::Key_C, Qt::ControlModifier);
+    QJsonArray rows = pastedAsColumns(QGuiApplication::clipboard()->text(), data.path());
+    ASSERT_EQ(rows.size(), 3) << QGuiApplication::clipboard()->text().toStdString();
+    for (int c = 0; c < RunListModel::ColumnCount; ++c) {
+        EXPECT_EQ(rows[0][c].toString(),
+                  window.model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        for (int r = 0; r < 2; ++r)
+            EXPECT_EQ(rows[r + 1][c].toString(), window.model->index(r, c).data().toString())
+                << r << " " << c;
+    }
+    EXPECT_EQ(rows[1].toArray().size(), RunListModel::ColumnCount);
+    EXPECT_EQ(window.shownRun()->path, window.model->run(0).path) << "selecting to copy opened nothing else";
+
+    window.figuresPanel->setFocus();
+    QTest::keyClick(window.figuresPanel, Qt::Key_C, Qt::ControlModifier);
+    rows = pastedAsColumns(QGuiApplication::clipboard()->text(), data.path());
+    ASSERT_EQ(rows.size(), RunsWindow::figureCount + 1);
+    EXPECT_EQ(rows[0].toArray(), (QJsonArray{u"Figure"_qs, u"Run"_qs, u"In view"_qs}));
+    for (int r = 0; r < RunsWindow::figureCount; ++r) {
+        EXPECT_EQ(rows[r + 1][0].toString(), runtext::figureNames()[static_cast<std::size_t>(r)]);
+        EXPECT_EQ(rows[r + 1][1].toString(), window.figure(0, r));
+        EXPECT_EQ(rows[r + 1][2].toString(), window.figure(1, r));
+    }
+    EXPECT_EQ(rows[1][1].toString(), u"10"_qs);
+}
+
 TEST_F(RunsWindowTest, TheLiveRunGrowsInView)
 {
     const QString live =
@@ -222,6 +421,12 @@ TEST_F(RunsWindowTest, ExportsTheRunAndShowsWhereOrCancels)
     const XlsxReadBack book(path);
     ASSERT_TRUE(book.error().isEmpty()) << book.error().toStdString();
     EXPECT_EQ(book.rowCount(0), 721);
+
+    // The line belongs to the run it was saved from.
+    openAndWait(newer);
+    EXPECT_EQ(window.statusLabel->text(), QString()) << "not the run that was saved";
+    openAndWait(older);
+    EXPECT_EQ(window.statusLabel->text(), u"Saved: "_qs + QDir::toNativeSeparators(path));
 
     dialogs.answer = QDir(home.documents()).filePath(u"gone/run.xlsx"_qs);
     window.exportRun();
@@ -406,5 +611,115 @@ TEST(MainWindowRuns, CtrlROpensTheRunsWindowAndLoggingGoesOn)
     EXPECT_GE(logged, 5u) << "the tick went on logging with the Runs window open";
     ASSERT_TRUE(waitUntil([&] { return runs->shownRun()->rows.size() == logged; }, 5000));
     EXPECT_EQ(w.form.geometry().size(), QSize(895, 847)) << "the main window keeps its size";
+}
+}  // namespace
+
+namespace {
+TEST(MainWindowRuns, TheRunChartKnowsEachIntervalTheLoggerRecorded)
+{
+    DataHome data;
+    const QDateTime t0(QDate(2026, 12, 24), QTime(10, 0, 0));
+    MeterWindow w(t0);
+    const Reading reading{MeasureMode::Ph,  700, Resolution::Hundredths, 250, Compensation::Automatic,
+                          TempUnit::Celsius};
+    int second = 0;
+    const auto runFor = [&](int seconds) {
+        for (int s = 0; s < seconds; ++s) w.tickAt(t0.addSecs(++second), reading);
+    };
+    runFor(50);  // ten readings at 5 s
+    w.form.logger().setInterval(60);
+    runFor(185);  // three at a minute
+    w.form.logger().setInterval(2);
+    w.form.logger().setInterval(1);  // set twice before the next reading
+    runFor(10);
+    ASSERT_EQ(data.journals().size(), 1);
+    const QString journal = data.journals().front();
+    const std::vector<IntervalFrom> intervals = recordedIntervals(journal);
+    ASSERT_EQ(intervals.size(), 4u);
+    EXPECT_EQ(intervals[0].afterReadings, 0);
+    EXPECT_DOUBLE_EQ(intervals[0].seconds, 5);
+    EXPECT_EQ(intervals[1].afterReadings, 10);
+    EXPECT_DOUBLE_EQ(intervals[1].seconds, 60);
+    EXPECT_EQ(intervals[3].afterReadings, 13);
+    EXPECT_DOUBLE_EQ(intervals[3].seconds, 1);
+
+    JournalReader reader(journal);
+    ASSERT_TRUE(reader.readMore());
+    const RunRows& rows = reader.run().rows;
+    ASSERT_GE(rows.size(), 20u);
+    const GapRule rule = GapRule::of(rows, intervals, 0);
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const auto step = static_cast<double>(rows.timeLine(r) - rows.timeLine(r - 1));
+        EXPECT_LE(step, rule.into(r)) << "no gap was logged: row " << r;
+    }
+    EXPECT_DOUBLE_EQ(rule.into(5), 8.5);
+    EXPECT_DOUBLE_EQ(rule.into(13), 91) << "into the first reading after the changes: the longest of them";
+    EXPECT_DOUBLE_EQ(rule.into(15), 2.5);
+}
+}  // namespace
+
+namespace {
+// The top-level widget of a kind that is showing now, if any.
+template <typename Widget>
+Widget* showing()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<Widget*>(w); found && found->isVisible()) return found;
+    return nullptr;
+}
+
+TEST(MainWindowRuns, TheRunsWindowIsAWindowOfItsOwnWithItsDialogsInFrontOfIt)
+{
+    DataHome data;
+    ScopedHome home;
+    const QDateTime t0(QDate(2026, 12, 24), QTime(10, 0, 0));
+    ASSERT_TRUE(QDir().mkpath(journal::folder()));
+    const QString journalPath =
+        journal::folder() + u'/' + journal::fileName(t0.addDays(-1), MeasureMode::Ph, 1);
+    writeFile(journalPath, journalBytes(MeasureMode::Ph, drifting(t0.addDays(-1), 20, 5)));
+    QtDialogs runsDialogs;
+    MeterWindow w(t0);
+    w.form.setRunsDialogs(runsDialogs, [&runsDialogs](QWidget* runs) { runsDialogs.setParent(runs); });
+    w.form.show();
+    w.form.openRuns();
+    RunsWindow* runs = w.form.runsWindow();
+    ASSERT_NE(runs, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return runs->shownRun() != nullptr; }, 10000));
+    EXPECT_EQ(runs->parentWidget(), nullptr) << "no child of the main window";
+    ASSERT_NE(runs->windowHandle(), nullptr);
+    EXPECT_EQ(runs->windowHandle()->transientParent(), nullptr)
+        << "owned by no window: its own taskbar button";
+
+    // Its save dialog stands in front of it, not of the main window.
+    runs->exportRun();
+    auto* save = showing<QFileDialog>();
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->parentWidget(), runs);
+    ASSERT_NE(save->windowHandle(), nullptr);
+    EXPECT_EQ(save->windowHandle()->transientParent(), runs->windowHandle());
+    save->reject();
+    ASSERT_TRUE(waitUntil([&] { return runs->statusLabel->text().contains(u"cancelled"_qs); }, 5000));
+
+    // So does its message, and the main window is not raised over it.
+    QWidget* messageParent = nullptr;
+    QWindow* messageOwner = nullptr;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            messageParent = box->parentWidget();
+            messageOwner = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+            box->accept();
+        }
+    });
+    closer.start();
+    const QString bad = QDir(data.path()).filePath(u"photo.csv"_qs);
+    writeFile(bad, "\x89PNG\r\n");
+    QSignalSpy loaded(runs, &RunsWindow::runLoaded);
+    runs->openJournal(bad);
+    ASSERT_TRUE(waitUntil([&] { return messageParent != nullptr; }, 10000));
+    EXPECT_EQ(messageParent, runs);
+    EXPECT_EQ(messageOwner, runs->windowHandle());
+    EXPECT_TRUE(w.dialogs.messages.isEmpty()) << "nothing shown by the main window's dialogs";
 }
 }  // namespace
