@@ -10,6 +10,7 @@
 #include "base/Typeface.h"
 #include "base/Viewer.h"
 #include "chart/ChartView.h"
+#include "shell/RunDetailsWindow.h"
 #include "viewer/RunsWindow.h"
 
 #include <QApplication>
@@ -81,9 +82,12 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
     });
     Timer1.start();  // enabled from the window's creation
 
-    // The Runs window: Ctrl+R, the log's and the chart's menu, a dropped journal.
+    // The Runs window: Ctrl+R, the log's and the chart's menu, a dropped journal;
+    // the Run details: Ctrl+D and the same menu.
     auto* runsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
     connect(runsKey, &QShortcut::activated, this, [this] { openRuns(); });
+    auto* detailsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
+    connect(detailsKey, &QShortcut::activated, this, [this] { openDetails(); });
     for (QWidget* w : {static_cast<QWidget*>(MSFlexGrid1), static_cast<QWidget*>(Picture1)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
@@ -271,6 +275,7 @@ void Form1::openRuns(const QString& journal)
     guarded("openRuns", [&] {
         if (!runs_) {
             runs_ = new RunsWindow(dialogs_, viewer_, this);
+            runs_->setClock(clock_);
             runs_->setLiveJournal(logger_.journal().path(), logger_.portDevice());
             // Beside this window where the screen has room, else where the system puts it.
             const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
@@ -282,6 +287,23 @@ void Form1::openRuns(const QString& journal)
         runs_->raise();
         runs_->activateWindow();
         if (!journal.isEmpty()) runs_->openJournal(journal);
+    });
+}
+
+void Form1::openDetails()
+{
+    guarded("openDetails", [&] {
+        if (!details_) {
+            details_ = new RunDetailsWindow(logger_, this);
+            // Beside this window, towards its right, where the screen has room.
+            const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+            const QRect frame = frameGeometry();
+            if (screen.isValid() && frame.right() + details_->width() <= screen.right())
+                details_->move(frame.right() + 1, frame.top());
+        }
+        details_->show();
+        details_->raise();
+        details_->activateWindow();
     });
 }
 
@@ -303,6 +325,7 @@ void Form1::runsMenu(const QPoint& at)
     QMenu menu(this);
     menu.setAccessibleName(u"Runs"_qs);
     menu.addAction(u"Runs\u2026"_qs, this, [this] { openRuns(); });
+    menu.addAction(u"Run details\u2026"_qs, this, [this] { openDetails(); });
     menu.addAction(u"Open the journal folder"_qs, this, [this] {
         guarded("Open the journal folder", [this] {
             QDir().mkpath(journal::folder());

@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QProgressDialog;
 class QPushButton;
+class RunDetailsWindow;
 class RunsWindow;
 
 class Form1 : public QWidget {
@@ -47,6 +48,9 @@ public:
     // The Runs window beside this one, made at first use; `journal` opens in it when given.
     void openRuns(const QString& journal = {});
     RunsWindow* runsWindow() const { return runs_; }
+    // The Run details window of the run being logged, made at first use.
+    void openDetails();
+    RunDetailsWindow* detailsWindow() const { return details_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,7 +63,7 @@ private:
     friend struct Form1Probe;
 
     void buildControls();
-    // "Runs…" and "Open the journal folder" at a point on the screen.
+    // "Runs…", "Run details…" and "Open the journal folder" at a point on the screen.
     void runsMenu(const QPoint& at);
     // The export's progress beside the window, with its Cancel, while a long one runs.
     void showExportProgress();
@@ -96,4 +100,5 @@ private:
     QProgressDialog* exportProgress_ = nullptr;  // made when an export first takes a while
     QTimer exportShown_;
     RunsWindow* runs_ = nullptr;
+    RunDetailsWindow* details_ = nullptr;
 };

@@ -1,6 +1,7 @@
 // Varnel: a data logger for a bench pH/mV meter on a serial port.
 
 #include "base/Clock.h"
+#include "shell/CommandLine.h"
 #include "shell/DesktopViewer.h"
 #include "shell/ExposeReport.h"
 #include "shell/Form1.h"
@@ -15,6 +16,8 @@
 
 int main(int argc, char* argv[])
 {
+    // A command that runs without the window (checking or reporting a run) ends here.
+    if (const std::optional<int> status = commandline::run(argc, argv)) return *status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Varnel"_qs);
 

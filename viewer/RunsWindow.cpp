@@ -1,9 +1,11 @@
 #include "viewer/RunsWindow.h"
 
 #include "acquisition/JournalFormat.h"
+#include "base/Clock.h"
 #include "base/Dialogs.h"
 #include "base/Guarded.h"
 #include "base/Viewer.h"
+#include "viewer/RecordView.h"
 #include "viewer/RunChart.h"
 #include "viewer/RunListModel.h"
 
@@ -36,6 +38,7 @@ RunsWindow::RunsWindow(Dialogs& dialogs, Viewer& viewer, QWidget* parent)
     resize(1100, 820);
     buildControls();
     connectLoader();
+    connectRecord();
 
     figuresDue_.setSingleShot(true);
     figuresDue_.setInterval(60);
@@ -50,11 +53,13 @@ RunsWindow::~RunsWindow()
 {
     exporter_.cancel();
     loader_.stop();
-    // Jobs told to stop end within milliseconds, a cancelled export taking its
-    // staged file away; one blocked in the system is left to itself.
+    records_.stop();
+    // Jobs told to stop end within milliseconds, a cancelled export or report
+    // taking its staged file away; one blocked in the system is left to itself.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     exporter_.settle(deadline);
     loader_.settle(deadline);
+    records_.settle(deadline);
 }
 
 void RunsWindow::buildControls()
@@ -71,6 +76,7 @@ void RunsWindow::buildControls()
     setTabOrder(chart, fullRangeButton);
     connectControls();
     exportButton->setEnabled(false);
+    reportButton->setEnabled(false);
     showFigures(0, nullptr);
     showFigures(1, nullptr);
 }
@@ -129,11 +135,20 @@ void RunsWindow::buildRun(QSplitter* splitter)
     titleLabel->setAccessibleName(u"Run in view"_qs);
     titleLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     runLayout->addWidget(titleLabel);
+    recordView = new RecordView(run);
+    runLayout->addWidget(recordView->proofLabel);
     chart = new RunChart(run);
     chart->setObjectName(u"runChart"_qs);
     runLayout->addWidget(chart, 1);
     buildButtons(run, runLayout);
-    buildFigures(run, runLayout);
+    // The statistics, then the run's details and events, one page at a time.
+    auto* statistics = new QWidget(recordView);
+    auto* statisticsLayout = new QVBoxLayout(statistics);
+    buildFigures(statistics, statisticsLayout);
+    statisticsLayout->addStretch(1);
+    recordView->insertTab(0, statistics, u"Statistics"_qs);
+    recordView->setCurrentIndex(0);
+    runLayout->addWidget(recordView);
     const auto note = [run, runLayout](const QString& name, const QString& accessible) {
         auto* label = new QLabel(run);
         label->setObjectName(name);
@@ -172,6 +187,8 @@ void RunsWindow::buildButtons(QWidget* run, QBoxLayout* layout)
     buttons->addStretch(1);
     exportButton = button(u"Export\u2026"_qs, u"exportButton"_qs, u"Export the run"_qs,
                           u"Save the run as an Excel workbook (.xlsx) or a CSV file (Ctrl+E)"_qs);
+    reportButton = button(u"Report\u2026"_qs, u"reportButton"_qs, u"Report of the run"_qs,
+                          u"Save the run's report to print and sign, a PDF file (Ctrl+P)"_qs);
     exportProgress = new QProgressBar(run);
     exportProgress->setObjectName(u"exportProgress"_qs);
     exportProgress->setAccessibleName(u"Export progress"_qs);
@@ -232,6 +249,8 @@ void RunsWindow::connectControls()
     onClick(cancelExportButton, "Cancel the export", &RunsWindow::cancelExport);
     onKey(QKeySequence(Qt::Key_F5), "Refresh", &RunsWindow::refresh);
     onKey(QKeySequence(Qt::CTRL | Qt::Key_E), "Export the run", &RunsWindow::exportRun);
+    onClick(reportButton, "Report of the run", &RunsWindow::reportRun);
+    onKey(QKeySequence(Qt::CTRL | Qt::Key_P), "Report of the run", &RunsWindow::reportRun);
     connect(folderButton, &QPushButton::clicked, this, [this] {
         guarded("Open the journal folder", [this] { loader_.prepareFolder(journal::folder()); });
     });
@@ -270,6 +289,20 @@ void RunsWindow::connectLoader()
     connect(&exporter_, &RunExporter::finished, this, in(&RunsWindow::showExportDone));
 }
 
+void RunsWindow::connectRecord()
+{
+    const auto in = [this](auto step) {
+        return [this, step](const auto&... results) {
+            guarded("Runs window", [&] { (this->*step)(results...); });
+        };
+    };
+    connect(&records_, &RecordLoader::checked, this, in(&RunsWindow::showRecord));
+    connect(&records_, &RecordLoader::reported, this, in(&RunsWindow::showReportDone));
+    connect(&records_, &RecordLoader::addFailed, this,
+            [this](const QString& why) { guarded("Runs window", [&] { recordView->showAddFailure(why); }); });
+    connect(recordView, &RecordView::detailsEdited, this, in(&RunsWindow::enterDetails));
+}
+
 void RunsWindow::setLiveJournal(const QString& path, const QString& device)
 {
     const QString live = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
@@ -281,6 +314,8 @@ void RunsWindow::setLiveJournal(const QString& path, const QString& device)
     const bool nothingShown = !shown_.run && !loading();
     followLive_ = !live.isEmpty() && (nothingShown || (!before.isEmpty() && loader_.shownPath() == before));
     loader_.setLive(live);
+    // The run that was logged is over: its record is judged whole now, its details open to entries.
+    if (!before.isEmpty() && records_.path() == before) records_.follow(false);
     refresh();
 }
 
@@ -341,6 +376,12 @@ void RunsWindow::open(const QString& path, bool tellRefusal)
     openFirst_ = false;
     titleLabel->setText(u"Reading "_qs + QFileInfo(path).fileName() + u"\u2026"_qs);
     loader_.open(path);
+    // Its record beside it, checked as its rows are read.
+    record_ = {};
+    reportButton->setEnabled(false);
+    chart->setLimits({});
+    recordView->clear(u"Checking the record of "_qs + QFileInfo(path).fileName() + u"\u2026"_qs);
+    records_.open(path, path == loader_.livePath());
 }
 
 void RunsWindow::showOpened(const ShownRun& shown)
@@ -353,6 +394,7 @@ void RunsWindow::showOpened(const ShownRun& shown)
     // The whole run comes into view: the span's figures are the run's.
     showFigures(0, &shown_.figures);
     showFigures(1, &shown_.figures);
+    applyRecord();  // when it came first
     Q_EMIT runLoaded();
 }
 
@@ -365,6 +407,9 @@ void RunsWindow::showRefused(const QString& path, const QString& why)
         QDir::toNativeSeparators(path) + u" cannot be opened as a run journal: "_qs + why + u'.';
     noteLabel->setText(text);
     exportButton->setEnabled(false);
+    reportButton->setEnabled(false);
+    record_ = {};
+    recordView->clear(u"No run open."_qs);
     showFigures(0, nullptr);
     showFigures(1, nullptr);
     if (tellRefusal_) dialogs_.message(text);
@@ -377,10 +422,13 @@ void RunsWindow::showGrowth(const ShownRun& shown)
     shown_ = shown;
     shown_.documents = documents;
     showTitle();
-    if (shown_.restarted.isEmpty())
+    if (shown_.restarted.isEmpty()) {
         chart->runGrew(shown_.run, shown_.gap);
-    else
+        records_.follow(shown_.run->path == loader_.livePath());
+    } else {
         chart->setRun(shown_.run, shown_.gap);  // another file: its own whole run
+        records_.open(shown_.run->path, shown_.run->path == loader_.livePath());
+    }
     // A note that the file was read afresh stays until another run is opened.
     if (!shown_.restarted.isEmpty() || !noteLabel->text().contains(u"read afresh"_qs))
         noteLabel->setText(runtext::note(*shown_.run, shown_.restarted));
@@ -540,4 +588,72 @@ void RunsWindow::dropEvent(QDropEvent* event)
     if (path.isEmpty()) return;
     event->acceptProposedAction();
     guarded("Runs window", [&] { openJournal(path); });
+}
+
+void RunsWindow::showRecord(const ShownRecord& shown)
+{
+    // The record of the run in view or on its way into view; the rows may come after it.
+    const bool inView = shown_.run && shown.path == shown_.run->path && !loading();
+    if (!inView && shown.path != loader_.loadingPath()) return;
+    record_ = shown;
+    if (inView) applyRecord();
+    Q_EMIT recordChecked();
+}
+
+void RunsWindow::applyRecord()
+{
+    if (!shown_.run || record_.path != shown_.run->path) return;
+    recordView->showRecord(record_, shown_.run->mode, record_.path == loader_.livePath());
+    const RunRows& rows = shown_.run->rows;
+    if (!rows.empty())
+        chart->setLimits(limitsOf(record_.record, static_cast<double>(rows.timeLine(0)),
+                                  static_cast<double>(rows.timeLine(rows.size() - 1))));
+    reportButton->setEnabled(!records_.reporting());
+}
+
+void RunsWindow::enterDetails(const RunDetails& before, const RunDetails& after)
+{
+    if (!shown_.run || record_.path != shown_.run->path) return;
+    const QDateTime now = clock_ ? clock_->now() : QDateTime::currentDateTime();
+    const RunRows& rows = shown_.run->rows;
+    records_.add(detailChanges(before, after, shown_.run->mode, now), rows.empty() ? 0 : rows.back().sn);
+}
+
+void RunsWindow::reportRun()
+{
+    if (!shown_.run || loading() || record_.path != shown_.run->path || records_.reporting() || askingPath_)
+        return;
+    askingPath_ = true;
+    const QString preset = QDir(shown_.documents.isEmpty() ? QDir::homePath() : shown_.documents)
+                               .filePath(QFileInfo(shown_.run->path).completeBaseName() + u".pdf"_qs);
+    // The run and its record as they were when asked.
+    ReportContent content{shown_.run,    shown_.figures,
+                          shown_.gap,    record_.record,
+                          record_.proof, clock_ ? clock_->now() : QDateTime::currentDateTime()};
+    dialogs_.saveFile(u"Report of the run"_qs, preset, u"PDF file (*.pdf)"_qs,
+                      [window = QPointer<RunsWindow>(this), content](const std::optional<QString>& chosen) {
+                          if (!window) return;
+                          window->askingPath_ = false;
+                          if (!chosen) {
+                              window->statusLabel->setText(u"Report cancelled: nothing was saved."_qs);
+                              return;
+                          }
+                          window->reportButton->setEnabled(false);
+                          window->statusLabel->setText(u"Writing the report "_qs +
+                                                       QDir::toNativeSeparators(*chosen) + u"\u2026"_qs);
+                          window->records_.report(content, *chosen);
+                      });
+}
+
+void RunsWindow::showReportDone(const QString& path, const std::optional<QString>& failure)
+{
+    reportButton->setEnabled(shown_.run != nullptr && record_.path == shown_.run->path);
+    if (failure) {
+        statusLabel->setText(u"Report not saved: "_qs + *failure + u'.');
+        dialogs_.message(u"The report could not be saved: "_qs + *failure + u".\nNothing was saved as "_qs +
+                         QDir::toNativeSeparators(path) + u'.');
+    } else {
+        statusLabel->setText(u"Report saved: "_qs + QDir::toNativeSeparators(path));
+    }
+    Q_EMIT reportDone();
 }
