@@ -93,7 +93,8 @@ TEST_P(Tamper, TheCommandLineAndTheRunsWindowNameTheFirstLineNotAsWritten)
     const QString events = journal::eventsPath(journal);
     ASSERT_EQ(linesOf(journal).size(), 6);
     ASSERT_EQ(linesOf(events).size(), 7);
-    for (const auto& [path, tamper] : {std::pair{journal, GetParam().journal}, std::pair{events, GetParam().events}}) {
+    for (const auto& [path, tamper] :
+         {std::pair{journal, GetParam().journal}, std::pair{events, GetParam().events}}) {
         if (!tamper) continue;
         QList<QByteArray> lines = linesOf(path);
         tamper(lines);
@@ -110,7 +111,8 @@ TEST_P(Tamper, TheCommandLineAndTheRunsWindowNameTheFirstLineNotAsWritten)
     const QString line = QString::fromLocal8Bit(verify.out);
     EXPECT_EQ(verify.status, GetParam().status) << line.toStdString() << verify.err.toStdString();
     EXPECT_EQ(line.count(u'\n'), 1) << "one line: " << line.toStdString();
-    EXPECT_TRUE(line.startsWith(QString::fromUtf8(GetParam().word) + u": "_qs + QDir::toNativeSeparators(journal)))
+    EXPECT_TRUE(
+        line.startsWith(QString::fromUtf8(GetParam().word) + u": "_qs + QDir::toNativeSeparators(journal)))
         << line.toStdString();
     EXPECT_TRUE(line.contains(says)) << line.toStdString();
 
@@ -150,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Tampering{"Untouched", nullptr, nullptr, true, 0, "intact",
                   "5 readings and 6 events, every line as Varnel wrote it"},
-        Tampering{"ValueEdited", [](QList<QByteArray>& l) { l[3].replace(",7.00 pH,", ",4.00 pH,"); }, nullptr, true,
-                  1, "changed", "line 4 of {J} was changed"},
+        Tampering{"ValueEdited", [](QList<QByteArray>& l) { l[3].replace(",7.00 pH,", ",4.00 pH,"); },
+                  nullptr, true, 1, "changed", "line 4 of {J} was changed"},
         Tampering{"LineDeleted", [](QList<QByteArray>& l) { l.removeAt(2); }, nullptr, true, 1, "changed",
                   "lines before line 3 of {J} were deleted"},
         Tampering{"ForeignLineInserted",
@@ -165,12 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 3 of {J} stands elsewhere than Varnel wrote it: it was moved"},
         Tampering{"TailCutByACrash", cutLastRow, endNotWritten, false, 0, "cut off",
                   "every whole line is as Varnel wrote it; the last line of {J} (line 6) was cut short"},
-        Tampering{"ForeignLineAppended", [](QList<QByteArray>& l) { l.append("6,12-24,oops"); }, nullptr, true, 1,
-                  "changed", "line 7 of {J} was not written by Varnel"},
-        Tampering{"LastLinesCutCleanly", [](QList<QByteArray>& l) { l.resize(4); }, nullptr, true, 1, "changed",
-                  "the last lines of {J} were deleted: it holds 3 readings, its events name 5"},
-        Tampering{"EventEdited", nullptr, [](QList<QByteArray>& l) { l[sampleLine - 1].replace(",S-1,", ",S-2,"); },
-                  true, 1, "changed", "line 5 of {E} was changed"},
+        Tampering{"ForeignLineAppended", [](QList<QByteArray>& l) { l.append("6,12-24,oops"); }, nullptr,
+                  true, 1, "changed", "line 7 of {J} was not written by Varnel"},
+        Tampering{"LastLinesCutCleanly", [](QList<QByteArray>& l) { l.resize(4); }, nullptr, true, 1,
+                  "changed", "the last lines of {J} were deleted: it holds 3 readings, its events name 5"},
+        Tampering{"EventEdited", nullptr,
+                  [](QList<QByteArray>& l) { l[sampleLine - 1].replace(",S-1,", ",S-2,"); }, true, 1,
+                  "changed", "line 5 of {E} was changed"},
         Tampering{"EventDeleted", nullptr, [](QList<QByteArray>& l) { l.removeAt(sampleLine - 1); }, true, 1,
                   "changed", "lines before line 5 of {E} were deleted"},
         Tampering{"EventsSwapped", nullptr, swap, true, 1, "changed",
@@ -231,7 +234,8 @@ TEST(CommandLine, AReportNeverReplacesTheRunsFiles)
         journal = run.finish();
     }
     const QByteArray before = readChained(journal);
-    for (const QString& out : QStringList{journal, journal::eventsPath(journal), home.path() + u"/no such folder/r.pdf"_qs}) {
+    for (const QString& out :
+         QStringList{journal, journal::eventsPath(journal), home.path() + u"/no such folder/r.pdf"_qs}) {
         SCOPED_TRACE(out.toStdString());
         const ProgramRun report = runProgram(varnel, {u"--report"_qs, journal, out});
         EXPECT_EQ(report.status, 1);
