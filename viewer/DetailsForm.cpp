@@ -91,7 +91,6 @@ void DetailsForm::setDetails(const RunDetails& details, MeasureMode mode)
     for (std::size_t i = 0; i < fieldCount; ++i) fields_[i]->setText(texts[i]);
     for (std::size_t i = 0; i < limitLabels_.size(); ++i)
         limitLabels_[i]->setText(detailName(lowerIndex + i) + u" ("_qs + runtext::unit(mode) + u"):"_qs);
-    problem->clear();
 }
 
 bool DetailsForm::readLimit(std::size_t index, std::optional<double>& limit)

@@ -27,7 +27,8 @@ public:
 
     explicit DetailsForm(QWidget* parent = nullptr);
 
-    // Shows `details` of a run in `mode`'s unit; what was typed and not yet entered is dropped.
+    // Shows `details` of a run in `mode`'s unit; what was typed and not yet
+    // entered is dropped, why an entry was refused stays.
     void setDetails(const RunDetails& details, MeasureMode mode);
     const RunDetails& details() const { return details_; }
     MeasureMode mode() const { return mode_; }

@@ -95,7 +95,8 @@ void RecordLoader::add(std::vector<RunEvent> entries, std::int64_t readings)
                 next();
             });
     });
-    follow(false);
+    // What the file holds now, once written, or as it stayed.
+    then([this, f = followed_] { check(f); });
 }
 
 void RecordLoader::report(ReportContent content, const QString& path)

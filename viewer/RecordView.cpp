@@ -77,6 +77,7 @@ RecordView::RecordView(QWidget* parent) : QTabWidget(parent)
 
     connect(details, &DetailsForm::edited, this, [this](const RunDetails& after) {
         // The form already shows them; the file has them once the record is read again.
+        ++adding_;
         Q_EMIT detailsEdited(shownDetails_, after);
         shownDetails_ = after;
     });
@@ -88,9 +89,11 @@ void RecordView::clear(const QString& why)
     proofLabel->setText(why);
     proofLabel->setAccessibleDescription(why);
     details->setDetails({}, MeasureMode::Ph);
+    details->problem->clear();
     details->setReadOnly(true);
     shownDetails_ = {};
     shownPath_.clear();
+    adding_ = 0;
     detailsNote->clear();
     history->clear();
     eventModel->setEvents({});
@@ -106,10 +109,16 @@ void RecordView::showRecord(const ShownRecord& shown, MeasureMode mode, bool liv
     proofLabel->setText(text);
     proofLabel->setAccessibleDescription(text);
     const RunDetails now = shown.record.details();
-    // The same run read again leaves what is being typed, unless the file says otherwise.
-    if (shown.path != shownPath_ || now != details->details()) details->setDetails(now, mode);
+    if (shown.path != shownPath_) {
+        details->problem->clear();
+        adding_ = 0;
+    }
+    // While entries are on their way the form is ahead of the file; once they
+    // are in, the file says what counts.
+    if (shown.path != shownPath_ || (adding_ == 0 && now != details->details()))
+        details->setDetails(now, mode);
     shownPath_ = shown.path;
-    shownDetails_ = now;
+    if (adding_ == 0) shownDetails_ = now;
     details->setReadOnly(live);
     detailsNote->setText(live ? u"This run is being logged: its details are entered in the main window's "
                                 u"Run details (Ctrl+D there)."_qs
@@ -119,7 +128,13 @@ void RecordView::showRecord(const ShownRecord& shown, MeasureMode mode, bool liv
     eventModel->setEvents(shown.record.events);
 }
 
+void RecordView::showAdded()
+{
+    adding_ = std::max(0, adding_ - 1);
+}
+
 void RecordView::showAddFailure(const QString& why)
 {
+    adding_ = std::max(0, adding_ - 1);
     details->problem->setText(u"Not added to the run's record: "_qs + why + u'.');
 }

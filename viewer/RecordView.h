@@ -24,7 +24,8 @@ public:
     // No run in view (`why` says so), or its record is being read.
     void clear(const QString& why);
     void showRecord(const ShownRecord& shown, MeasureMode mode, bool live);
-    // Details entered could not be added to the run's events file.
+    // Details entered were added to the run's events file, or could not be (why).
+    void showAdded();
     void showAddFailure(const QString& why);
 
     QLabel* proofLabel = nullptr;  // the window places it where it stays in view
@@ -40,5 +41,6 @@ Q_SIGNALS:
 
 private:
     QString shownPath_;
-    RunDetails shownDetails_;  // as the record of the run in view has them
+    RunDetails shownDetails_;  // as the record of the run in view has them, with the entries on their way
+    int adding_ = 0;           // entries on their way to the file
 };

@@ -298,6 +298,7 @@ void RunsWindow::connectRecord()
     };
     connect(&records_, &RecordLoader::checked, this, in(&RunsWindow::showRecord));
     connect(&records_, &RecordLoader::reported, this, in(&RunsWindow::showReportDone));
+    connect(&records_, &RecordLoader::added, recordView, &RecordView::showAdded);
     connect(&records_, &RecordLoader::addFailed, this,
             [this](const QString& why) { guarded("Runs window", [&] { recordView->showAddFailure(why); }); });
     connect(recordView, &RecordView::detailsEdited, this, in(&RunsWindow::enterDetails));

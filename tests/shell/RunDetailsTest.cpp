@@ -99,7 +99,8 @@ protected:
         return nullptr;
     }
     // Types into the field as the operator does, key by key, and leaves it with `leave`.
-    void type(RunDetailsWindow* window, const QString& name, const QString& text, Qt::Key leave = Qt::Key_Return)
+    void type(RunDetailsWindow* window, const QString& name, const QString& text,
+              Qt::Key leave = Qt::Key_Return)
     {
         QLineEdit* edit = field(window, name);
         ASSERT_NE(edit, nullptr);
@@ -126,7 +127,8 @@ protected:
 // The chain of a fingerprinted file followed by Python's own SHA-256: each
 // line's last field the hash of the line before's and of its text; the
 // heading's hash starts it. Prints the run's final fingerprint.
-const QString chainScript = uR"(
+const QString chainScript =
+    uR"(
 import hashlib, sys
 def last(path):
     data = open(path, 'rb').read()
@@ -220,14 +222,15 @@ TEST_F(LinkedWindow, ARunsRecordIsCheckedAndReportedFromTheCommandLine)
     ASSERT_EQ(text.status, 0) << text.err.toStdString();
     const QString pages = QString::fromUtf8(text.out).replace(u'\n', u' ');
     for (const QString& expected :
-         QStringList{u"Buffer 7, lot 12"_qs, u"A. Chemist"_qs, readingCount + u" readings"_qs, u"Device lost"_qs,
-          u"the device went away"_qs, u"Outside limit"_qs, u"7.10 pH, above the upper limit 7.05 pH"_qs,
-          u"Interval changed"_qs, fingerprint})
+         QStringList{u"Buffer 7, lot 12"_qs, u"A. Chemist"_qs, readingCount + u" readings"_qs,
+                     u"Device lost"_qs, u"the device went away"_qs, u"Outside limit"_qs,
+                     u"7.10 pH, above the upper limit 7.05 pH"_qs, u"Interval changed"_qs, fingerprint})
         EXPECT_TRUE(pages.contains(expected)) << expected.toStdString();
 
     // Page 1 draws the run: the trace's red runs across the plot, not only the axis's red labels.
-    const ProgramRun picture = runProgram(u"pdftoppm"_qs, {u"-f"_qs, u"1"_qs, u"-l"_qs, u"1"_qs, u"-r"_qs, u"50"_qs,
-                                                          u"-png"_qs, pdf, out.filePath(u"page"_qs)});
+    const ProgramRun picture =
+        runProgram(u"pdftoppm"_qs, {u"-f"_qs, u"1"_qs, u"-l"_qs, u"1"_qs, u"-r"_qs, u"50"_qs, u"-png"_qs, pdf,
+                                    out.filePath(u"page"_qs)});
     ASSERT_EQ(picture.status, 0) << picture.err.toStdString();
     const QImage page(out.filePath(u"page-1.png"_qs));
     ASSERT_FALSE(page.isNull());
@@ -256,7 +259,8 @@ TEST_F(LinkedWindow, ARunsRecordIsCheckedAndReportedFromTheCommandLine)
     rewrite(lines);
     const ProgramRun changed = runProgram(varnel, {u"--verify"_qs, journal});
     EXPECT_EQ(changed.status, 1);
-    EXPECT_TRUE(changed.out.contains(QByteArray("line 10 of " + QFileInfo(journal).fileName().toUtf8() + " was changed")))
+    EXPECT_TRUE(changed.out.contains(
+        QByteArray("line 10 of " + QFileInfo(journal).fileName().toUtf8() + " was changed")))
         << changed.out.toStdString();
     // One line deleted instead: it fails too.
     lines = original.split('\n');
@@ -298,7 +302,8 @@ TEST_F(LinkedWindow, TheLogsMenuOpensTheRunDetails)
         menu->close();
     });
     Q_EMIT ui->MSFlexGrid1->customContextMenuRequested(QPoint(20, 20));
-    EXPECT_EQ(offered, (QStringList{u"Runs\u2026"_qs, u"Run details\u2026"_qs, u"Open the journal folder"_qs}));
+    EXPECT_EQ(offered,
+              (QStringList{u"Runs\u2026"_qs, u"Run details\u2026"_qs, u"Open the journal folder"_qs}));
     ASSERT_NE(form->detailsWindow(), nullptr);
     EXPECT_TRUE(form->detailsWindow()->isVisible());
     EXPECT_EQ(form->detailsWindow()->windowTitle(), u"Run details"_qs);
@@ -343,13 +348,14 @@ TEST_P(Limits, AreNumbersInTheLocalesNotation)
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, Limits,
-    ::testing::Values(LimitEntry{"Plain", QLocale::English, "6.5", "7.25", 6.5, 7.25, ""},
-                      LimitEntry{"CommaWhereTheLocaleHasIt", QLocale::German, "6,5", "7,25", 6.5, 7.25, ""},
-                      LimitEntry{"PointWhereTheLocaleHasAComma", QLocale::German, "6,5", "7.25", 6.5, std::nullopt,
-                                 "\u201C7.25\u201D is not a number: the upper limit stays none."},
-                      LimitEntry{"NotANumber", QLocale::English, "abc", "7", std::nullopt, 7.0, ""},
-                      LimitEntry{"LowerAboveUpper", QLocale::English, "8", "7", 8.0, std::nullopt,
-                                 "The lower limit must not be above the upper limit: the upper limit stays none."},
-                      LimitEntry{"EmptyIsNone", QLocale::English, "", "", std::nullopt, std::nullopt, ""}),
+    ::testing::Values(
+        LimitEntry{"Plain", QLocale::English, "6.5", "7.25", 6.5, 7.25, ""},
+        LimitEntry{"CommaWhereTheLocaleHasIt", QLocale::German, "6,5", "7,25", 6.5, 7.25, ""},
+        LimitEntry{"PointWhereTheLocaleHasAComma", QLocale::German, "6,5", "7.25", 6.5, std::nullopt,
+                   "\u201C7.25\u201D is not a number: the upper limit stays none."},
+        LimitEntry{"NotANumber", QLocale::English, "abc", "7", std::nullopt, 7.0, ""},
+        LimitEntry{"LowerAboveUpper", QLocale::English, "8", "7", 8.0, std::nullopt,
+                   "The lower limit must not be above the upper limit: the upper limit stays none."},
+        LimitEntry{"EmptyIsNone", QLocale::English, "", "", std::nullopt, std::nullopt, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
