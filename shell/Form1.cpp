@@ -270,6 +270,22 @@ void Form1::cmdExit_Click()
     close();
 }
 
+void Form1::placeBeside(QWidget* window) const
+{
+    // Beside this window where the screen has room, else where the system puts it.
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+    const QRect frame = frameGeometry();
+    if (screen.isValid() && frame.right() + window->width() <= screen.right())
+        window->move(frame.right() + 1, frame.top());
+}
+
+void Form1::bringForward(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void Form1::openRuns(const QString& journal)
 {
     guarded("openRuns", [&] {
@@ -277,15 +293,9 @@ void Form1::openRuns(const QString& journal)
             runs_ = new RunsWindow(dialogs_, viewer_, this);
             runs_->setClock(clock_);
             runs_->setLiveJournal(logger_.journal().path(), logger_.portDevice());
-            // Beside this window where the screen has room, else where the system puts it.
-            const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
-            const QRect frame = frameGeometry();
-            if (screen.isValid() && frame.right() + runs_->width() <= screen.right())
-                runs_->move(frame.right() + 1, frame.top());
+            placeBeside(runs_);
         }
-        runs_->show();
-        runs_->raise();
-        runs_->activateWindow();
+        bringForward(runs_);
         if (!journal.isEmpty()) runs_->openJournal(journal);
     });
 }
@@ -295,15 +305,9 @@ void Form1::openDetails()
     guarded("openDetails", [&] {
         if (!details_) {
             details_ = new RunDetailsWindow(logger_, this);
-            // Beside this window, towards its right, where the screen has room.
-            const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
-            const QRect frame = frameGeometry();
-            if (screen.isValid() && frame.right() + details_->width() <= screen.right())
-                details_->move(frame.right() + 1, frame.top());
+            placeBeside(details_);
         }
-        details_->show();
-        details_->raise();
-        details_->activateWindow();
+        bringForward(details_);
     });
 }
 

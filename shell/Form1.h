@@ -65,6 +65,9 @@ private:
     void buildControls();
     // "Runs…", "Run details…" and "Open the journal folder" at a point on the screen.
     void runsMenu(const QPoint& at);
+    // A window of its own beside this one, and shown in front.
+    void placeBeside(QWidget* window) const;
+    static void bringForward(QWidget* window);
     // The export's progress beside the window, with its Cancel, while a long one runs.
     void showExportProgress();
 

@@ -17,6 +17,7 @@
 #include "support/HostPython.h"
 #include "support/ProgramRun.h"
 #include "support/Pty.h"
+#include "support/RecordedRun.h"
 #include "support/RecordingDialogs.h"
 #include "support/ScopedEnv.h"
 #include "support/WaitUntil.h"
@@ -66,12 +67,7 @@ protected:
     }
     void tick(const char* frame = nullptr)
     {
-        if (frame) {
-            ASSERT_TRUE(meter->write(frame));
-            const QDeadlineTimer deadline(5000);
-            while (meter->queued() < static_cast<int>(std::strlen(frame)) && !deadline.hasExpired())
-                QThread::usleep(200);
-        }
+        if (frame) sendFrame(*meter, frame);
         QCoreApplication::processEvents();
         clock.advance(1);
         form->Timer1_Timer();

@@ -16,15 +16,18 @@ RecordedRun::RecordedRun()
     if (!logger->port().isOpen()) throw std::runtime_error("the logger did not open its meter's line");
 }
 
+void sendFrame(Pty& meter, const char* frame)
+{
+    if (!meter.write(frame)) throw std::runtime_error("the meter's line is closed");
+    // The tick reads what has reached the program's side of the line.
+    const QDeadlineTimer deadline(5000);
+    while (meter.queued() < static_cast<int>(std::strlen(frame)) && !deadline.hasExpired())
+        QThread::usleep(200);
+}
+
 void RecordedRun::tick(const char* frame)
 {
-    if (frame) {
-        if (!meter->write(frame)) throw std::runtime_error("the meter's line is closed");
-        // The tick reads what has reached the program's side of the line.
-        const QDeadlineTimer deadline(5000);
-        while (meter->queued() < static_cast<int>(std::strlen(frame)) && !deadline.hasExpired())
-            QThread::usleep(200);
-    }
+    if (frame) sendFrame(*meter, frame);
     QCoreApplication::processEvents();
     clock.advance(1);
     logger->tick();

@@ -14,6 +14,9 @@
 
 #include <memory>
 
+// The meter sends `frame`, and it has reached the program's side of the line.
+void sendFrame(Pty& meter, const char* frame);
+
 class RecordedRun {
 public:
     // The logger started on COM1, the operator logged in as "lab", on 2026-12-24 at 14:05.

@@ -51,7 +51,9 @@ protected:
     {
         window.openJournal(path);
         ASSERT_TRUE(waitUntil(
-            [&] { return window.shownRun() && window.shownRecord().path == QFileInfo(path).absoluteFilePath(); },
+            [&] {
+                return window.shownRun() && window.shownRecord().path == QFileInfo(path).absoluteFilePath();
+            },
             10000));
     }
     // Types into a detail's field of the Details page and presses Enter.
@@ -95,7 +97,8 @@ TEST_F(RecordWindow, APastRunTakesDetailsAsDatedEntries)
         run.every(25, "<6A8C08FA>");
         journal = run.finish();
     }
-    const QString before = fingerprintIn(QString::fromLocal8Bit(runProgram(varnel, {u"--verify"_qs, journal}).out));
+    const QString before =
+        fingerprintIn(QString::fromLocal8Bit(runProgram(varnel, {u"--verify"_qs, journal}).out));
     window.setClock(clock);
     open(journal);
     EXPECT_FALSE(window.recordView->details->field(RunEvent::Kind::Sample)->isReadOnly());
@@ -106,15 +109,19 @@ TEST_F(RecordWindow, APastRunTakesDetailsAsDatedEntries)
     const QStringList lines =
         QString::fromUtf8(journalText(journal::eventsPath(journal))).split(u"\r\n"_qs, Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines.mid(lines.size() - 2),
-              (QStringList{QString::number(lines.size() - 2) + u",2026-12-27T09:30:00+00:00,Sample,\"Buffer 4, lot 9\",5"_qs,
-                           QString::number(lines.size() - 1) + u",2026-12-27T09:30:00+00:00,Lower limit,6.9 pH,5"_qs}))
+    EXPECT_EQ(
+        lines.mid(lines.size() - 2),
+        (QStringList{
+            QString::number(lines.size() - 2) + u",2026-12-27T09:30:00+00:00,Sample,\"Buffer 4, lot 9\",5"_qs,
+            QString::number(lines.size() - 1) + u",2026-12-27T09:30:00+00:00,Lower limit,6.9 pH,5"_qs}))
         << lines.join(u'|').toStdString();
     const ProgramRun verify = runProgram(varnel, {u"--verify"_qs, journal});
     EXPECT_EQ(verify.status, 0) << verify.out.toStdString();
     EXPECT_NE(fingerprintIn(QString::fromLocal8Bit(verify.out)), before) << "the record grew";
-    EXPECT_EQ(fingerprintIn(window.recordView->proofLabel->text()), fingerprintIn(QString::fromLocal8Bit(verify.out)));
-    EXPECT_TRUE(window.recordView->history->toPlainText().contains(u"2026-12-27 09:30:00  Sample: Buffer 4, lot 9"_qs))
+    EXPECT_EQ(fingerprintIn(window.recordView->proofLabel->text()),
+              fingerprintIn(QString::fromLocal8Bit(verify.out)));
+    EXPECT_TRUE(window.recordView->history->toPlainText().contains(
+        u"2026-12-27 09:30:00  Sample: Buffer 4, lot 9"_qs))
         << window.recordView->history->toPlainText().toStdString();
 }
 
@@ -131,7 +138,9 @@ TEST_F(RecordWindow, OnlyARecordAsWrittenTakesEntries)
     enter(RunEvent::Kind::Operator, u"B. Analyst"_qs);
     ASSERT_TRUE(shownWith(u"Operator"_qs, u"B. Analyst"_qs));
     const QByteArray created = journalText(journal::eventsPath(old));
-    EXPECT_EQ(created, journal::bom() + "No.,At,Event,Details,Readings\r\n1,2026-12-27T09:30:00+00:00,Operator,B. Analyst,20\r\n");
+    EXPECT_EQ(created,
+              journal::bom() +
+                  "No.,At,Event,Details,Readings\r\n1,2026-12-27T09:30:00+00:00,Operator,B. Analyst,20\r\n");
     EXPECT_TRUE(window.recordView->proofLabel->text().startsWith(u"Record: not fingerprinted"_qs));
 
     QString journal;
@@ -170,10 +179,14 @@ TEST(LiveRecord, FollowsTheRunBeingLogged)
     ASSERT_NE(runs, nullptr);
     const auto shows = [&](const QByteArray& fingerprint) {
         return waitUntil(
-            [&] { return fingerprintIn(runs->recordView->proofLabel->text()) == QString::fromLatin1(fingerprint); },
+            [&] {
+                return fingerprintIn(runs->recordView->proofLabel->text()) ==
+                       QString::fromLatin1(fingerprint);
+            },
             10000);
     };
-    ASSERT_TRUE(shows(w.form.logger().journal().fingerprint())) << runs->recordView->proofLabel->text().toStdString();
+    ASSERT_TRUE(shows(w.form.logger().journal().fingerprint()))
+        << runs->recordView->proofLabel->text().toStdString();
     EXPECT_TRUE(runs->recordView->proofLabel->text().contains(u"so far: the run is being logged"_qs));
     EXPECT_TRUE(runs->recordView->details->field(RunEvent::Kind::Sample)->isReadOnly());
     EXPECT_TRUE(runs->recordView->detailsNote->text().contains(u"main window's Run details"_qs));
@@ -233,13 +246,14 @@ TEST(Report, ALongRunHasAChartPerDayAndItsEventsOverPages)
     const QString pdf = dir.filePath(u"long.pdf"_qs);
     ASSERT_EQ(writeReport(content, pdf), std::nullopt);
     const ProgramRun info = runProgram(u"pdfinfo"_qs, {pdf});
-    const int pages = QRegularExpression(u"Pages:\\s+(\\d+)"_qs).match(QString::fromUtf8(info.out)).captured(1).toInt();
+    const int pages =
+        QRegularExpression(u"Pages:\\s+(\\d+)"_qs).match(QString::fromUtf8(info.out)).captured(1).toInt();
     ASSERT_GT(pages, 5);
     int headed = 0;
     QString all;
     for (int p = 1; p <= pages; ++p) {
-        const ProgramRun text = runProgram(
-            u"pdftotext"_qs, {u"-f"_qs, QString::number(p), u"-l"_qs, QString::number(p), u"-raw"_qs, pdf, u"-"_qs});
+        const ProgramRun text = runProgram(u"pdftotext"_qs, {u"-f"_qs, QString::number(p), u"-l"_qs,
+                                                             QString::number(p), u"-raw"_qs, pdf, u"-"_qs});
         const QString page = QString::fromUtf8(text.out);
         EXPECT_TRUE(page.contains(u"page "_qs + QString::number(p) + u" of "_qs + QString::number(pages)))
             << "page " << p;
@@ -247,9 +261,9 @@ TEST(Report, ALongRunHasAChartPerDayAndItsEventsOverPages)
         all += page;
     }
     EXPECT_GE(headed, 2) << "the events' headings on each page they continue on";
-    for (const QString& expected : QStringList{u"Day 1: 2026-12-24"_qs, u"Day 2: 2026-12-25"_qs, u"Day 3: 2026-12-26"_qs,
-                                               u"note number 1"_qs, u"note number "_qs + QString::number(eventCount),
-                                               u"Measured by:"_qs, u"Reviewed by:"_qs})
+    for (const QString& expected : QStringList{
+             u"Day 1: 2026-12-24"_qs, u"Day 2: 2026-12-25"_qs, u"Day 3: 2026-12-26"_qs, u"note number 1"_qs,
+             u"note number "_qs + QString::number(eventCount), u"Measured by:"_qs, u"Reviewed by:"_qs})
         EXPECT_TRUE(all.contains(expected)) << expected.toStdString();
     EXPECT_FALSE(all.contains(u"Day 4:"_qs)) << "no chart for a day without readings";
 }
