@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTime>
 
+#include <cmath>
+
 namespace {
 constexpr char16_t namePattern[] = u"yyyy-MM-dd_HH-mm-ss";
 constexpr qsizetype nameStampLength = 19;
@@ -181,5 +183,24 @@ bool isEventsFile(const QString& name)
 QStringList eventHeadings()
 {
     return {u"No."_qs, u"At"_qs, u"Event"_qs, u"Details"_qs, u"Readings"_qs, text(fingerprintHeading)};
+}
+
+QString limitText(const std::optional<double>& limit, MeasureMode mode)
+{
+    if (!limit) return u"none"_qs;
+    return QString::number(*limit, 'g', 12) + (mode == MeasureMode::Ph ? u" pH"_qs : u" mV"_qs);
+}
+
+std::optional<double> parseLimit(const QString& text, bool* known)
+{
+    if (known) *known = true;
+    const QString t = text.trimmed();
+    if (t == u"none") return std::nullopt;
+    const QString number = t.endsWith(u" pH") || t.endsWith(u" mV") ? t.chopped(3) : t;
+    bool ok = false;
+    const double value = number.toDouble(&ok);  // always "." as the point, as written
+    if (ok && std::isfinite(value)) return value;
+    if (known) *known = false;
+    return std::nullopt;
 }
 }  // namespace journal

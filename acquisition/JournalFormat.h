@@ -99,4 +99,9 @@ QString eventsPath(const QString& journalPath);
 bool isEventsFile(const QString& name);
 // The events file's headings.
 QStringList eventHeadings();
+// A limit as the events file records it: "7.05 pH", "-120 mV", "none" for no limit.
+QString limitText(const std::optional<double>& limit, MeasureMode mode);
+// A limit read back from that text; nothing when it does not read as one
+// (then `known` is false), no limit for "none".
+std::optional<double> parseLimit(const QString& text, bool* known = nullptr);
 }  // namespace journal

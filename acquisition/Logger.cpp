@@ -1,5 +1,6 @@
 #include "acquisition/Logger.h"
 
+#include "acquisition/JournalFormat.h"
 #include "base/Clock.h"
 #include "base/Dialogs.h"
 #include "base/Guarded.h"
@@ -111,14 +112,8 @@ void Logger::setDetails(const RunDetails& details)
     if (details == details_) return;
     const RunDetails before = std::exchange(details_, details);
     // Each change is an entry of its own; nothing recorded before is overwritten.
-    if (details.sample != before.sample) record(RunEvent::Kind::Sample, details.sample);
-    if (details.operatorName != before.operatorName) record(RunEvent::Kind::Operator, details.operatorName);
-    if (details.calibration != before.calibration) record(RunEvent::Kind::Calibration, details.calibration);
-    if (details.note != before.note) record(RunEvent::Kind::Note, details.note);
-    if (details.lowerLimit != before.lowerLimit)
-        record(RunEvent::Kind::LowerLimit, limitText(details.lowerLimit));
-    if (details.upperLimit != before.upperLimit)
-        record(RunEvent::Kind::UpperLimit, limitText(details.upperLimit));
+    for (const RunEvent& entry : detailChanges(before, details, modeOf(state_.lastMode), clock_.now()))
+        acquisition_.record(entry);
     Q_EMIT detailsChanged();
 }
 
@@ -175,9 +170,7 @@ void Logger::watchLimits(const Reading& reading)
 
 QString Logger::limitText(const std::optional<double>& limit) const
 {
-    if (!limit) return u"none"_qs;
-    return QString::number(*limit, 'g', 12) +
-           (modeOf(state_.lastMode) == MeasureMode::Ph ? u" pH"_qs : u" mV"_qs);
+    return journal::limitText(limit, modeOf(state_.lastMode));
 }
 
 QString Logger::portText() const

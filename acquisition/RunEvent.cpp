@@ -48,3 +48,10 @@ QString RunEvent::name(Kind kind)
     }
     return {};
 }
+
+std::optional<RunEvent::Kind> RunEvent::kindOf(QStringView name)
+{
+    for (int k = 0; k <= static_cast<int>(Kind::End); ++k)
+        if (RunEvent::name(static_cast<Kind>(k)) == name) return static_cast<Kind>(k);
+    return std::nullopt;
+}

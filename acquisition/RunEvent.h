@@ -7,8 +7,10 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
+#include <optional>
 
 struct RunEvent {
     enum class Kind : std::uint8_t {
@@ -40,6 +42,8 @@ struct RunEvent {
 
     // The event's name in the record: "Start", "Interval changed", "Sample", ...
     static QString name(Kind kind);
+    // The kind an events file's name stands for; nothing for a name Varnel never writes.
+    static std::optional<Kind> kindOf(QStringView name);
     // Whether the kind is one of the run's details (sample, operator, ...).
     static bool isDetail(Kind kind) { return kind >= Kind::Sample && kind <= Kind::UpperLimit; }
 };

@@ -7,16 +7,19 @@
 //
 //   tools/bench viewer
 
+#include "acquisition/Fingerprint.h"
 #include "acquisition/JournalFormat.h"
 #include "acquisition/ReadingText.h"
 #include "bench/Figures.h"
 #include "meter/MeasureMode.h"
 #include "meter/Reading.h"
 #include "viewer/JournalReader.h"
+#include "viewer/RecordReader.h"
 #include "viewer/RunExport.h"
 #include "viewer/RunIndex.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,11 +35,16 @@
 #include <vector>
 
 namespace {
-void writeJournal(const QString& path, const QDateTime& start, std::int64_t rows)
+// `chained`: each line ends in its fingerprint, as the program writes journals now.
+void writeJournal(const QString& path, const QDateTime& start, std::int64_t rows, bool chained = false)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the journal");
-    QByteArray bytes = journal::bom() + journal::csvLine(journal::headings(MeasureMode::Ph));
+    // Without fingerprints, the columns journals had before them.
+    QStringList headings = journal::headings(MeasureMode::Ph);
+    if (!chained) headings.removeLast();
+    QByteArray last = fingerprint::seed(journal::csvText(headings));
+    QByteArray bytes = journal::bom() + journal::csvLine(headings);
     for (std::int64_t i = 1; i <= rows; ++i) {
         const QDateTime at = start.addSecs(i * 5);
         const QString value = QString::number(7 + static_cast<double>(i % 50) / 100, 'f', 2);
@@ -47,16 +55,62 @@ void writeJournal(const QString& path, const QDateTime& start, std::int64_t rows
             {MeasureMode::Ph, 700 + static_cast<int>(i % 50), Resolution::Hundredths,
              static_cast<std::int16_t>(250 + i % 10), Compensation::Automatic, TempUnit::Celsius},
             at);
-        bytes += journal::csvLine(QStringList{QString::number(i), at.toString(u"MM-dd"_qs),
-                                              at.toString(u"HH:mm:ss"_qs), measure, temp,
-                                              journal::stampText(reading.loggedAt, reading.utcOffset)} +
-                                  journal::numbers(reading) + QStringList{u"/dev/ttyUSB0"_qs});
+        const QStringList fields = QStringList{QString::number(i),
+                                               at.toString(u"MM-dd"_qs),
+                                               at.toString(u"HH:mm:ss"_qs),
+                                               measure,
+                                               temp,
+                                               journal::stampText(reading.loggedAt, reading.utcOffset)} +
+                                   journal::numbers(reading) + QStringList{u"/dev/ttyUSB0"_qs};
+        bytes += chained ? journal::chainedLine(fields, last) : journal::csvLine(fields);
         if (bytes.size() > (1 << 22)) {
             file.write(bytes);
             bytes.clear();
         }
     }
     file.write(bytes);
+}
+
+// The events file of such a run: its start and its end.
+void writeEvents(const QString& journalPath, const QDateTime& start, std::int64_t rows)
+{
+    const QStringList headings = journal::eventHeadings();
+    QByteArray last = fingerprint::seed(journal::csvText(headings));
+    QByteArray bytes = journal::bom() + journal::csvLine(headings);
+    bytes += journal::chainedLine({u"1"_qs, journal::stampText(start.toSecsSinceEpoch(), 3600), u"Start"_qs,
+                                   u"COM1 (/dev/ttyUSB0), interval 5 s"_qs, u"0"_qs},
+                                  last);
+    bytes +=
+        journal::chainedLine({u"2"_qs, journal::stampText(start.addSecs(rows * 5).toSecsSinceEpoch(), 3600),
+                              u"End"_qs, u"Varnel closed"_qs, QString::number(rows)},
+                             last);
+    QFile file(journal::eventsPath(journalPath));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the events");
+}
+
+// The plain way to check a chain: the whole file in memory, each line's SHA-256
+// after the one before compared with the one it ends in. The lines that hold.
+std::size_t plainChain(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the journal");
+    const QByteArray all = file.readAll();
+    QByteArrayView text(all);
+    text = text.sliced(3);  // the byte order mark
+    qsizetype end = text.indexOf('\n');
+    QByteArray previous = QCryptographicHash::hash(text.first(end - 1), QCryptographicHash::Sha256).toHex();
+    std::size_t held = 0;
+    for (qsizetype from = end + 1; from < text.size(); from = end + 1) {
+        end = text.indexOf('\n', from);
+        const QByteArrayView line = text.sliced(from, end - from - 1);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(previous);
+        hash.addData(line.first(line.size() - fingerprint::length));
+        previous = hash.result().toHex();
+        if (previous == line.last(fingerprint::length)) ++held;
+    }
+    return held;
 }
 
 // The plain way: the whole file in memory, lines, fields, the reading as a number.
@@ -170,5 +224,43 @@ int main(int argc, char** argv)
     if (listed != 1000) throw std::runtime_error("the list lost journals");
     bench::figure("the list of 1000 journals, first read", list * 1e3, "ms", "listing their folder",
                   dirOnly * 1e3);
+
+    const QString chained = dir.filePath(u"chained.csv"_qs);
+    writeJournal(chained, start, rows, true);
+    writeEvents(chained, start, rows);
+    bench::note("fingerprinted journal of " + std::to_string(rows) + " pH rows, " +
+                std::to_string(QFileInfo(chained).size() / (1024 * 1024)) + " MiB");
+    std::int64_t checked = 0;
+    std::size_t held = 0;
+    const double check = bench::medianSeconds(5, [&] {
+        RecordReader record(chained);
+        record.readMore();
+        const RunProof proof = record.proof(false);
+        if (proof.outcome != RunProof::Outcome::Intact) throw std::runtime_error("the run did not check");
+        checked = proof.readings;
+    });
+    const double plainCheck = bench::medianSeconds(5, [&] { held = plainChain(chained); });
+    if (checked != rows || held != static_cast<std::size_t>(rows))
+        throw std::runtime_error("the checks disagree");
+    bench::figure("a run's record checked, 1e6 rows (--verify)", check * 1e3, "ms",
+                  "the same chain hashed by a plain loop", plainCheck * 1e3);
+    // The Runs window reads the rows and checks the record side by side: what it
+    // costs until both are shown, against the rows alone.
+    const auto openRows = [&] {
+        JournalReader rowsReader(chained);
+        if (!rowsReader.readMore() || !rowsReader.finish())
+            throw std::runtime_error("the journal did not open");
+    };
+    const double both = bench::medianSeconds(5, [&] {
+        std::thread checking([&] {
+            RecordReader record(chained);
+            record.readMore();
+        });
+        openRows();
+        checking.join();
+    });
+    const double rowsOnly = bench::medianSeconds(5, openRows);
+    bench::figure("opening a fingerprinted run with its check, 1e6 rows", both * 1e3, "ms", "its rows alone",
+                  rowsOnly * 1e3);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "base/Typeface.h"
 #include "base/Viewer.h"
 #include "chart/ChartView.h"
+#include "shell/RunDetailsWindow.h"
 #include "viewer/RunsWindow.h"
 
 #include <QApplication>
@@ -81,9 +82,12 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
     });
     Timer1.start();  // enabled from the window's creation
 
-    // The Runs window: Ctrl+R, the log's and the chart's menu, a dropped journal.
+    // The Runs window: Ctrl+R, the log's and the chart's menu, a dropped journal;
+    // the Run details: Ctrl+D and the same menu.
     auto* runsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
     connect(runsKey, &QShortcut::activated, this, [this] { openRuns(); });
+    auto* detailsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
+    connect(detailsKey, &QShortcut::activated, this, [this] { openDetails(); });
     for (QWidget* w : {static_cast<QWidget*>(MSFlexGrid1), static_cast<QWidget*>(Picture1)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
@@ -272,6 +276,24 @@ void Form1::cmdExit_Click()
     close();
 }
 
+void Form1::placeBeside(QWidget* window) const
+{
+    // Beside this window where the screen has room, else within the screen's free area.
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+    const QRect frame = frameGeometry();
+    if (screen.isValid() && frame.right() + window->width() <= screen.right())
+        window->move(frame.right() + 1, frame.top());
+    else if (screen.isValid())
+        window->move(screen.topLeft());
+}
+
+void Form1::bringForward(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void Form1::openRuns(const QString& journal)
 {
     guarded("openRuns", [&] {
@@ -279,19 +301,23 @@ void Form1::openRuns(const QString& journal)
             // No parent: owned by no other window, its dialogs in front of it alone.
             runs_ = std::make_unique<RunsWindow>(runsDialogs_ ? *runsDialogs_ : dialogs_, viewer_);
             if (runsDialogsBelongTo_) runsDialogsBelongTo_(runs_.get());
+            runs_->setClock(clock_);
             runs_->setLiveJournal(logger_.journal().path(), logger_.portDevice());
-            // Beside this window where the screen has room, else within the screen's free area.
-            const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
-            const QRect frame = frameGeometry();
-            if (screen.isValid() && frame.right() + runs_->width() <= screen.right())
-                runs_->move(frame.right() + 1, frame.top());
-            else if (screen.isValid())
-                runs_->move(screen.topLeft());
+            placeBeside(runs_.get());
         }
-        runs_->show();
-        runs_->raise();
-        runs_->activateWindow();
+        bringForward(runs_.get());
         if (!journal.isEmpty()) runs_->openJournal(journal);
+    });
+}
+
+void Form1::openDetails()
+{
+    guarded("openDetails", [&] {
+        if (!details_) {
+            details_ = new RunDetailsWindow(logger_, this);
+            placeBeside(details_);
+        }
+        bringForward(details_);
     });
 }
 
@@ -313,6 +339,7 @@ void Form1::runsMenu(const QPoint& at)
     QMenu menu(this);
     menu.setAccessibleName(u"Runs"_qs);
     menu.addAction(u"Runs\u2026"_qs, this, [this] { openRuns(); });
+    menu.addAction(u"Run details\u2026"_qs, this, [this] { openDetails(); });
     menu.addAction(u"Open the journal folder"_qs, this, [this] {
         guarded("Open the journal folder", [this] {
             QDir().mkpath(journal::folder());

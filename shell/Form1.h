@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QProgressDialog;
 class QPushButton;
+class RunDetailsWindow;
 class RunsWindow;
 
 class Form1 : public QWidget {
@@ -54,6 +55,9 @@ public:
     // The dialogs of the Runs window, in front of it; `belongTo` is told the window
     // once it is made. Without, the Runs window shows this window's dialogs.
     void setRunsDialogs(Dialogs& dialogs, std::function<void(QWidget* window)> belongTo = {});
+    // The Run details window of the run being logged, made at first use.
+    void openDetails();
+    RunDetailsWindow* detailsWindow() const { return details_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,8 +70,11 @@ private:
     friend struct Form1Probe;
 
     void buildControls();
-    // "Runs…" and "Open the journal folder" at a point on the screen.
+    // "Runs…", "Run details…" and "Open the journal folder" at a point on the screen.
     void runsMenu(const QPoint& at);
+    // A window of its own beside this one, and shown in front.
+    void placeBeside(QWidget* window) const;
+    static void bringForward(QWidget* window);
     // The export's progress beside the window, with its Cancel, while a long one runs.
     void showExportProgress();
 
@@ -105,4 +112,5 @@ private:
     std::unique_ptr<RunsWindow> runs_;
     Dialogs* runsDialogs_ = nullptr;
     std::function<void(QWidget*)> runsDialogsBelongTo_;
+    RunDetailsWindow* details_ = nullptr;
 };

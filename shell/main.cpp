@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "shell/AppIcon.h"
+#include "shell/CommandLine.h"
 #include "shell/DesktopViewer.h"
 #include "shell/EndSignals.h"
 #include "shell/ExposeReport.h"
@@ -13,6 +14,8 @@
 
 int main(int argc, char* argv[])
 {
+    // A command that runs without the window (checking or reporting a run) ends here.
+    if (const std::optional<int> status = commandline::run(argc, argv)) return *status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Varnel"_qs);
     QApplication::setApplicationVersion(QStringLiteral(VARNEL_VERSION));

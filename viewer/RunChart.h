@@ -1,19 +1,23 @@
 #pragma once
-// One run's chart in the Runs window: the reading in red against a Y axis fitted
-// to what is in view (or the meter's full range), the temperature in blue on its
-// own axis, time on a clock axis across days. A step longer than a gap is drawn
-// as a break. Zoom and pan with the wheel, a drag, and the keys + - Left Right Home.
-// A paint costs the plot's pixel columns, not the run's rows (RunTrace), and its
-// lines are drawn as separate segments, which the raster engine draws in time
-// that grows with them alone.
+// One run's chart in the Runs window, drawn as the report draws it (RunPlot):
+// the reading in red against a Y axis fitted to what is in view (or the meter's
+// full range), the temperature in blue on its own axis, the limits dashed, time
+// on a clock axis across days; a step longer than a gap is a break. Zoom and pan
+// with the wheel, a drag, and the keys + - Left Right Home; the pointer over it
+// shows the nearest reading. A paint costs the
+// plot's pixel columns, not the run's rows (RunTrace), and its lines are drawn
+// as separate segments, which the raster engine draws in time that grows with
+// them alone.
 
 #include "viewer/GapRule.h"
 #include "viewer/JournalReader.h"
+#include "viewer/RunPlot.h"
 
 #include <QWidget>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class RunChart : public QWidget {
     Q_OBJECT
@@ -27,6 +31,8 @@ public:
     void runGrew(std::shared_ptr<const JournalRun> run, GapRule gaps);
     // The meter's full range (pH -1 to 15, mV -2000 to 2000) instead of the fitted axis.
     void setFullRange(bool full);
+    // The limits in force over the run, drawn as dashed lines.
+    void setLimits(std::vector<PlotLimit> limits);
     bool fullRange() const { return fullRange_; }
 
     double viewFrom() const { return from_; }
@@ -57,6 +63,7 @@ protected:
 
 private:
     QRectF plotArea() const;
+    PlotLook look() const;
     void setView(double from, double to);
     void describe();
     std::optional<std::size_t> nearestReading(double x) const;
@@ -64,6 +71,7 @@ private:
 
     std::shared_ptr<const JournalRun> run_;
     GapRule gap_;
+    std::vector<PlotLimit> limits_;
     double from_ = 0;  // the view, seconds since the epoch
     double to_ = 1;
     double shownEnd_ = 0;  // the newest reading's instant when the run last grew

@@ -1,9 +1,11 @@
 #include "viewer/RunsWindow.h"
 
 #include "acquisition/JournalFormat.h"
+#include "base/Clock.h"
 #include "base/Dialogs.h"
 #include "base/Guarded.h"
 #include "base/Viewer.h"
+#include "viewer/RecordView.h"
 #include "viewer/RunChart.h"
 #include "viewer/RunCopy.h"
 #include "viewer/RunListModel.h"
@@ -52,6 +54,7 @@ RunsWindow::RunsWindow(Dialogs& dialogs, Viewer& viewer, QWidget* parent)
         guarded("Runs window", [&] { takePlace(place); });
     });
     place_.load();
+    connectRecord();
 
     figuresDue_.setSingleShot(true);
     figuresDue_.setInterval(60);
@@ -68,12 +71,14 @@ RunsWindow::~RunsWindow()
     if (placeDue_.isActive()) guarded("Runs window", [this] { keepPlace(); });
     exporter_.cancel();
     loader_.stop();
-    // Jobs told to stop end within milliseconds, a cancelled export taking its
-    // staged file away; one blocked in the system is left to itself.
+    records_.stop();
+    // Jobs told to stop end within milliseconds, a cancelled export or report
+    // taking its staged file away; one blocked in the system is left to itself.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     exporter_.settle(deadline);
     loader_.settle(deadline);
     place_.settle(deadline);
+    records_.settle(deadline);
 }
 
 void RunsWindow::buildControls()
@@ -94,6 +99,7 @@ void RunsWindow::buildControls()
     setTabOrder(chart, fullRangeButton);
     connectControls();
     exportButton->setEnabled(false);
+    reportButton->setEnabled(false);
     showFigures(0, nullptr);
     showFigures(1, nullptr);
 }
@@ -140,11 +146,17 @@ void RunsWindow::buildList(QSplitter* splitter)
                                                      {RunListModel::Duration, 120},
                                                      {RunListModel::Device, 160}}};
     for (const auto& [column, width] : widths) list->setColumnWidth(column, width);
-    // Five runs at least, before any dragging: the heading, five rows, and a scroll bar below.
-    list->setMinimumHeight(list->horizontalHeader()->sizeHint().height() +
-                           5 * list->verticalHeader()->defaultSectionSize() +
-                           list->horizontalScrollBar()->sizeHint().height() + 2 * list->frameWidth() + 2);
+    // Three runs at least however short the window, five as it first opens: the
+    // heading, the rows, and a scroll bar below.
+    list->setMinimumHeight(listHeight(3));
     splitter->addWidget(list);
+}
+
+int RunsWindow::listHeight(int runs) const
+{
+    return list->horizontalHeader()->sizeHint().height() +
+           runs * list->verticalHeader()->defaultSectionSize() +
+           list->horizontalScrollBar()->sizeHint().height() + 2 * list->frameWidth() + 2;
 }
 
 void RunsWindow::buildRun(QSplitter* splitter)
@@ -157,11 +169,21 @@ void RunsWindow::buildRun(QSplitter* splitter)
     titleLabel->setAccessibleName(u"Run in view"_qs);
     titleLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     runLayout->addWidget(titleLabel);
+    recordView = new RecordView(run);
+    runLayout->addWidget(recordView->proofLabel);
     chart = new RunChart(run);
     chart->setObjectName(u"runChart"_qs);
     runLayout->addWidget(chart, 1);
     buildButtons(run, runLayout);
-    buildFigures(run, runLayout);
+    // The statistics, then the run's details and events, one page at a time.
+    auto* statistics = new QWidget(recordView);
+    auto* statisticsLayout = new QVBoxLayout(statistics);
+    statisticsLayout->setContentsMargins(0, 0, 0, 0);
+    buildFigures(statistics, statisticsLayout);
+    statisticsLayout->addStretch(1);
+    recordView->insertTab(0, statistics, u"Statistics"_qs);
+    recordView->setCurrentIndex(0);
+    runLayout->addWidget(recordView);
     const auto note = [run, runLayout](const QString& name, const QString& accessible) {
         auto* label = new QLabel(run);
         label->setObjectName(name);
@@ -172,7 +194,6 @@ void RunsWindow::buildRun(QSplitter* splitter)
         return label;
     };
     noteLabel = note(u"noteLabel"_qs, u"Note on the journal"_qs);
-    statusLabel = note(u"statusLabel"_qs, u"Export"_qs);
     splitter->addWidget(run);
 }
 
@@ -197,9 +218,18 @@ void RunsWindow::buildButtons(QWidget* run, QBoxLayout* layout)
                                   u"Twice the time span (- on the chart)"_qs);
     QPushButton* whole = button(u"Whole run"_qs, u"wholeRunButton"_qs, u"Whole run"_qs,
                                 u"The whole run in view (Home on the chart)"_qs);
-    buttons->addStretch(1);
+    // What the last export or report did, in the room between the view's buttons and the saving ones.
+    statusLabel = new QLabel(run);
+    statusLabel->setObjectName(u"statusLabel"_qs);
+    statusLabel->setAccessibleName(u"Export"_qs);
+    statusLabel->setWordWrap(true);
+    statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    buttons->addWidget(statusLabel, 1);
     exportButton = button(u"Export\u2026"_qs, u"exportButton"_qs, u"Export the run"_qs,
                           u"Save the run as an Excel workbook (.xlsx) or a CSV file (Ctrl+E)"_qs);
+    reportButton = button(u"Report\u2026"_qs, u"reportButton"_qs, u"Report of the run"_qs,
+                          u"Save the run's report to print and sign, a PDF file (Ctrl+P)"_qs);
     exportProgress = new QProgressBar(run);
     exportProgress->setObjectName(u"exportProgress"_qs);
     exportProgress->setAccessibleName(u"Export progress"_qs);
@@ -279,6 +309,8 @@ void RunsWindow::connectControls()
     };
     copy(list, "Copy the runs", &RunsWindow::copyRuns);
     copy(figuresPanel, "Copy the statistics", &RunsWindow::copyFigures);
+    onClick(reportButton, "Report of the run", &RunsWindow::reportRun);
+    onKey(QKeySequence(Qt::CTRL | Qt::Key_P), "Report of the run", &RunsWindow::reportRun);
     connect(folderButton, &QPushButton::clicked, this, [this] {
         guarded("Open the journal folder", [this] { loader_.prepareFolder(journal::folder()); });
     });
@@ -335,6 +367,21 @@ void RunsWindow::showFolder(const QString& folder, bool there)
     });
 }
 
+void RunsWindow::connectRecord()
+{
+    const auto in = [this](auto step) {
+        return [this, step](const auto&... results) {
+            guarded("Runs window", [&] { (this->*step)(results...); });
+        };
+    };
+    connect(&records_, &RecordLoader::checked, this, in(&RunsWindow::showRecord));
+    connect(&records_, &RecordLoader::reported, this, in(&RunsWindow::showReportDone));
+    connect(&records_, &RecordLoader::added, recordView, &RecordView::showAdded);
+    connect(&records_, &RecordLoader::addFailed, this,
+            [this](const QString& why) { guarded("Runs window", [&] { recordView->showAddFailure(why); }); });
+    connect(recordView, &RecordView::detailsEdited, this, in(&RunsWindow::enterDetails));
+}
+
 void RunsWindow::setLiveJournal(const QString& path, const QString& device)
 {
     const QString live = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
@@ -346,6 +393,8 @@ void RunsWindow::setLiveJournal(const QString& path, const QString& device)
     const bool nothingShown = !shown_.run && !loading();
     followLive_ = !live.isEmpty() && (nothingShown || (!before.isEmpty() && loader_.shownPath() == before));
     loader_.setLive(live);
+    // The run that was logged is over: its record is judged whole now, its details open to entries.
+    if (!before.isEmpty() && records_.path() == before) records_.follow(false);
     refresh();
 }
 
@@ -420,6 +469,12 @@ void RunsWindow::open(const QString& path, bool tellRefusal)
     openFirst_ = false;
     titleLabel->setText(u"Reading "_qs + QFileInfo(path).fileName() + u"\u2026"_qs);
     loader_.open(path);
+    // Its record beside it, checked as its rows are read.
+    record_ = {};
+    reportButton->setEnabled(false);
+    chart->setLimits({});
+    recordView->clear(u"Checking the record of "_qs + QFileInfo(path).fileName() + u"\u2026"_qs);
+    records_.open(path, path == loader_.livePath());
 }
 
 void RunsWindow::showOpened(const ShownRun& shown)
@@ -433,6 +488,7 @@ void RunsWindow::showOpened(const ShownRun& shown)
     // The whole run comes into view: the span's figures are the run's.
     showFigures(0, &shown_.figures);
     showFigures(1, &shown_.figures);
+    applyRecord();  // when it came first
     Q_EMIT runLoaded();
 }
 
@@ -445,6 +501,9 @@ void RunsWindow::showRefused(const QString& path, const QString& why)
         QDir::toNativeSeparators(path) + u" cannot be opened as a run journal: "_qs + why + u'.';
     noteLabel->setText(text);
     exportButton->setEnabled(false);
+    reportButton->setEnabled(false);
+    record_ = {};
+    recordView->clear(u"No run open."_qs);
     showFigures(0, nullptr);
     showFigures(1, nullptr);
     showStatus();
@@ -458,10 +517,13 @@ void RunsWindow::showGrowth(const ShownRun& shown)
     shown_ = shown;
     shown_.documents = documents;
     showTitle();
-    if (shown_.restarted.isEmpty())
+    if (shown_.restarted.isEmpty()) {
         chart->runGrew(shown_.run, shown_.gap);
-    else
+        records_.follow(shown_.run->path == loader_.livePath());
+    } else {
         chart->setRun(shown_.run, shown_.gap);  // another file: its own whole run
+        records_.open(shown_.run->path, shown_.run->path == loader_.livePath());
+    }
     // A note that the file was read afresh stays until another run is opened.
     if (!shown_.restarted.isEmpty() || !noteLabel->text().contains(u"read afresh"_qs))
         noteLabel->setText(runtext::note(*shown_.run, shown_.restarted));
@@ -663,6 +725,10 @@ void RunsWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     guarded("Runs window", [this] {
+        if (!split_) {  // five runs as it first opens, until a kept split comes
+            split_ = true;
+            splitter_->setSizes({listHeight(5), splitter_->height() - listHeight(5)});
+        }
         openFirst_ = !shown_.run && !loading();
         refresh();
         loader_.follow();  // what was appended while it was hidden
@@ -686,4 +752,72 @@ void RunsWindow::dropEvent(QDropEvent* event)
     if (path.isEmpty()) return;
     event->acceptProposedAction();
     guarded("Runs window", [&] { openJournal(path); });
+}
+
+void RunsWindow::showRecord(const ShownRecord& shown)
+{
+    // The record of the run in view or on its way into view; the rows may come after it.
+    const bool inView = shown_.run && shown.path == shown_.run->path && !loading();
+    if (!inView && shown.path != loader_.loadingPath()) return;
+    record_ = shown;
+    if (inView) applyRecord();
+    Q_EMIT recordChecked();
+}
+
+void RunsWindow::applyRecord()
+{
+    if (!shown_.run || record_.path != shown_.run->path) return;
+    recordView->showRecord(record_, shown_.run->mode, record_.path == loader_.livePath());
+    const RunRows& rows = shown_.run->rows;
+    if (!rows.empty())
+        chart->setLimits(limitsOf(record_.record, static_cast<double>(rows.timeLine(0)),
+                                  static_cast<double>(rows.timeLine(rows.size() - 1))));
+    reportButton->setEnabled(!records_.reporting());
+}
+
+void RunsWindow::enterDetails(const RunDetails& before, const RunDetails& after)
+{
+    if (!shown_.run || record_.path != shown_.run->path) return;
+    const QDateTime now = clock_ ? clock_->now() : QDateTime::currentDateTime();
+    const RunRows& rows = shown_.run->rows;
+    records_.add(detailChanges(before, after, shown_.run->mode, now), rows.empty() ? 0 : rows.back().sn);
+}
+
+void RunsWindow::reportRun()
+{
+    if (!shown_.run || loading() || record_.path != shown_.run->path || records_.reporting() || askingPath_)
+        return;
+    askingPath_ = true;
+    const QString preset = QDir(shown_.documents.isEmpty() ? QDir::homePath() : shown_.documents)
+                               .filePath(QFileInfo(shown_.run->path).completeBaseName() + u".pdf"_qs);
+    // The run and its record as they were when asked.
+    ReportContent content{shown_.run,    shown_.figures,
+                          shown_.gap,    record_.record,
+                          record_.proof, clock_ ? clock_->now() : QDateTime::currentDateTime()};
+    dialogs_.saveFile(u"Report of the run"_qs, preset, u"PDF file (*.pdf)"_qs,
+                      [window = QPointer<RunsWindow>(this), content](const std::optional<QString>& chosen) {
+                          if (!window) return;
+                          window->askingPath_ = false;
+                          if (!chosen) {
+                              window->statusLabel->setText(u"Report cancelled: nothing was saved."_qs);
+                              return;
+                          }
+                          window->reportButton->setEnabled(false);
+                          window->statusLabel->setText(u"Writing the report "_qs +
+                                                       QDir::toNativeSeparators(*chosen) + u"\u2026"_qs);
+                          window->records_.report(content, *chosen);
+                      });
+}
+
+void RunsWindow::showReportDone(const QString& path, const std::optional<QString>& failure)
+{
+    reportButton->setEnabled(shown_.run != nullptr && record_.path == shown_.run->path);
+    if (failure) {
+        statusLabel->setText(u"Report not saved: "_qs + *failure + u'.');
+        dialogs_.message(u"The report could not be saved: "_qs + *failure + u".\nNothing was saved as "_qs +
+                         QDir::toNativeSeparators(path) + u'.');
+    } else {
+        statusLabel->setText(u"Report saved: "_qs + QDir::toNativeSeparators(path));
+    }
+    Q_EMIT reportDone();
 }

@@ -1,10 +1,14 @@
 #pragma once
 // The Runs window beside the main window: the runs of the journal folder, newest
 // first with the one being logged on top, and one run at a time with its chart,
-// its statistics and those of the span in view, and its export as numbers. It
-// only reads journals, and only off the window's thread (RunLoader, RunExporter):
-// the main window's tick, which shares the thread, never waits for it.
+// its statistics and those of the span in view, its record (whether it is as
+// written, its details and events) and its export as numbers and as a report.
+// It never writes a journal, and adds only a past run's details to its events
+// file; every file it reads or writes is handled off the window's thread
+// (RunLoader, RecordLoader, RunExporter): the main window's tick, which shares
+// the thread, never waits for it.
 
+#include "viewer/RecordLoader.h"
 #include "viewer/RunExporter.h"
 #include "viewer/RunLoader.h"
 #include "viewer/RunTexts.h"
@@ -21,7 +25,9 @@
 #include <optional>
 #include <vector>
 
+class Clock;
 class Dialogs;
+class RecordView;
 class QBoxLayout;
 class QLabel;
 class QMimeData;
@@ -62,6 +68,12 @@ public:
     void exportRun();
     // Stops the export under way; it leaves no file.
     void cancelExport();
+    // Saves the report of the run in view as a PDF file, off the window's thread.
+    void reportRun();
+    // Where the instants of details entered for a past run come from (the machine's clock until set).
+    void setClock(const Clock& clock) { clock_ = &clock; }
+    // The record of the run in view as last read; its path is empty while none is.
+    const ShownRecord& shownRecord() const { return record_; }
 
     // What is in view: null while none is, or while it loads.
     const JournalRun* shownRun() const;
@@ -80,6 +92,8 @@ public:
     RunChart* chart = nullptr;
     QPushButton* fullRangeButton = nullptr;
     QPushButton* exportButton = nullptr;
+    QPushButton* reportButton = nullptr;
+    RecordView* recordView = nullptr;           // its pages: Statistics, Details, Events
     QPushButton* cancelExportButton = nullptr;  // shown while an export runs
     QProgressBar* exportProgress = nullptr;     // likewise
     QPushButton* refreshButton = nullptr;
@@ -95,6 +109,10 @@ Q_SIGNALS:
     void runLoaded();
     // An export ended, saved or failed.
     void exportDone();
+    // The record of the run in view was read and checked.
+    void recordChecked();
+    // A report ended, saved or failed.
+    void reportDone();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -110,9 +128,11 @@ private:
     void buildList(QSplitter* splitter);
     void buildRun(QSplitter* splitter);
     void buildButtons(QWidget* run, QBoxLayout* layout);
+    int listHeight(int runs) const;  // the list's height that shows that many runs
     void buildFigures(QWidget* run, QBoxLayout* layout);
     void connectControls();
     void connectLoader();
+    void connectRecord();
 
     // What the loader and the exporter finished.
     void showList(const std::vector<RunSummary>& runs);
@@ -122,6 +142,11 @@ private:
     void showUnreadable(const QString& path, const QString& why);
     void showSpanFigures(const RunStatistics& figures, double from, double to);
     void showExportDone(const std::optional<Error>& error, bool cancelled);
+    void showRecord(const ShownRecord& shown);
+    // The record read for the run in view, shown with it.
+    void applyRecord();
+    void showReportDone(const QString& path, const std::optional<QString>& failure);
+    void enterDetails(const RunDetails& before, const RunDetails& after);
 
     void open(const QString& path, bool tellRefusal);
     // The journal folder in the desktop's file manager, or a notice of why not.
@@ -146,6 +171,9 @@ private:
     Viewer& viewer_;
     RunLoader loader_;
     RunExporter exporter_;
+    RecordLoader records_;
+    ShownRecord record_;  // the record of the run in view as last read
+    const Clock* clock_ = nullptr;
     ShownRun shown_;            // the run in view as last read; its run is null while none is
     bool tellRefusal_ = false;  // the journal loading was handed over by the operator
     bool openFirst_ = false;    // once listed, the newest run comes into view
@@ -159,6 +187,7 @@ private:
     bool listing_ = false;              // the list is being filled: its selection opens nothing
     QSplitter* splitter_ = nullptr;
     WindowPlace place_{u"Runs"_qs};
+    bool split_ = false;       // the list and the run were given their first heights
     bool placeTaken_ = false;  // the kept place came (or none was kept): changes are kept from now on
     QTimer placeDue_;          // the place kept once a resize or a drag settles
 };

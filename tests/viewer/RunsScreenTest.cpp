@@ -75,6 +75,10 @@ void expectOnTheScreen(RunsWindow& runs)
         }
     }
     EXPECT_GT(controls, 30);
+    // However small it is made, it fits where a title bar and a taskbar take their share.
+    constexpr int titleBar = 40, taskbar = 48;
+    EXPECT_LE(runs.minimumSizeHint().height() + titleBar + taskbar, screen.height())
+        << "at least " << runs.minimumSizeHint().height() << " high";
     const QRect viewport = runs.list->viewport()->rect();
     EXPECT_GE(runs.list->rowAt(viewport.bottom() - 1), 4) << "five runs before any dragging";
 }
