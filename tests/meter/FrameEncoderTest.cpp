@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         // What a frame cannot carry back.
         EncodeCase{ph(7.00, Hundredths, -5.0), nullptr},  // Celsius below -4.7 reads as deg F
         EncodeCase{ph(7.00, Hundredths, -0.1, Fahrenheit, Manual),
-                   nullptr},                                           // MTC below 0.0 C shown in F reads as ATC
+                   nullptr},  // MTC below 0.0 C shown in F reads as ATC
         EncodeCase{ph(7.00, Hundredths, 200.1, Fahrenheit), nullptr},  // above 2000 reads as Celsius
         EncodeCase{ph(61.92, Hundredths, 25.0), nullptr}, EncodeCase{ph(-20.01, Hundredths, 25.0), nullptr},
         EncodeCase{ph(-200.0, Tenths, 25.0), nullptr}, EncodeCase{mv(6193, Hundredths, 25.0), nullptr},
