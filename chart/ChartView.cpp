@@ -165,10 +165,16 @@ void ChartView::drawSegments(std::span<const QLineF> segments, const QColor& col
     painter.scale(1 / twipsPerPixel, 1 / twipsPerPixel);
     painter.setPen(
         QPen(colour, traceWidthPixels * twipsPerPixel, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    std::vector<QPointF> dots;
     for (std::size_t at = 0; at < segments.size(); at += batchSize) {
         const auto batch = segments.subspan(at, std::min(batchSize, segments.size() - at));
         painter.drawLines(batch.data(), static_cast<int>(batch.size()));
+        // Without antialiasing a line of no length leaves no pixel; its point
+        // with the same pen is the square the line's caps would make.
+        for (const QLineF& s : batch)
+            if (s.p1() == s.p2()) dots.push_back(s.p1());
     }
+    if (!dots.empty()) painter.drawPoints(dots.data(), static_cast<int>(dots.size()));
     // Only what the segments cover is painted again: a new reading costs its
     // own few pixels, not the whole canvas.
     if (segments.empty()) return;

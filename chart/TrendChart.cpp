@@ -8,6 +8,7 @@
 #include "chart/ChartSurface.h"
 #include "chart/ClockConversions.h"
 #include "chart/ColumnThinner.h"
+#include "chart/GapRule.h"
 #include "chart/TraceThinner.h"
 #include "meter/MeasureMode.h"
 
@@ -74,6 +75,7 @@ void TrendChart::runStarted(const RunStart& start)
     if (start.modeChanged) return Reset_Chart(start.at);
     // Start-up: the chart's origin is the load time, its first label the load time's clock text.
     state_.timeScale = 1;
+    intervals_.assign(1, {0, state_.intervalSeconds});
     setStart(start.at, secondOfDay(start.at));
     scale_.Draw_Scale(start_, start.at.toString(u"HH:mm:ss"));
 }
@@ -139,6 +141,13 @@ void TrendChart::Replot_Log()
                    {static_cast<double>(readingKey(r)), static_cast<double>(r.shownTemperatureTenths())}, row,
                    emit);
     };
+    // The point before each row, its instant and X, and the interval in use
+    // there: for the first row, the run's start at the left axis.
+    std::int64_t instantBefore = m.start;
+    double xBefore = chartmap::plotLeft;
+    auto change = intervals_.cbegin();
+    double interval = change != intervals_.cend() ? change->seconds : state_.intervalSeconds;
+    double intervalBefore = interval;
     std::array<Reading, 512> batch;  // 24 KiB of stack
     for (std::int64_t row = 1; row < state_.sampleNo;) {
         const auto wanted =
@@ -148,8 +157,21 @@ void TrendChart::Replot_Log()
         for (std::size_t i = 0; i < got; ++i) {
             const Reading& r = batch[i];
             const std::int64_t at = row + static_cast<std::int64_t>(i);
-            if (at == 1) pick(0, chartmap::plotLeft, r);
-            pick(at, drawnX(r, m), r);
+            while (change != intervals_.cend() && change->row <= at) interval = (change++)->seconds;
+            const double x = drawnX(r, m);
+            const bool apart = separated(instantBefore, xBefore, intervalBefore, r.instant, x, interval);
+            if (at == 1) {
+                if (!apart) pick(0, chartmap::plotLeft, r);
+            } else if (apart) {
+                // The lines end on this side of the gap and begin again on the other.
+                picker.finish(emit);
+                reading.gap();
+                temperature.gap();
+            }
+            pick(at, x, r);
+            instantBefore = r.instant;
+            xBefore = x;
+            intervalBefore = interval;
         }
         row += static_cast<std::int64_t>(got);
     }
@@ -166,22 +188,42 @@ void TrendChart::Replot_Log()
 void TrendChart::Plot_Reading()
 {
     const std::int64_t row = state_.sampleNo;
-    if (row <= 1) return;  // a run's first row is drawn once the second exists
+    if (row < 1) return;
+    keepInterval(row);
     const Mapping m = mapping();
-    const RowPoint before = rowPoint(rowReading(row - 1), m);
-    const RowPoint latest = rowPoint(rowReading(row), m);
+    const Reading latestReading = rowReading(row);
+    const RowPoint latest = rowPoint(latestReading, m);
 
     std::array<QLineF, 2> reading;
     std::array<QLineF, 2> temperature;
     std::size_t count = 0;
-    if (row == 2) {
-        reading[count] = {{chartmap::plotLeft, before.reading.y()}, before.reading};
-        temperature[count] = {{chartmap::plotLeft, before.temperature.y()}, before.temperature};
+    const auto dot = [&] {
+        reading[count] = {latest.reading, latest.reading};
+        temperature[count] = {latest.temperature, latest.temperature};
         ++count;
+    };
+    if (row == 1) {
+        // A run's first row is drawn once the second exists, with its lead-in;
+        // one that came a gap after the run's start has none, and shows at once.
+        if (!leadInSeparated(latestReading, m)) return;
+        dot();
+    } else {
+        const Reading beforeReading = rowReading(row - 1);
+        const RowPoint before = rowPoint(beforeReading, m);
+        if (row == 2 && !leadInSeparated(beforeReading, m)) {
+            reading[count] = {{chartmap::plotLeft, before.reading.y()}, before.reading};
+            temperature[count] = {{chartmap::plotLeft, before.temperature.y()}, before.temperature};
+            ++count;
+        }
+        if (separated(beforeReading.instant, before.reading.x(), intervalAt(row - 1), latestReading.instant,
+                      latest.reading.x(), intervalAt(row))) {
+            dot();
+        } else {
+            reading[count] = {before.reading, latest.reading};
+            temperature[count] = {before.temperature, latest.temperature};
+            ++count;
+        }
     }
-    reading[count] = {before.reading, latest.reading};
-    temperature[count] = {before.temperature, latest.temperature};
-    ++count;
 
     surface_.drawSegments(std::span(reading).first(count), readingColour);
     if (inPhMode()) surface_.drawSegments(std::span(temperature).first(count), temperatureColour);
@@ -201,9 +243,41 @@ void TrendChart::Reset_Chart(const QDateTime& at)
     const QDateTime whole = QDateTime::fromSecsSinceEpoch(at.toSecsSinceEpoch());
     setStart(whole.addSecs(static_cast<qint64>(startSeconds) - clockSeconds), startSeconds);
 
+    intervals_.assign(1, {0, state_.intervalSeconds});
+
     surface_.clear();
     Draw_Scale();
     Show_Temp_Axis();
+}
+
+void TrendChart::keepInterval(std::int64_t row)
+{
+    const double now = state_.intervalSeconds;
+    if (!intervals_.empty() && intervals_.back().seconds == now) return;
+    if (!intervals_.empty() && intervals_.back().row >= row)
+        intervals_.back() = {row, now};
+    else
+        intervals_.push_back({row, now});
+}
+
+double TrendChart::intervalAt(std::int64_t row) const
+{
+    for (auto change = intervals_.crbegin(); change != intervals_.crend(); ++change)
+        if (change->row <= row) return change->seconds;
+    return state_.intervalSeconds;
+}
+
+bool TrendChart::separated(std::int64_t instantBefore, double xBefore, double intervalBefore,
+                           std::int64_t instant, double x, double interval) const
+{
+    return gaprule::isGap(static_cast<double>(instant - instantBefore), intervalBefore, interval) &&
+           x - xBefore >= surface_.columnTwips();
+}
+
+bool TrendChart::leadInSeparated(const Reading& first, const Mapping& m) const
+{
+    return separated(m.start, chartmap::plotLeft, intervalAt(0), first.instant, drawnX(first, m),
+                     intervalAt(1));
 }
 
 Reading TrendChart::rowReading(std::int64_t row) const
