@@ -29,6 +29,8 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include <algorithm>
+
 namespace {
 constexpr int enterKey = 13;
 const QString portMessage = u"The commport number isn't valid,please select again!"_qs;
@@ -221,7 +223,26 @@ void Form1::txtSqt_KeyDown(int /*Index*/, int KeyCode, Qt::KeyboardModifiers /*S
             txtSqt[1]->setText(u"0"_qs);
             txtSqt[2]->setText(u"1"_qs);
         }
+        for (std::size_t i = 0; i < txtSqt.size(); ++i) intervalInUse_[i] = txtSqt[i]->text();
     });
+}
+
+void Form1::showIntervalInUse()
+{
+    for (std::size_t i = 0; i < txtSqt.size(); ++i) txtSqt[i]->setText(intervalInUse_[i]);
+}
+
+bool Form1::leavesIntervalBoxes(Qt::FocusReason reason) const
+{
+    // A box's own menu, and a notice of this program that takes the keyboard
+    // for a moment, give the focus back to the box with what was typed.
+    if (reason == Qt::PopupFocusReason) return false;
+    if (reason == Qt::ActiveWindowFocusReason && QApplication::activeWindow() &&
+        QApplication::activeWindow() != this)
+        return false;
+    // Hours, minutes and seconds are typed one box after the other.
+    const QWidget* next = QApplication::focusWidget();
+    return std::find(txtSqt.begin(), txtSqt.end(), next) == txtSqt.end();
 }
 
 void Form1::Command1_Click()
@@ -339,6 +360,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     if (watched == Combo1 && event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         Combo1->setEditText(u"COM"_qs + QString::number(logger_.port().portNumber()));
+    if (event->type() == QEvent::FocusOut &&
+        std::find(txtSqt.begin(), txtSqt.end(), watched) != txtSqt.end() &&
+        leavesIntervalBoxes(static_cast<QFocusEvent*>(event)->reason()))
+        showIntervalInUse();
     if (event->type() == QEvent::KeyPress) {
         for (int i = 0; i < 3; ++i) {
             if (watched != txtSqt[i]) continue;

@@ -59,6 +59,10 @@ private:
     friend struct Form1Probe;
 
     void buildControls();
+    // The interval boxes show the interval in use again: typed text not
+    // confirmed with Enter gives way to it once the focus leaves the boxes.
+    void showIntervalInUse();
+    bool leavesIntervalBoxes(Qt::FocusReason reason) const;
     // "Runs…" and "Open the journal folder" at a point on the screen.
     void runsMenu(const QPoint& at);
     // The export's progress beside the window, with its Cancel, while a long one runs.
@@ -74,6 +78,7 @@ private:
     LogGridView* MSFlexGrid1 = nullptr;
     QGroupBox* Frame2 = nullptr;
     std::array<QLineEdit*, 3> txtSqt{};
+    std::array<QString, 3> intervalInUse_{u"0"_qs, u"0"_qs, u"5"_qs};  // the boxes' texts of the last Enter
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QComboBox* Combo1 = nullptr;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 
 namespace {
@@ -138,6 +139,11 @@ struct Step {
     int seconds;
     bool joined;
 };
+
+void PrintTo(const Step& step, std::ostream* os)
+{
+    *os << step.name;
+}
 
 class ChartSteps : public Chart, public ::testing::WithParamInterface<Step> {};
 

@@ -37,6 +37,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <random>
 
 #ifndef Q_OS_WIN
@@ -350,6 +351,75 @@ TEST_F(Window, IntervalEntry)
     ui->txtSqt[2]->setText(u"20"_qs);
     EXPECT_EQ(ui->state.intervalSeconds, 1);
 }
+
+// Typed text not confirmed with Enter gives way to the interval in use once
+// the focus leaves the three boxes, as the port box's text does; moving from
+// box to box, a box's own menu and a window of the program taking the
+// keyboard for a moment keep it.
+struct Leaving {
+    const char* name;
+    int typedIn;  // the box typed into
+    std::function<void(Form1Probe&)> leave;
+    bool goesBack;
+};
+
+void PrintTo(const Leaving& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class IntervalFocus : public Window, public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(IntervalFocus, TypedTextGivesWayToTheIntervalInUseOnceTheFocusLeaves)
+{
+    const Leaving& c = GetParam();
+    start();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    pressEnterIn(2, u"0"_qs, u"0"_qs, u"20"_qs);
+    ASSERT_EQ(ui->state.intervalSeconds, 20);
+    QLineEdit* box = ui->txtSqt[c.typedIn];
+    box->setFocus(Qt::TabFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, u"7"_qs);
+    c.leave(*ui);
+    QApplication::processEvents();
+    const QString shown = ui->txtSqt[0]->text() + u':' + ui->txtSqt[1]->text() + u':' + ui->txtSqt[2]->text();
+    QStringList typed{u"0"_qs, u"0"_qs, u"20"_qs};
+    typed[c.typedIn] = u"7"_qs;
+    EXPECT_EQ(shown, c.goesBack ? u"0:0:20"_qs : typed.join(u':'));
+    EXPECT_EQ(ui->state.intervalSeconds, 20) << "only Enter changes the interval";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, IntervalFocus,
+    ::testing::Values(Leaving{"TabToTheNextBox", 0,
+                              [](Form1Probe& ui) { QTest::keyClick(ui.txtSqt[0], Qt::Key_Tab); }, false},
+                      Leaving{"TabOutOfTheBoxes", 2,
+                              [](Form1Probe& ui) { QTest::keyClick(ui.txtSqt[2], Qt::Key_Tab); }, true},
+                      Leaving{"BackTabOutOfTheBoxes", 0,
+                              [](Form1Probe& ui) { QTest::keyClick(ui.txtSqt[0], Qt::Key_Backtab); }, true},
+                      Leaving{"ClickOnTheLog", 1,
+                              [](Form1Probe& ui) {
+                                  QTest::mouseClick(ui.MSFlexGrid1->viewport(), Qt::LeftButton, {},
+                                                    QPoint(20, 20));
+                              },
+                              true},
+                      Leaving{"FocusGivenElsewhere", 2,
+                              [](Form1Probe& ui) { ui.Combo1->setFocus(Qt::OtherFocusReason); }, true},
+                      Leaving{"TheBoxesMenu", 2,
+                              [](Form1Probe& ui) { ui.cmdExit->setFocus(Qt::PopupFocusReason); }, false},
+                      Leaving{"AWindowOfTheProgramForAMoment", 2,
+                              [](Form1Probe&) {
+                                  auto* other = new QWidget;
+                                  other->setAttribute(Qt::WA_DeleteOnClose);
+                                  other->show();
+                                  other->activateWindow();
+                                  ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+                                  other->close();
+                              },
+                              false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A run that begins after a negative entry starts its chart one second before
 // its first reading, never after it.
