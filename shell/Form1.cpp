@@ -287,6 +287,13 @@ void Form1::cmdExit_Click()
     close();
 }
 
+void Form1::comeForward()
+{
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
 void Form1::openRuns(const QString& journal)
 {
     guarded("openRuns", [&] {

@@ -44,6 +44,8 @@ public:
     Logger& logger() { return logger_; }
     const Logger& logger() const { return logger_; }
 
+    // The window comes to the front, out of the taskbar if it was minimised.
+    void comeForward();
     // The Runs window beside this one, made at first use; `journal` opens in it when given.
     void openRuns(const QString& journal = {});
     RunsWindow* runsWindow() const { return runs_; }
