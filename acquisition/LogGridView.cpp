@@ -1,7 +1,6 @@
 #include "acquisition/LogGridView.h"
 
 #include "acquisition/LogGrid.h"
-#include "base/Twips.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -114,7 +113,7 @@ LogGridView::LogGridView(LogGrid& grid, QWidget* parent) : QTableView(parent), g
     // the corner button, which updateGeometries below never shows.
     QTableView::updateGeometries();
     connect(&grid, &LogGrid::columnWidthChanged, this,
-            [this](int col, int twips) { setColumnWidth(col, twipsToPixels(twips)); });
+            [this](int col, int twips) { setColumnWidth(col, scale_.pixels(twips)); });
     connect(&grid, &LogGrid::modelReset, this, &LogGridView::applyWidths);
     connect(&grid, &LogGrid::topRowChanged, this, &LogGridView::scrollToTopRow);
     connect(&grid, &LogGrid::rowsInserted, this, [this](const QModelIndex&, int first, int) {
@@ -143,9 +142,15 @@ void LogGridView::fitRowsToFont()
     horizontalHeader()->setFixedHeight(fontMetrics().height() + 4);
 }
 
+void LogGridView::setScale(const LayoutScale& scale)
+{
+    scale_ = scale;
+    applyWidths();
+}
+
 void LogGridView::applyWidths()
 {
-    for (int c = 0; c < grid_.columns(); ++c) setColumnWidth(c, twipsToPixels(grid_.columnWidth(c)));
+    for (int c = 0; c < grid_.columns(); ++c) setColumnWidth(c, scale_.pixels(grid_.columnWidth(c)));
 }
 
 void LogGridView::scrollToTopRow(std::int64_t row)

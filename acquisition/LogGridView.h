@@ -9,6 +9,8 @@
 // hidden vertical header still holds the rows and follows the scroll position,
 // so the table's own keyboard, selection and accessibility work unchanged.
 
+#include "base/LayoutScale.h"
+
 #include <QTableView>
 
 #include <cstdint>
@@ -20,6 +22,10 @@ class LogGridView : public QTableView {
     Q_OBJECT
 public:
     explicit LogGridView(LogGrid& grid, QWidget* parent = nullptr);
+
+    // The column widths' twips at another scale (the window shrunk to fit its
+    // screen); the rows follow the font.
+    void setScale(const LayoutScale& scale);
 
     QRect visualRect(const QModelIndex& index) const override;
     QModelIndex indexAt(const QPoint& point) const override;
@@ -44,6 +50,7 @@ private:
                    const QModelIndex& hovered) const;
 
     LogGrid& grid_;
+    LayoutScale scale_;
     std::optional<QPoint> hover_;  // the pointer in the viewport
     // Since the last layout: the first of the rows added at the end, and
     // whether anything else changed the grid's shape.

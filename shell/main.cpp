@@ -96,9 +96,8 @@ int main(int argc, char* argv[])
     closeOnEndSignals(form, [&form] { form.cmdExit_Click(); });
 #endif
     form.Form_Load();
-    // Open centred on the screen.
-    const QRect screen = form.screen()->availableGeometry();
-    form.move(screen.center() - form.rect().center());
+    // Open centred on the screen, drawn smaller where it would not fit.
+    form.fitToScreen();
     // The start-up benchmark waits for the window on screen.
     if (qEnvironmentVariableIsSet("VARNEL_REPORT_EXPOSED")) reportExposed(form);
     form.show();

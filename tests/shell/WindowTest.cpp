@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -886,6 +887,40 @@ TEST(PortNotice, OneBoxThatFollowsTheTroubleAndGoesWhenItIsOver)
 
     real.portNotice(u"No readings from COM1 (no device): no serial device is present for it."_qs);
     EXPECT_EQ(boxes().size(), 2) << "a new trouble after the end of the last one";
+}
+
+// A notice given before its window is on screen (the port's at start-up)
+// waits for it, and then opens as the window's own: a window manager stacks
+// it above the window, not below.
+TEST(PortNotice, GivenBeforeItsWindowShowsItOpensAboveItOnceItShows)
+{
+    QWidget window;
+    QtDialogs real;
+    real.setParent(&window);
+    real.portNotice(u"No readings from COM1 (no device): no serial device is present for it."_qs);
+    real.notify(u"Varnel cannot write the run journal: No space left on device"_qs);
+    const auto boxes = window.findChildren<QMessageBox*>();
+    ASSERT_EQ(boxes.size(), 2);
+    for (const QMessageBox* box : boxes) EXPECT_FALSE(box->isVisible()) << "not before its window";
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (QMessageBox* box : boxes) {
+        ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible(); }));
+        ASSERT_TRUE(box->windowHandle());
+        EXPECT_EQ(box->windowHandle()->transientParent(), window.windowHandle()) << box->text().toStdString();
+    }
+    // One withdrawn before its window showed is gone and never shows.
+    QWidget later;
+    QtDialogs dialogs;
+    dialogs.setParent(&later);
+    dialogs.portNotice(u"No readings from COM1 (no device)."_qs);
+    dialogs.closePortNotice();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    later.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+    QApplication::processEvents();
+    EXPECT_TRUE(later.findChildren<QMessageBox*>().isEmpty());
 }
 
 #ifndef Q_OS_WIN  // Windows shows its own save dialog, which a test cannot answer from inside
