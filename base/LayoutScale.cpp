@@ -26,7 +26,8 @@ double LayoutScale::twipsPerPixel() const
 int LayoutScale::pixels(double twips) const
 {
     // At 1 exactly what twipsToPixels gives.
-    return factor_ == 1 ? twipsToPixels(twips) : static_cast<int>(std::lround(twips * factor_ / ::twipsPerPixel));
+    return factor_ == 1 ? twipsToPixels(twips)
+                        : static_cast<int>(std::lround(twips * factor_ / ::twipsPerPixel));
 }
 
 QRect LayoutScale::rect(int left, int top, int width, int height) const

@@ -206,7 +206,8 @@ void ChartView::drawSegments(std::span<const QLineF> segments, const QColor& col
         bottom = std::max({bottom, s.y1(), s.y2()});
     }
     const double pen = traceWidthPixels + 1;  // the square caps reach past the ends
-    update(QRectF(QPointF(left / twips - pen, top / twips - pen), QPointF(right / twips + pen, bottom / twips + pen))
+    update(QRectF(QPointF(left / twips - pen, top / twips - pen),
+                  QPointF(right / twips + pen, bottom / twips + pen))
                .toAlignedRect());
 }
 

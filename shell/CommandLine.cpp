@@ -10,10 +10,14 @@ namespace {
 
 // Qt's own options, which the application takes off the line: those that are
 // followed by a value, and those that stand alone.
-constexpr std::array<const char16_t*, 16> qtValueOptions{
-    u"platform", u"platformpluginpath", u"platformtheme", u"plugin",  u"qwindowgeometry", u"qwindowicon",
-    u"qwindowtitle", u"geometry", u"title", u"icon", u"display", u"name", u"style", u"stylesheet", u"session",
-    u"qmljsdebugger"};
+constexpr std::array<const char16_t*, 16> qtValueOptions{u"platform",        u"platformpluginpath",
+                                                         u"platformtheme",   u"plugin",
+                                                         u"qwindowgeometry", u"qwindowicon",
+                                                         u"qwindowtitle",    u"geometry",
+                                                         u"title",           u"icon",
+                                                         u"display",         u"name",
+                                                         u"style",           u"stylesheet",
+                                                         u"session",         u"qmljsdebugger"};
 constexpr std::array<const char16_t*, 5> qtFlags{u"reverse", u"widgetcount", u"nograb", u"dograb", u"sync"};
 
 bool isAmong(QStringView name, std::span<const char16_t* const> names)
@@ -84,8 +88,8 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& work
             return failure(u"unknown option "_qs + a);
         }
         const QStringView name = QStringView(a).sliced(2);
-        const auto task = std::find_if(tasks().begin(), tasks().end(),
-                                       [name](const Task& t) { return name == t.name; });
+        const auto task =
+            std::find_if(tasks().begin(), tasks().end(), [name](const Task& t) { return name == t.name; });
         if (task == tasks().end()) return failure(u"unknown option "_qs + a);
         const qsizetype wanted = QString::fromUtf16(task->values).split(u' ', Qt::SkipEmptyParts).size();
         if (i + wanted >= arguments.size())
@@ -122,8 +126,9 @@ QString CommandLine::help()
         const QString left = u"--"_qs + QString::fromUtf16(t.name) + u' ' + QString::fromUtf16(t.values);
         text += u"  "_qs + left.leftJustified(13) + u"  "_qs + QString::fromUtf16(t.help) + u'\n';
     }
-    text += u"\n"
-            "When Varnel already runs in this session, a second start hands what it was\n"
-            "asked to open over to the running one, and ends.\n"_qs;
+    text +=
+        u"\n"
+        "When Varnel already runs in this session, a second start hands what it was\n"
+        "asked to open over to the running one, and ends.\n"_qs;
     return text;
 }

@@ -1,8 +1,6 @@
 #include "shell/ConsoleText.h"
 
-
 #include <windows.h>
-
 
 void tellOnConsole(const QString& text, ConsoleStream stream)
 {

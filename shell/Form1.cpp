@@ -193,8 +193,8 @@ void Form1::layOut()
 
 void Form1::fitTo(const QRect& available, const QMargins& frame)
 {
-    const LayoutScale fitting =
-        LayoutScale::toFit(QSize(twipsToPixels(formWidth), twipsToPixels(formHeight)), frame, available.size());
+    const LayoutScale fitting = LayoutScale::toFit(QSize(twipsToPixels(formWidth), twipsToPixels(formHeight)),
+                                                   frame, available.size());
     if (fitting == scale_) return;
     scale_ = fitting;
     layOut();
@@ -225,8 +225,9 @@ void Form1::fitToScreen()
         move(area.center() - outer.center() + QPoint(frame.left(), frame.top()));
     } else if (scale_ != before && !area.contains(frameGeometry())) {
         const QRect frame = frameGeometry();
-        const QPoint inside(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())),
-                            std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+        const QPoint inside(
+            std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())),
+            std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
         move(pos() + inside - frame.topLeft());
     }
 }
@@ -242,11 +243,14 @@ bool Form1::event(QEvent* event)
         if (QWindow* window = windowHandle(); window && !watchedScreen_) {
             watchedScreen_ = true;
             connect(window, &QWindow::screenChanged, this, [this](QScreen* to) {
-                if (to) connect(to, &QScreen::availableGeometryChanged, this, &Form1::fitToScreen, Qt::UniqueConnection);
+                if (to)
+                    connect(to, &QScreen::availableGeometryChanged, this, &Form1::fitToScreen,
+                            Qt::UniqueConnection);
                 fitToScreen();
             });
             if (QScreen* on = window->screen())
-                connect(on, &QScreen::availableGeometryChanged, this, &Form1::fitToScreen, Qt::UniqueConnection);
+                connect(on, &QScreen::availableGeometryChanged, this, &Form1::fitToScreen,
+                        Qt::UniqueConnection);
         }
         fitToScreen();
     }

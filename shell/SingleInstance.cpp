@@ -22,6 +22,7 @@ QByteArray SingleInstance::encode(const Request& request)
 std::optional<SingleInstance::Request> SingleInstance::decode(const QByteArray& bytes)
 {
     const QList<QByteArray> fields = bytes.split('\0');
-    if (fields.size() != 3 || fields[0] != magic || (fields[1] != "0" && fields[1] != "1")) return std::nullopt;
+    if (fields.size() != 3 || fields[0] != magic || (fields[1] != "0" && fields[1] != "1"))
+        return std::nullopt;
     return Request{fields[1] == "1", QString::fromUtf8(fields[2])};
 }

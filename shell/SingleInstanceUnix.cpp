@@ -55,7 +55,8 @@ bool socketAddress(const QString& path, sockaddr_un& address)
 // One later start that connected: what it sends until it shuts its side, then the answer.
 class Caller final : public QObject {
 public:
-    Caller(int fd, SingleInstance& owner) : QObject(&owner), fd_(fd), owner_(owner), reading_(fd, QSocketNotifier::Read)
+    Caller(int fd, SingleInstance& owner)
+        : QObject(&owner), fd_(fd), owner_(owner), reading_(fd, QSocketNotifier::Read)
     {
         connect(&reading_, &QSocketNotifier::activated, this, &Caller::read);
         QTimer::singleShot(clientMs, this, [this] { deleteLater(); });
@@ -79,7 +80,8 @@ private:
         const auto request = SingleInstance::decode(received_);
         if (request) {
             // The answer goes first: the caller ends while this one opens what it asked for.
-            [[maybe_unused]] const ssize_t sent = ::send(fd_.get(), taken.constData(), taken.size(), MSG_NOSIGNAL);
+            [[maybe_unused]] const ssize_t sent =
+                ::send(fd_.get(), taken.constData(), taken.size(), MSG_NOSIGNAL);
         }
         finish();
         if (request) Q_EMIT owner_.requested(*request);
@@ -146,7 +148,8 @@ bool SingleInstance::claim()
     n.accepting = new QSocketNotifier(n.listening.get(), QSocketNotifier::Read, this);
     connect(n.accepting, &QSocketNotifier::activated, this, [this] {
         for (;;) {
-            const int fd = ::accept4(native_->listening.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            const int fd =
+                ::accept4(native_->listening.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd < 0) return;
             new Caller(fd, *this);
         }
@@ -181,7 +184,8 @@ bool SingleInstance::handOver(const Request& request, int timeoutMs)
         char buffer[64];
         pollfd wait{fd.get(), POLLIN, 0};
         while (answer.size() < taken.size()) {
-            const int ready = ::poll(&wait, 1, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
+            const int ready =
+                ::poll(&wait, 1, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
             if (ready < 0 && errno == EINTR) continue;
             if (ready <= 0) return false;
             const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);

@@ -33,7 +33,10 @@ struct SingleInstance::Native {
         if (!request) return FALSE;
         // Answered at once; what it asks for is opened once the caller has let go.
         QMetaObject::invokeMethod(
-            native->owner.data(), [owner = native->owner, r = *request] { if (owner) Q_EMIT owner->requested(r); },
+            native->owner.data(),
+            [owner = native->owner, r = *request] {
+                if (owner) Q_EMIT owner->requested(r);
+            },
             Qt::QueuedConnection);
         return TRUE;
     }

@@ -82,7 +82,8 @@ TEST_F(Program, AnUnknownOptionIsAMistakeWithTheUsage)
         const Finished f = runToEnd({QString::fromUtf16(option)}, programEnvironment(home));
         EXPECT_EQ(f.code, 2);
         EXPECT_EQ(f.out, QString());
-        EXPECT_TRUE(f.err.contains(u"unknown option "_qs + QString::fromUtf16(option))) << f.err.toStdString();
+        EXPECT_TRUE(f.err.contains(u"unknown option "_qs + QString::fromUtf16(option)))
+            << f.err.toStdString();
         EXPECT_TRUE(f.err.contains(u"Usage: varnel"_qs)) << f.err.toStdString();
     }
 }
@@ -100,7 +101,9 @@ TEST_F(Program, ASecondStartHandsOverAndEnds)
     ASSERT_TRUE(running.waitForStarted(10000));
     // Until it listens for later starts.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !QDir(home.path() + u"/runtime"_qs).entryList({u"*.socket"_qs}, QDir::System).isEmpty(); },
+        [&] {
+            return !QDir(home.path() + u"/runtime"_qs).entryList({u"*.socket"_qs}, QDir::System).isEmpty();
+        },
         10000));
 
     const QString journal = home.filePath(u"elsewhere/2026-03-07_12-00-00_pH.csv"_qs);
@@ -115,8 +118,10 @@ TEST_F(Program, ASecondStartHandsOverAndEnds)
     // The running one still holds the meter's line.
     const QDir fds(u"/proc/"_qs + QString::number(running.processId()) + u"/fd"_qs);
     QStringList open;
-    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) open.append(fd.symLinkTarget());
-    EXPECT_TRUE(open.contains(QFileInfo(meter.slavePath()).canonicalFilePath())) << open.join(u' ').toStdString();
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        open.append(fd.symLinkTarget());
+    EXPECT_TRUE(open.contains(QFileInfo(meter.slavePath()).canonicalFilePath()))
+        << open.join(u' ').toStdString();
     running.terminate();
     ASSERT_TRUE(running.waitForFinished(10000));
     EXPECT_EQ(running.exitCode(), 0);

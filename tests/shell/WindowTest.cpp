@@ -180,6 +180,68 @@ TEST_F(Window, LooksAsDesigned)
     for (int i = 0; i < 9; ++i) EXPECT_EQ(ui->Combo1->itemText(i), u"COM"_qs + QString::number(i + 1));
 }
 
+// A screen too small for the window: drawn smaller by the factor that fits
+// its free area with the frame, every control in its design's place and font
+// at that factor; a screen large enough draws the design as it is again.
+TEST_F(Window, ShrinksToFitASmallScreenWithTheDesignsProportions)
+{
+    start();
+    ASSERT_TRUE(com1.write(ph700));
+    tick(5);
+    ASSERT_TRUE(com1.write(ph41));
+    tick(5);
+    struct Control {
+        const QWidget* widget;
+        QRect pixels;  // at full size
+        double points;
+    };
+    const Control controls[] = {
+        {ui->Picture1, {16, 8, 867, 619}, 9},      {ui->MSFlexGrid1, {16, 632, 513, 201}, 10.5},
+        {ui->Frame2, {584, 656, 161, 49}, 9},      {ui->txtSqt[0], {8, 16, 33, 25}, 14.25},
+        {ui->Label1, {40, 16, 12, 21}, 15.75},     {ui->txtSqt[1], {56, 16, 41, 25}, 14.25},
+        {ui->Label2, {96, 16, 12, 21}, 15.75},     {ui->txtSqt[2], {112, 16, 41, 25}, 14.25},
+        {ui->Combo1, {768, 672, 97, 32}, 15.75},   {ui->Command1, {584, 752, 129, 41}, 15.75},
+        {ui->cmdExit, {720, 752, 129, 41}, 15.75},
+    };
+    const QMargins frame(1, 20, 1, 1);
+    for (const QSize screen : {QSize(1366, 768), QSize(1280, 720), QSize(1024, 600)}) {
+        SCOPED_TRACE(screen.height());
+        form->fitTo(QRect(QPoint(0, 0), screen), frame);
+        const double k = form->scale().factor();
+        EXPECT_LT(k, 1);
+        EXPECT_LE(form->height() + 21, screen.height()) << "the window and its frame fit";
+        EXPECT_GE(form->height() + 21, screen.height() - 2) << "as large as fits";
+        EXPECT_NEAR(form->width(), 895 * k, 1);
+        for (const Control& c : controls) {
+            const QRect& g = c.widget->geometry();
+            const std::string name = c.widget->objectName().toStdString();
+            EXPECT_NEAR(g.x(), c.pixels.x() * k, 1) << name;
+            EXPECT_NEAR(g.y(), c.pixels.y() * k, 1) << name;
+            EXPECT_NEAR(g.width(), c.pixels.width() * k, 1) << name;
+            EXPECT_NEAR(g.height(), c.pixels.height() * k, 1) << name;
+            EXPECT_TRUE(c.widget->parentWidget()->rect().contains(g)) << name;
+            EXPECT_DOUBLE_EQ(c.widget->font().pointSizeF(), c.points * k) << name;
+        }
+        EXPECT_DOUBLE_EQ(ui->Picture1->label(ChartElement::lblSX, 0)->font().pointSizeF(), 10.5 * k);
+        EXPECT_NEAR(ui->MSFlexGrid1->columnWidth(1), 100 * k, 1);  // 1500 twips
+        EXPECT_DOUBLE_EQ(ui->Picture1->columnTwips(), 15 / k);
+        // The trend is drawn again at the new size: the lead-in starts at the left axis.
+        const QImage shot = ui->Picture1->grab().toImage();
+        const int axis = static_cast<int>(std::lround(600 * k / 15));
+        bool red = false;
+        for (int y = 0; y < shot.height(); ++y)
+            red = red || shot.pixelColor(axis + 3, y) == QColor(255, 0, 0);
+        EXPECT_TRUE(red) << "the trace right of the left axis";
+    }
+    form->fitTo(QRect(0, 0, 1280, 1024), frame);
+    EXPECT_EQ(form->scale().factor(), 1);
+    EXPECT_EQ(form->size(), QSize(895, 847));
+    for (const Control& c : controls) {
+        EXPECT_EQ(c.widget->geometry(), c.pixels) << c.widget->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(c.widget->font().pointSizeF(), c.points) << c.widget->objectName().toStdString();
+    }
+}
+
 TEST_F(Window, FocusMovesInTabOrder)
 {
     start();
