@@ -2,6 +2,9 @@
 
 #include "shell/CommandLine.h"
 
+#include <QDir>
+#include <QUrl>
+
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -9,12 +12,18 @@ namespace {
 
 using Action = CommandLine::Action;
 
+// "/" on Linux, "C:/" on Windows.
+QString root()
+{
+    return QDir::rootPath();
+}
+
 struct Typed {
     const char* name;
     QStringList arguments;
     Action action;
     bool runs = false;
-    QString journal;  // absolute, against the folder /home/lab/work
+    QString journal;  // absolute, against the folder home/lab/work of the root
     QString error;    // what the mistake says
 };
 
@@ -28,7 +37,7 @@ class CommandLineParse : public ::testing::TestWithParam<Typed> {};
 TEST_P(CommandLineParse, SaysWhatIsAsked)
 {
     const Typed& t = GetParam();
-    const CommandLine line = CommandLine::parse(t.arguments, u"/home/lab/work"_qs);
+    const CommandLine line = CommandLine::parse(t.arguments, root() + u"home/lab/work"_qs);
     EXPECT_EQ(line.action, t.action);
     EXPECT_EQ(line.runs, t.runs);
     EXPECT_EQ(line.journal, t.journal);
@@ -52,12 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, CommandLineParse,
     ::testing::Values(
         logs("Nothing", {}), logs("Runs", {u"--runs"_qs}, true),
-        logs("JournalRelative", {u"runs/a.csv"_qs}, false, u"/home/lab/work/runs/a.csv"_qs),
-        logs("JournalAbsolute", {u"/data/../data/b.csv"_qs}, false, u"/data/b.csv"_qs),
-        logs("JournalAsFileUrl", {u"file:///data/run%20one.csv"_qs}, false, u"/data/run one.csv"_qs),
-        logs("RunsAndJournal", {u"--runs"_qs, u"x.csv"_qs}, true, u"/home/lab/work/x.csv"_qs),
+        logs("JournalRelative", {u"runs/a.csv"_qs}, false, root() + u"home/lab/work/runs/a.csv"_qs),
+        logs("JournalAbsolute", {root() + u"data/../data/b.csv"_qs}, false, root() + u"data/b.csv"_qs),
+        logs("JournalAsFileUrl",
+             {QUrl::fromLocalFile(root() + u"data/run one.csv"_qs).toString(QUrl::FullyEncoded)}, false,
+             root() + u"data/run one.csv"_qs),
+        logs("RunsAndJournal", {u"--runs"_qs, u"x.csv"_qs}, true, root() + u"home/lab/work/x.csv"_qs),
         logs("AJournalThatLooksLikeAnOption", {u"--"_qs, u"-odd.csv"_qs}, false,
-             u"/home/lab/work/-odd.csv"_qs),
+             root() + u"home/lab/work/-odd.csv"_qs),
         logs("QtsOwnOptions",
              {u"-platform"_qs, u"offscreen"_qs, u"-style=fusion"_qs, u"-reverse"_qs, u"--runs"_qs}, true),
         asks("Help", {u"--help"_qs}, Action::Help), asks("HelpShort", {u"-h"_qs}, Action::Help),
