@@ -41,5 +41,5 @@ private:
 
 class NoViewer final : public Viewer {
 public:
-    void show(const QString&) override {}
+    void show(const QString&, const Failed&) override {}
 };

@@ -1,9 +1,14 @@
 #pragma once
-// Opens a file in the desktop's default program for it.
+// Opens a file in the desktop's default program for it: on Linux through
+// xdg-open, whose end tells whether a program took it; on Windows through the
+// shell's file associations.
 
 #include "base/Viewer.h"
 
-class DesktopViewer final : public Viewer {
+#include <QObject>
+
+class DesktopViewer final : public QObject, public Viewer {
 public:
-    void show(const QString& path) override;
+    using Viewer::show;
+    void show(const QString& path, const Failed& failed) override;
 };

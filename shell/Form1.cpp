@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -415,8 +416,13 @@ void Form1::runsMenu(const QPoint& at)
     menu.addAction(u"Runs\u2026"_qs, this, [this] { openRuns(); });
     menu.addAction(u"Open the journal folder"_qs, this, [this] {
         guarded("Open the journal folder", [this] {
-            QDir().mkpath(journal::folder());
-            viewer_.show(journal::folder());
+            const QString folder = journal::folder();
+            QDir().mkpath(folder);
+            viewer_.show(folder, [form = QPointer<Form1>(this), folder](const QString& why) {
+                if (form)
+                    form->dialogs_.notify(u"Varnel cannot open the journal folder "_qs +
+                                          QDir::toNativeSeparators(folder) + u": "_qs + why + u"."_qs);
+            });
         });
     });
     menu.exec(at);

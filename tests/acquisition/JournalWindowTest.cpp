@@ -34,7 +34,7 @@ const QByteArray bom = "\xEF\xBB\xBF";
 
 class NoViewer final : public Viewer {
 public:
-    void show(const QString&) override {}
+    void show(const QString&, const Failed&) override {}
 };
 
 class JournalWindow : public ::testing::Test {

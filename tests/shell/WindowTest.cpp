@@ -1,6 +1,7 @@
 // The whole window, as the operator meets it: real widgets offscreen, a real
 // serial port on pseudo-terminals, a clock the test moves on.
 
+#include "acquisition/JournalFormat.h"
 #include "acquisition/LogGridView.h"
 #include "chart/ChartView.h"
 #include "meter/Frame.h"
@@ -25,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -240,6 +242,45 @@ TEST_F(Window, ShrinksToFitASmallScreenWithTheDesignsProportions)
         EXPECT_EQ(c.widget->geometry(), c.pixels) << c.widget->objectName().toStdString();
         EXPECT_DOUBLE_EQ(c.widget->font().pointSizeF(), c.points) << c.widget->objectName().toStdString();
     }
+}
+
+// Where the desktop cannot open what Varnel hands it (no program set for
+// workbooks, no xdg-open), the window says so once, naming the file; a saved
+// workbook stays saved, and nothing counts as a failed export.
+TEST_F(Window, AWorkbookOrFolderThatCannotBeOpenedIsToldNamingIt)
+{
+    start();
+    viewer.cannot = u"no program is set to open it on this desktop"_qs;
+    ASSERT_TRUE(com1.write(ph700));
+    tick(5);
+    const QString path = links.filePath(u"run.xlsx"_qs);
+    dialogs.answer = path;
+    ui->Command1->click();
+    ui->waitForExport();
+    EXPECT_TRUE(QFileInfo::exists(path)) << "the save is kept";
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
+    ASSERT_EQ(dialogs.notices.size(), 1);
+    EXPECT_EQ(dialogs.notices.front(),
+              u"The log was saved as "_qs + QDir::toNativeSeparators(path) +
+                  u", but Varnel cannot open it: no program is set to open it on this "
+                  "desktop."_qs);
+
+    // The journal folder, from the log's menu.
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (QAction* a : menu->actions())
+            if (a->text() == u"Open the journal folder") a->trigger();
+        menu->close();
+    });
+    Q_EMIT ui->MSFlexGrid1->customContextMenuRequested(QPoint(5, 5));
+    ASSERT_EQ(dialogs.notices.size(), 2);
+    EXPECT_TRUE(dialogs.notices.back().startsWith(u"Varnel cannot open the journal folder "_qs +
+                                                  QDir::toNativeSeparators(journal::folder())))
+        << dialogs.notices.back().toStdString();
+    EXPECT_TRUE(dialogs.notices.back().endsWith(u": no program is set to open it on this desktop."_qs));
 }
 
 TEST_F(Window, FocusMovesInTabOrder)

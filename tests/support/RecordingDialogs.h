@@ -73,5 +73,10 @@ public:
 class RecordingViewer final : public Viewer {
 public:
     QStringList shown;
-    void show(const QString& path) override { shown.append(path); }
+    std::optional<QString> cannot;  // why no file can be shown, when none can
+    void show(const QString& path, const Failed& failed) override
+    {
+        shown.append(path);
+        if (cannot && failed) failed(*cannot);
+    }
 };
