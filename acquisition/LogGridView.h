@@ -13,8 +13,11 @@
 
 #include <QTableView>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <thread>
 
 class LogGrid;
 
@@ -27,12 +30,23 @@ public:
     // screen); the rows follow the font.
     void setScale(const LayoutScale& scale);
 
+    // Ctrl+C: the selected rows, with the headings, tab-separated on the
+    // clipboard (LogCopy). The text is made off the window's thread, from a
+    // copy of the readings, so a million rows hold up no tick; copied() says
+    // when it is there. Selecting changes no row.
+    void copySelection();
+    ~LogGridView() override;
+
     QRect visualRect(const QModelIndex& index) const override;
     QModelIndex indexAt(const QPoint& point) const override;
     void doItemsLayout() override;
 
+Q_SIGNALS:
+    void copied();
+
 protected:
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
@@ -51,6 +65,8 @@ private:
 
     LogGrid& grid_;
     LayoutScale scale_;
+    std::thread copying_;
+    std::shared_ptr<std::atomic<bool>> stopCopy_;
     std::optional<QPoint> hover_;  // the pointer in the viewport
     // Since the last layout: the first of the rows added at the end, and
     // whether anything else changed the grid's shape.

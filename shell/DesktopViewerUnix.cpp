@@ -24,7 +24,8 @@ void DesktopViewer::show(const QString& path, const Failed& failed)
 {
     const QString opener = QStandardPaths::findExecutable(u"xdg-open"_qs);
     if (opener.isEmpty()) {
-        if (failed) failed(u"the desktop's opener, xdg-open, is not installed (Debian's package xdg-utils)"_qs);
+        if (failed)
+            failed(u"the desktop's opener, xdg-open, is not installed (Debian's package xdg-utils)"_qs);
         return;
     }
     // The program it starts goes on by itself; only what xdg-open says of it is waited for.
@@ -44,7 +45,8 @@ void DesktopViewer::show(const QString& path, const Failed& failed)
     connect(process, &QProcess::errorOccurred, this, [process, failed](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart) return;
         process->deleteLater();
-        if (failed) failed(u"the desktop's opener (xdg-open) could not be started: "_qs + process->errorString());
+        if (failed)
+            failed(u"the desktop's opener (xdg-open) could not be started: "_qs + process->errorString());
     });
     process->start();
 }

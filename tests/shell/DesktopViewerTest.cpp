@@ -17,8 +17,8 @@ namespace {
 
 struct Opener {
     const char* name;
-    const char* script;       // xdg-open's body; nullptr: there is none
-    const char* reasonPart;   // what the operator is told; nullptr: nothing
+    const char* script;      // xdg-open's body; nullptr: there is none
+    const char* reasonPart;  // what the operator is told; nullptr: nothing
 };
 
 void PrintTo(const Opener& o, std::ostream* os)

@@ -17,6 +17,7 @@
 #include "support/Typefaces.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -281,6 +284,43 @@ TEST_F(Window, AWorkbookOrFolderThatCannotBeOpenedIsToldNamingIt)
                                                   QDir::toNativeSeparators(journal::folder())))
         << dialogs.notices.back().toStdString();
     EXPECT_TRUE(dialogs.notices.back().endsWith(u": no program is set to open it on this desktop."_qs));
+}
+
+// Rows selected in the log (a click, Shift+click, Ctrl+click) copy with
+// Ctrl+C as tab-separated text with the headings, a row a line, which a
+// spreadsheet program pastes as columns; selecting changes no row, and the
+// log goes on logging and scrolling meanwhile.
+TEST_F(Window, SelectedRowsCopyWithTheirHeadingsAsColumns)
+{
+    start();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    for (int i = 0; i < 6; ++i) reading(i % 2 ? ph41 : ph700, com1);
+    QTableView& log = *ui->MSFlexGrid1;
+    const auto rowAt = [&](int r) { return log.visualRect(log.model()->index(r - 1, 0)).center(); };
+    QTest::mouseClick(log.viewport(), Qt::LeftButton, {}, rowAt(2));
+    QTest::mouseClick(log.viewport(), Qt::LeftButton, Qt::ShiftModifier, rowAt(4));
+    QTest::mouseClick(log.viewport(), Qt::LeftButton, Qt::ControlModifier, rowAt(6));
+    QStringList before;
+    for (int r = 1; r <= 6; ++r) before.append(row(r).join(u'|'));
+
+    QSignalSpy copied(ui->MSFlexGrid1, &LogGridView::copied);
+    QTest::keyClick(&log, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(copied.wait(5000));
+    const QStringList lines = QApplication::clipboard()->text().split(u'\n');
+    ASSERT_EQ(lines.size(), 6) << "the headings, three rows and one, and the last line's end";
+    EXPECT_EQ(lines[0], u"SN\tDate\tTime\tMeasure\tTemp"_qs);
+    const int copiedRows[] = {2, 3, 4, 6};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lines[i + 1].split(u'\t'), row(copiedRows[i])) << "row " << copiedRows[i];
+    EXPECT_EQ(lines[5], QString());
+
+    QStringList after;
+    for (int r = 1; r <= 6; ++r) after.append(row(r).join(u'|'));
+    EXPECT_EQ(after, before) << "selecting and copying change no row";
+    reading(ph700, com1);
+    EXPECT_EQ(ui->state.sampleNo, 8) << "the log goes on";
+    EXPECT_TRUE(log.selectionModel()->isRowSelected(5, {})) << "the selection stays";
 }
 
 TEST_F(Window, FocusMovesInTabOrder)
