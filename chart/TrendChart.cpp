@@ -141,13 +141,28 @@ void TrendChart::Replot_Log()
                    {static_cast<double>(readingKey(r)), static_cast<double>(r.shownTemperatureTenths())}, row,
                    emit);
     };
-    // The point before each row, its instant and X, and the interval in use
-    // there: for the first row, the run's start at the left axis.
+    // The lines end on this side of a gap and begin again on the other. Apart
+    // from the loop over the rows, which it would only make longer.
+    const auto breakLines = [&]() __attribute__((noinline))
+    {
+        picker.finish(emit);
+        reading.gap();
+        temperature.gap();
+    };
+    // The instant of the point before each row (for the first row, the run's
+    // start at the left axis) and the intervals in use. The longest step that
+    // joins is worked out again only where the interval changes, so a million
+    // rows cost a subtraction and a comparison each; only a step longer than
+    // that looks at X.
     std::int64_t instantBefore = m.start;
-    double xBefore = chartmap::plotLeft;
     auto change = intervals_.cbegin();
-    double interval = change != intervals_.cend() ? change->seconds : state_.intervalSeconds;
+    const auto changes = intervals_.cend();
+    double interval = change != changes ? change->seconds : state_.intervalSeconds;
     double intervalBefore = interval;
+    while (change != changes && change->row <= 0) interval = (change++)->seconds;
+    std::int64_t nextChange = change != changes ? change->row : INT64_MAX;
+    std::int64_t longest = gaprule::longestWholeStep(intervalBefore, interval);
+    bool changed = false;            // the interval before the next row is not the one before this
     std::array<Reading, 512> batch;  // 24 KiB of stack
     for (std::int64_t row = 1; row < state_.sampleNo;) {
         const auto wanted =
@@ -157,21 +172,28 @@ void TrendChart::Replot_Log()
         for (std::size_t i = 0; i < got; ++i) {
             const Reading& r = batch[i];
             const std::int64_t at = row + static_cast<std::int64_t>(i);
-            while (change != intervals_.cend() && change->row <= at) interval = (change++)->seconds;
+            if (at >= nextChange) [[unlikely]] {
+                while (change != changes && change->row <= at) interval = (change++)->seconds;
+                nextChange = change != changes ? change->row : INT64_MAX;
+                longest = gaprule::longestWholeStep(intervalBefore, interval);
+                changed = true;
+            }
             const double x = drawnX(r, m);
-            const bool apart = separated(instantBefore, xBefore, intervalBefore, r.instant, x, interval);
+            bool apart = false;
+            if (r.instant - instantBefore > longest) [[unlikely]]
+                apart = x - instantX(instantBefore, m) >= columnTwips;
             if (at == 1) {
                 if (!apart) pick(0, chartmap::plotLeft, r);
-            } else if (apart) {
-                // The lines end on this side of the gap and begin again on the other.
-                picker.finish(emit);
-                reading.gap();
-                temperature.gap();
+            } else if (apart) [[unlikely]] {
+                breakLines();
             }
             pick(at, x, r);
             instantBefore = r.instant;
-            xBefore = x;
-            intervalBefore = interval;
+            if (changed) [[unlikely]] {
+                changed = false;
+                intervalBefore = interval;
+                longest = gaprule::longestWholeStep(interval, interval);
+            }
         }
         row += static_cast<std::int64_t>(got);
     }
@@ -302,9 +324,14 @@ TrendChart::Mapping TrendChart::mapping() const
 
 double TrendChart::drawnX(const Reading& reading, const Mapping& m)
 {
+    return instantX(reading.instant, m);
+}
+
+double TrendChart::instantX(std::int64_t instant, const Mapping& m)
+{
     // A row stamped before the chart's start (the clock stepped back before the
     // run's first reading) is drawn at the start, never left of it.
-    const double t = static_cast<double>(std::max(reading.instant, m.start) - m.start);
+    const double t = static_cast<double>(std::max(instant, m.start) - m.start);
     const double x = m.exact ? chartmap::plotLeft + t * m.twipsPerSecond : chartmap::timeX(t, 0, m.timeScale);
     return static_cast<float>(checked(x));  // as the point will hold it
 }

@@ -77,6 +77,7 @@ private:
     static RowPoint rowPoint(const Reading& reading, const Mapping& m);
     // The point's X, rounded as the drawing takes it.
     static double drawnX(const Reading& reading, const Mapping& m);
+    static double instantX(std::int64_t instant, const Mapping& m);
     bool inPhMode() const;
     // The interval in use at row sampleNo is kept where it differs from the one before.
     void keepInterval(std::int64_t row);
