@@ -7,8 +7,6 @@
 // tick takes.
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 
 namespace gaprule {
 
@@ -21,14 +19,6 @@ constexpr double longestStep(double intervalBefore, double intervalAfter)
 constexpr bool isGap(double stepSeconds, double intervalBefore, double intervalAfter)
 {
     return stepSeconds > longestStep(intervalBefore, intervalAfter);
-}
-
-// The same for steps of whole seconds, as the run's time line counts them: a
-// step longer than this is a gap.
-inline std::int64_t longestWholeStep(double intervalBefore, double intervalAfter)
-{
-    const double longest = longestStep(intervalBefore, intervalAfter);
-    return longest < 9e18 ? static_cast<std::int64_t>(std::floor(longest)) : INT64_MAX;
 }
 
 }  // namespace gaprule

@@ -126,13 +126,31 @@ void TrendChart::Replot_Log()
     const double columnTwips = surface_.columnTwips();
     const double columnsPerTwip = columnTwips > 0 ? 1 / columnTwips : 0;
     ColumnThinner<std::int64_t, 2> picker;
+    // A gap wider than a pixel column lies between the last row of one column
+    // and the first of another, both of which the picker keeps: the lines are
+    // broken there, where the rows it keeps meet, so the million rows it
+    // compares cost nothing more. The lead-in, row 0, is left out when the
+    // first row came a gap after the run's start.
+    struct Kept {
+        std::int64_t row = -1;
+        std::int64_t instant = 0;
+        double x = 0;
+    };
+    std::array<Kept, 2> kept;
     // Row 0 stands for the lead-in: the first row's value at the left axis.
     const auto emit = [&](std::size_t trace, std::int64_t row) {
         if (trace == 1 && !ph) return;
-        const RowPoint point = rowPoint(rowReading(std::max<std::int64_t>(row, 1)), m);
+        const Reading r = rowReading(std::max<std::int64_t>(row, 1));
+        const RowPoint point = rowPoint(r, m);
         QPointF p = trace == 0 ? point.reading : point.temperature;
         if (row == 0) p.setX(chartmap::plotLeft);
-        (trace == 0 ? reading : temperature).add(p);
+        TraceThinner& line = trace == 0 ? reading : temperature;
+        Kept& before = kept[trace];
+        if (row > 1 && before.row == row - 1 &&
+            separated(before.instant, before.x, intervalAt(before.row), r.instant, p.x(), intervalAt(row)))
+            line.gap();
+        line.add(p);
+        before = {row, r.instant, p.x()};
     };
     const auto pick = [&](std::int64_t row, double x, const Reading& r) {
         // Without a column width each row is a column of its own: every point kept.
@@ -141,28 +159,6 @@ void TrendChart::Replot_Log()
                    {static_cast<double>(readingKey(r)), static_cast<double>(r.shownTemperatureTenths())}, row,
                    emit);
     };
-    // The lines end on this side of a gap and begin again on the other. Apart
-    // from the loop over the rows, which it would only make longer.
-    const auto breakLines = [&]() __attribute__((noinline))
-    {
-        picker.finish(emit);
-        reading.gap();
-        temperature.gap();
-    };
-    // The instant of the point before each row (for the first row, the run's
-    // start at the left axis) and the intervals in use. The longest step that
-    // joins is worked out again only where the interval changes, so a million
-    // rows cost a subtraction and a comparison each; only a step longer than
-    // that looks at X.
-    std::int64_t instantBefore = m.start;
-    auto change = intervals_.cbegin();
-    const auto changes = intervals_.cend();
-    double interval = change != changes ? change->seconds : state_.intervalSeconds;
-    double intervalBefore = interval;
-    while (change != changes && change->row <= 0) interval = (change++)->seconds;
-    std::int64_t nextChange = change != changes ? change->row : INT64_MAX;
-    std::int64_t longest = gaprule::longestWholeStep(intervalBefore, interval);
-    bool changed = false;            // the interval before the next row is not the one before this
     std::array<Reading, 512> batch;  // 24 KiB of stack
     for (std::int64_t row = 1; row < state_.sampleNo;) {
         const auto wanted =
@@ -172,28 +168,8 @@ void TrendChart::Replot_Log()
         for (std::size_t i = 0; i < got; ++i) {
             const Reading& r = batch[i];
             const std::int64_t at = row + static_cast<std::int64_t>(i);
-            if (at >= nextChange) [[unlikely]] {
-                while (change != changes && change->row <= at) interval = (change++)->seconds;
-                nextChange = change != changes ? change->row : INT64_MAX;
-                longest = gaprule::longestWholeStep(intervalBefore, interval);
-                changed = true;
-            }
-            const double x = drawnX(r, m);
-            bool apart = false;
-            if (r.instant - instantBefore > longest) [[unlikely]]
-                apart = x - instantX(instantBefore, m) >= columnTwips;
-            if (at == 1) {
-                if (!apart) pick(0, chartmap::plotLeft, r);
-            } else if (apart) [[unlikely]] {
-                breakLines();
-            }
-            pick(at, x, r);
-            instantBefore = r.instant;
-            if (changed) [[unlikely]] {
-                changed = false;
-                intervalBefore = interval;
-                longest = gaprule::longestWholeStep(interval, interval);
-            }
+            if (at == 1 && !leadInSeparated(r, m)) pick(0, chartmap::plotLeft, r);
+            pick(at, drawnX(r, m), r);
         }
         row += static_cast<std::int64_t>(got);
     }
