@@ -45,6 +45,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <vector>
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
@@ -65,6 +66,25 @@ constexpr char16_t missingDevice[] = u"No such file or directory";
 constexpr const char* ph700 = "<6A8C08FA>";
 constexpr const char* ph41 = "<47F940FA>";
 constexpr const char* mv150 = "<073A08FA>";
+
+// Every control of the window with its place in pixels (its twips / 15) and
+// its font's size in points, as designed.
+struct Control {
+    const QWidget* widget;
+    QRect pixels;
+    double points;
+};
+std::vector<Control> designed(const Form1Probe& ui)
+{
+    return {
+        {ui.Picture1, {16, 8, 867, 619}, 9},      {ui.MSFlexGrid1, {16, 632, 513, 201}, 10.5},
+        {ui.Frame2, {584, 656, 161, 49}, 9},      {ui.txtSqt[0], {8, 16, 33, 25}, 14.25},
+        {ui.Label1, {40, 16, 12, 21}, 15.75},     {ui.txtSqt[1], {56, 16, 41, 25}, 14.25},
+        {ui.Label2, {96, 16, 12, 21}, 15.75},     {ui.txtSqt[2], {112, 16, 41, 25}, 14.25},
+        {ui.Combo1, {768, 672, 97, 32}, 15.75},   {ui.Command1, {584, 752, 129, 41}, 15.75},
+        {ui.cmdExit, {720, 752, 129, 41}, 15.75},
+    };
+}
 
 class Window : public ::testing::Test {
 protected:
@@ -156,19 +176,7 @@ TEST_F(Window, LooksAsDesigned)
     EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(QFontInfo(form->font()).family(), arialFamily);
 
-    struct Control {
-        const QWidget* widget;
-        QRect pixels;  // from twips / 15
-        double points;
-    };
-    const Control controls[] = {
-        {ui->Picture1, {16, 8, 867, 619}, 9},      {ui->MSFlexGrid1, {16, 632, 513, 201}, 10.5},
-        {ui->Frame2, {584, 656, 161, 49}, 9},      {ui->txtSqt[0], {8, 16, 33, 25}, 14.25},
-        {ui->Label1, {40, 16, 12, 21}, 15.75},     {ui->txtSqt[1], {56, 16, 41, 25}, 14.25},
-        {ui->Label2, {96, 16, 12, 21}, 15.75},     {ui->txtSqt[2], {112, 16, 41, 25}, 14.25},
-        {ui->Combo1, {768, 672, 97, 32}, 15.75},   {ui->Command1, {584, 752, 129, 41}, 15.75},
-        {ui->cmdExit, {720, 752, 129, 41}, 15.75},
-    };
+    const std::vector<Control> controls = designed(*ui);
     for (const Control& c : controls) {
         EXPECT_EQ(c.widget->geometry(), c.pixels) << c.widget->objectName().toStdString();
         EXPECT_DOUBLE_EQ(c.widget->font().pointSizeF(), c.points) << c.widget->objectName().toStdString();
@@ -195,19 +203,7 @@ TEST_F(Window, ShrinksToFitASmallScreenWithTheDesignsProportions)
     tick(5);
     ASSERT_TRUE(com1.write(ph41));
     tick(5);
-    struct Control {
-        const QWidget* widget;
-        QRect pixels;  // at full size
-        double points;
-    };
-    const Control controls[] = {
-        {ui->Picture1, {16, 8, 867, 619}, 9},      {ui->MSFlexGrid1, {16, 632, 513, 201}, 10.5},
-        {ui->Frame2, {584, 656, 161, 49}, 9},      {ui->txtSqt[0], {8, 16, 33, 25}, 14.25},
-        {ui->Label1, {40, 16, 12, 21}, 15.75},     {ui->txtSqt[1], {56, 16, 41, 25}, 14.25},
-        {ui->Label2, {96, 16, 12, 21}, 15.75},     {ui->txtSqt[2], {112, 16, 41, 25}, 14.25},
-        {ui->Combo1, {768, 672, 97, 32}, 15.75},   {ui->Command1, {584, 752, 129, 41}, 15.75},
-        {ui->cmdExit, {720, 752, 129, 41}, 15.75},
-    };
+    const std::vector<Control> controls = designed(*ui);
     const QMargins frame(1, 20, 1, 1);
     for (const QSize screen : {QSize(1366, 768), QSize(1280, 720), QSize(1024, 600)}) {
         SCOPED_TRACE(screen.height());
