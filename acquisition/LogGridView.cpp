@@ -1,11 +1,14 @@
 #include "acquisition/LogGridView.h"
 
+#include "acquisition/LogCopy.h"
 #include "acquisition/LogGrid.h"
-#include "base/Twips.h"
 
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHoverEvent>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -102,7 +105,9 @@ LogGridView::LogGridView(LogGrid& grid, QWidget* parent) : QTableView(parent), g
     fitRowsToFont();
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows are selected whole, as many as wanted, to be copied.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     setTabKeyNavigation(false);  // Tab moves on to the next control
@@ -114,7 +119,7 @@ LogGridView::LogGridView(LogGrid& grid, QWidget* parent) : QTableView(parent), g
     // the corner button, which updateGeometries below never shows.
     QTableView::updateGeometries();
     connect(&grid, &LogGrid::columnWidthChanged, this,
-            [this](int col, int twips) { setColumnWidth(col, twipsToPixels(twips)); });
+            [this](int col, int twips) { setColumnWidth(col, scale_.pixels(twips)); });
     connect(&grid, &LogGrid::modelReset, this, &LogGridView::applyWidths);
     connect(&grid, &LogGrid::topRowChanged, this, &LogGridView::scrollToTopRow);
     connect(&grid, &LogGrid::rowsInserted, this, [this](const QModelIndex&, int first, int) {
@@ -126,6 +131,58 @@ LogGridView::LogGridView(LogGrid& grid, QWidget* parent) : QTableView(parent), g
     connect(&grid, &LogGrid::columnsInserted, this, [this] { reshaped_ = true; });
     connect(&grid, &LogGrid::columnsRemoved, this, [this] { reshaped_ = true; });
     applyWidths();
+}
+
+LogGridView::~LogGridView()
+{
+    if (stopCopy_) *stopCopy_ = true;
+    if (copying_.joinable()) copying_.join();
+}
+
+void LogGridView::keyPressEvent(QKeyEvent* event)
+{
+    if (event == QKeySequence::Copy) {
+        copySelection();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void LogGridView::copySelection()
+{
+    // The selected rows in order, each once, as spans of the log's rows.
+    std::vector<logcopy::RowSpan> spans;
+    if (selectionModel())
+        for (const QItemSelectionRange& range : selectionModel()->selection())
+            spans.push_back({std::int64_t{range.top()} + 1, std::int64_t{range.bottom()} + 1});
+    std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<logcopy::RowSpan> merged;
+    for (const logcopy::RowSpan& span : spans) {
+        if (!merged.empty() && span.first <= merged.back().last + 1)
+            merged.back().last = std::max(merged.back().last, span.last);
+        else
+            merged.push_back(span);
+    }
+    if (merged.empty()) return;
+    QStringList headings;
+    for (int c = 0; c < grid_.columns(); ++c) headings.append(grid_.text(0, c));
+
+    // A copy still being made gives way to this one.
+    if (stopCopy_) *stopCopy_ = true;
+    if (copying_.joinable()) copying_.join();
+    stopCopy_ = std::make_shared<std::atomic<bool>>(false);
+    copying_ = std::thread([this, headings, readings = grid_.readings(), merged, stop = stopCopy_] {
+        QString text = logcopy::tabSeparated(headings, readings, merged, stop.get());
+        if (*stop) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, text = std::move(text)] {
+                QGuiApplication::clipboard()->setText(text);
+                Q_EMIT copied();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void LogGridView::changeEvent(QEvent* event)
@@ -143,9 +200,15 @@ void LogGridView::fitRowsToFont()
     horizontalHeader()->setFixedHeight(fontMetrics().height() + 4);
 }
 
+void LogGridView::setScale(const LayoutScale& scale)
+{
+    scale_ = scale;
+    applyWidths();
+}
+
 void LogGridView::applyWidths()
 {
-    for (int c = 0; c < grid_.columns(); ++c) setColumnWidth(c, twipsToPixels(grid_.columnWidth(c)));
+    for (int c = 0; c < grid_.columns(); ++c) setColumnWidth(c, scale_.pixels(grid_.columnWidth(c)));
 }
 
 void LogGridView::scrollToTopRow(std::int64_t row)

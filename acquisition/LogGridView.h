@@ -9,10 +9,15 @@
 // hidden vertical header still holds the rows and follows the scroll position,
 // so the table's own keyboard, selection and accessibility work unchanged.
 
+#include "base/LayoutScale.h"
+
 #include <QTableView>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <thread>
 
 class LogGrid;
 
@@ -21,12 +26,27 @@ class LogGridView : public QTableView {
 public:
     explicit LogGridView(LogGrid& grid, QWidget* parent = nullptr);
 
+    // The column widths' twips at another scale (the window shrunk to fit its
+    // screen); the rows follow the font.
+    void setScale(const LayoutScale& scale);
+
+    // Ctrl+C: the selected rows, with the headings, tab-separated on the
+    // clipboard (LogCopy). The text is made off the window's thread, from a
+    // copy of the readings, so a million rows hold up no tick; copied() says
+    // when it is there. Selecting changes no row.
+    void copySelection();
+    ~LogGridView() override;
+
     QRect visualRect(const QModelIndex& index) const override;
     QModelIndex indexAt(const QPoint& point) const override;
     void doItemsLayout() override;
 
+Q_SIGNALS:
+    void copied();
+
 protected:
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
@@ -44,6 +64,9 @@ private:
                    const QModelIndex& hovered) const;
 
     LogGrid& grid_;
+    LayoutScale scale_;
+    std::thread copying_;
+    std::shared_ptr<std::atomic<bool>> stopCopy_;
     std::optional<QPoint> hover_;  // the pointer in the viewport
     // Since the last layout: the first of the rows added at the end, and
     // whether anything else changed the grid's shape.

@@ -18,7 +18,8 @@ public:
 
     // Removes the drawn segments; the axis elements stay.
     virtual void clear() = 0;
-    // Segments in one batch, all in one colour, line width 2.
+    // Segments in one batch, all in one colour, line width 2. A segment of no
+    // length is a dot as wide as the line.
     virtual void drawSegments(std::span<const QLineF> segments, const QColor& colour) = 0;
     // Throws std::out_of_range for an element that is not a label or an index past its count.
     virtual void setLabelText(ChartElement label, int index, const QString& text) = 0;

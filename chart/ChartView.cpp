@@ -113,6 +113,26 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent)
     buildElements();
 }
 
+void ChartView::setScale(const LayoutScale& scale)
+{
+    if (scale == scale_) return;
+    scale_ = scale;
+    setFixedSize(scale_.pixels(surfaceWidth), scale_.pixels(surfaceHeight));
+    // The labels in their design's places and fonts at the new scale, widened
+    // again where their texts need it.
+    std::array<std::size_t, chartElementKinds> index{};
+    for (const LabelDesign& d : labelDesigns) {
+        const std::size_t i = index[slot(d.element)]++;
+        QLabel* label = labels_[slot(d.element)][i];
+        label->setFont(arial(scale_.points(d.points)));
+        labelBoxes_[slot(d.element)][i] = scale_.rect(d.left, d.top, d.width, d.height);
+        fitLabel(d.element, i);
+    }
+    // What was drawn at the old scale is gone; the chart draws the trend anew.
+    canvas_ = QImage();
+    update();
+}
+
 void ChartView::buildElements()
 {
     auto addLine = [this](ChartElement e, QLineF twips, int width, QColor colour = {}) {
@@ -162,13 +182,19 @@ void ChartView::drawSegments(std::span<const QLineF> segments, const QColor& col
     fitCanvas();
     QPainter painter(&canvas_);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.scale(1 / twipsPerPixel, 1 / twipsPerPixel);
-    painter.setPen(
-        QPen(colour, traceWidthPixels * twipsPerPixel, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    const double twips = scale_.twipsPerPixel();
+    painter.scale(1 / twips, 1 / twips);
+    painter.setPen(QPen(colour, traceWidthPixels * twips, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    std::vector<QPointF> dots;
     for (std::size_t at = 0; at < segments.size(); at += batchSize) {
         const auto batch = segments.subspan(at, std::min(batchSize, segments.size() - at));
         painter.drawLines(batch.data(), static_cast<int>(batch.size()));
+        // Without antialiasing a line of no length leaves no pixel; its point
+        // with the same pen is the square the line's caps would make.
+        for (const QLineF& s : batch)
+            if (s.p1() == s.p2()) dots.push_back(s.p1());
     }
+    if (!dots.empty()) painter.drawPoints(dots.data(), static_cast<int>(dots.size()));
     // Only what the segments cover is painted again: a new reading costs its
     // own few pixels, not the whole canvas.
     if (segments.empty()) return;
@@ -180,8 +206,8 @@ void ChartView::drawSegments(std::span<const QLineF> segments, const QColor& col
         bottom = std::max({bottom, s.y1(), s.y2()});
     }
     const double pen = traceWidthPixels + 1;  // the square caps reach past the ends
-    update(QRectF(QPointF(left / twipsPerPixel - pen, top / twipsPerPixel - pen),
-                  QPointF(right / twipsPerPixel + pen, bottom / twipsPerPixel + pen))
+    update(QRectF(QPointF(left / twips - pen, top / twips - pen),
+                  QPointF(right / twips + pen, bottom / twips + pen))
                .toAlignedRect());
 }
 
@@ -221,7 +247,7 @@ void ChartView::setElementVisible(ChartElement element, int index, bool visible)
 
 double ChartView::columnTwips() const
 {
-    return twipsPerPixel / devicePixelRatioF();
+    return scale_.twipsPerPixel() / devicePixelRatioF();
 }
 
 QLabel* ChartView::label(ChartElement element, int index) const
@@ -259,12 +285,13 @@ void ChartView::paintEvent(QPaintEvent* event)
     }
 
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.scale(1 / twipsPerPixel, 1 / twipsPerPixel);
+    const double twips = scale_.twipsPerPixel();
+    painter.scale(1 / twips, 1 / twips);
     const QColor textColour = palette().color(QPalette::Text);
     for (const auto& element : lines_) {
         for (const AxisLine& line : element) {
             if (!line.visible) continue;
-            painter.setPen(QPen(line.colour.isValid() ? line.colour : textColour, line.width * twipsPerPixel,
+            painter.setPen(QPen(line.colour.isValid() ? line.colour : textColour, line.width * twips,
                                 Qt::SolidLine, Qt::FlatCap));
             painter.drawLine(line.twips);
         }

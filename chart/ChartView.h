@@ -3,6 +3,7 @@
 // the screen's pixel density, so the trend shows at all times and stays sharp,
 // and carries the axis lines and labels placed on it.
 
+#include "base/LayoutScale.h"
 #include "chart/ChartSurface.h"
 
 #include <QImage>
@@ -27,6 +28,12 @@ public:
 
     explicit ChartView(QWidget* parent = nullptr);
 
+    // The design drawn at another size (the window shrunk to fit its screen):
+    // the surface, its labels, their fonts and the twips of a pixel. The trend
+    // drawn before is cleared, for the chart to draw anew.
+    void setScale(const LayoutScale& scale);
+    const LayoutScale& scale() const { return scale_; }
+
     void clear() override;
     void drawSegments(std::span<const QLineF> segments, const QColor& colour) override;
     void setLabelText(ChartElement label, int index, const QString& text) override;
@@ -50,6 +57,7 @@ private:
     // where it can, so "-2000" is not cut to "2000".
     void fitLabel(ChartElement element, std::size_t index);
 
+    LayoutScale scale_;
     QImage canvas_;
     std::array<std::vector<AxisLine>, chartElementKinds> lines_;
     std::array<std::vector<QLabel*>, chartElementKinds> labels_;

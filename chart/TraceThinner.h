@@ -17,16 +17,21 @@ public:
     explicit TraceThinner(double columnTwips) : columnsPerTwip_(columnTwips > 0 ? 1 / columnTwips : 0) {}
 
     void add(QPointF point);
+    // The trace breaks here: the next point begins a line of its own. A point
+    // alone between two breaks is kept as a segment of no length, a dot.
+    void gap();
     // The segments joining the kept points in order; the thinner starts afresh.
     std::vector<QLineF> finish();
 
 private:
     void keep(QPointF point);
+    void endLine();
 
     double columnsPerTwip_;  // a product, not a quotient, per point: a million of them
     std::int64_t added_ = 0;
     ColumnThinner<QPointF> columns_;
     std::vector<QLineF> segments_;
     bool havePrevious_ = false;
+    bool alone_ = false;  // the line so far is the previous point alone
     QPointF previous_;
 };

@@ -8,6 +8,7 @@
 #include "chart/ChartSurface.h"
 #include "chart/ClockConversions.h"
 #include "chart/ColumnThinner.h"
+#include "chart/GapRule.h"
 #include "chart/TraceThinner.h"
 #include "meter/MeasureMode.h"
 
@@ -74,6 +75,7 @@ void TrendChart::runStarted(const RunStart& start)
     if (start.modeChanged) return Reset_Chart(start.at);
     // Start-up: the chart's origin is the load time, its first label the load time's clock text.
     state_.timeScale = 1;
+    intervals_.assign(1, {0, state_.intervalSeconds});
     setStart(start.at, secondOfDay(start.at));
     scale_.Draw_Scale(start_, start.at.toString(u"HH:mm:ss"));
 }
@@ -124,13 +126,31 @@ void TrendChart::Replot_Log()
     const double columnTwips = surface_.columnTwips();
     const double columnsPerTwip = columnTwips > 0 ? 1 / columnTwips : 0;
     ColumnThinner<std::int64_t, 2> picker;
+    // A gap wider than a pixel column lies between the last row of one column
+    // and the first of another, both of which the picker keeps: the lines are
+    // broken there, where the rows it keeps meet, so the million rows it
+    // compares cost nothing more. The lead-in, row 0, is left out when the
+    // first row came a gap after the run's start.
+    struct Kept {
+        std::int64_t row = -1;
+        std::int64_t instant = 0;
+        double x = 0;
+    };
+    std::array<Kept, 2> kept;
     // Row 0 stands for the lead-in: the first row's value at the left axis.
     const auto emit = [&](std::size_t trace, std::int64_t row) {
         if (trace == 1 && !ph) return;
-        const RowPoint point = rowPoint(rowReading(std::max<std::int64_t>(row, 1)), m);
+        const Reading r = rowReading(std::max<std::int64_t>(row, 1));
+        const RowPoint point = rowPoint(r, m);
         QPointF p = trace == 0 ? point.reading : point.temperature;
         if (row == 0) p.setX(chartmap::plotLeft);
-        (trace == 0 ? reading : temperature).add(p);
+        TraceThinner& line = trace == 0 ? reading : temperature;
+        Kept& before = kept[trace];
+        if (row > 1 && before.row == row - 1 &&
+            separated(before.instant, before.x, intervalAt(before.row), r.instant, p.x(), intervalAt(row)))
+            line.gap();
+        line.add(p);
+        before = {row, r.instant, p.x()};
     };
     const auto pick = [&](std::int64_t row, double x, const Reading& r) {
         // Without a column width each row is a column of its own: every point kept.
@@ -148,7 +168,7 @@ void TrendChart::Replot_Log()
         for (std::size_t i = 0; i < got; ++i) {
             const Reading& r = batch[i];
             const std::int64_t at = row + static_cast<std::int64_t>(i);
-            if (at == 1) pick(0, chartmap::plotLeft, r);
+            if (at == 1 && !leadInSeparated(r, m)) pick(0, chartmap::plotLeft, r);
             pick(at, drawnX(r, m), r);
         }
         row += static_cast<std::int64_t>(got);
@@ -166,22 +186,42 @@ void TrendChart::Replot_Log()
 void TrendChart::Plot_Reading()
 {
     const std::int64_t row = state_.sampleNo;
-    if (row <= 1) return;  // a run's first row is drawn once the second exists
+    if (row < 1) return;
+    keepInterval(row);
     const Mapping m = mapping();
-    const RowPoint before = rowPoint(rowReading(row - 1), m);
-    const RowPoint latest = rowPoint(rowReading(row), m);
+    const Reading latestReading = rowReading(row);
+    const RowPoint latest = rowPoint(latestReading, m);
 
     std::array<QLineF, 2> reading;
     std::array<QLineF, 2> temperature;
     std::size_t count = 0;
-    if (row == 2) {
-        reading[count] = {{chartmap::plotLeft, before.reading.y()}, before.reading};
-        temperature[count] = {{chartmap::plotLeft, before.temperature.y()}, before.temperature};
+    const auto dot = [&] {
+        reading[count] = {latest.reading, latest.reading};
+        temperature[count] = {latest.temperature, latest.temperature};
         ++count;
+    };
+    if (row == 1) {
+        // A run's first row is drawn once the second exists, with its lead-in;
+        // one that came a gap after the run's start has none, and shows at once.
+        if (!leadInSeparated(latestReading, m)) return;
+        dot();
+    } else {
+        const Reading beforeReading = rowReading(row - 1);
+        const RowPoint before = rowPoint(beforeReading, m);
+        if (row == 2 && !leadInSeparated(beforeReading, m)) {
+            reading[count] = {{chartmap::plotLeft, before.reading.y()}, before.reading};
+            temperature[count] = {{chartmap::plotLeft, before.temperature.y()}, before.temperature};
+            ++count;
+        }
+        if (separated(beforeReading.instant, before.reading.x(), intervalAt(row - 1), latestReading.instant,
+                      latest.reading.x(), intervalAt(row))) {
+            dot();
+        } else {
+            reading[count] = {before.reading, latest.reading};
+            temperature[count] = {before.temperature, latest.temperature};
+            ++count;
+        }
     }
-    reading[count] = {before.reading, latest.reading};
-    temperature[count] = {before.temperature, latest.temperature};
-    ++count;
 
     surface_.drawSegments(std::span(reading).first(count), readingColour);
     if (inPhMode()) surface_.drawSegments(std::span(temperature).first(count), temperatureColour);
@@ -201,9 +241,41 @@ void TrendChart::Reset_Chart(const QDateTime& at)
     const QDateTime whole = QDateTime::fromSecsSinceEpoch(at.toSecsSinceEpoch());
     setStart(whole.addSecs(static_cast<qint64>(startSeconds) - clockSeconds), startSeconds);
 
+    intervals_.assign(1, {0, state_.intervalSeconds});
+
     surface_.clear();
     Draw_Scale();
     Show_Temp_Axis();
+}
+
+void TrendChart::keepInterval(std::int64_t row)
+{
+    const double now = state_.intervalSeconds;
+    if (!intervals_.empty() && intervals_.back().seconds == now) return;
+    if (!intervals_.empty() && intervals_.back().row >= row)
+        intervals_.back() = {row, now};
+    else
+        intervals_.push_back({row, now});
+}
+
+double TrendChart::intervalAt(std::int64_t row) const
+{
+    for (auto change = intervals_.crbegin(); change != intervals_.crend(); ++change)
+        if (change->row <= row) return change->seconds;
+    return state_.intervalSeconds;
+}
+
+bool TrendChart::separated(std::int64_t instantBefore, double xBefore, double intervalBefore,
+                           std::int64_t instant, double x, double interval) const
+{
+    return gaprule::isGap(static_cast<double>(instant - instantBefore), intervalBefore, interval) &&
+           x - xBefore >= surface_.columnTwips();
+}
+
+bool TrendChart::leadInSeparated(const Reading& first, const Mapping& m) const
+{
+    return separated(m.start, chartmap::plotLeft, intervalAt(0), first.instant, drawnX(first, m),
+                     intervalAt(1));
 }
 
 Reading TrendChart::rowReading(std::int64_t row) const
@@ -228,9 +300,14 @@ TrendChart::Mapping TrendChart::mapping() const
 
 double TrendChart::drawnX(const Reading& reading, const Mapping& m)
 {
+    return instantX(reading.instant, m);
+}
+
+double TrendChart::instantX(std::int64_t instant, const Mapping& m)
+{
     // A row stamped before the chart's start (the clock stepped back before the
     // run's first reading) is drawn at the start, never left of it.
-    const double t = static_cast<double>(std::max(reading.instant, m.start) - m.start);
+    const double t = static_cast<double>(std::max(instant, m.start) - m.start);
     const double x = m.exact ? chartmap::plotLeft + t * m.twipsPerSecond : chartmap::timeX(t, 0, m.timeScale);
     return static_cast<float>(checked(x));  // as the point will hold it
 }

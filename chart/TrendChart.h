@@ -4,9 +4,12 @@
 // whenever the clock passes its right end. It keeps no points of its own:
 // every point comes from the log's readings. Its time is the rows' absolute
 // instants, so midnights, daylight-saving changes and clock steps keep the
-// trace continuous and in order. Its state is startSeconds and timeScale in
-// the window state, and the instant at the left edge (startSeconds is its
-// second of the day).
+// trace continuous and in order. No line crosses a stretch without readings
+// (GapRule: a pulled cable, a silent meter, one that came late): the readings
+// on either side end and begin their lines, and one alone between two such
+// stretches is a dot. Its state is startSeconds and timeScale in the window
+// state, the instant at the left edge (startSeconds is its second of the day),
+// and the sampling intervals the run's readings were taken at.
 
 #include "acquisition/RunObserver.h"
 #include "chart/ChartScale.h"
@@ -16,6 +19,7 @@
 #include <QPointF>
 
 #include <cstdint>
+#include <vector>
 
 class Clock;
 class ChartSurface;
@@ -41,7 +45,8 @@ public:
     // Clears the surface and draws the whole run again from the log.
     void Replot_Log();
     // Row sampleNo has been written: draws what it adds (the lead-in with the
-    // second row, then a segment per trace).
+    // second row, then a segment per trace; after a gap, a dot where the
+    // reading is, which the next segment draws over).
     void Plot_Reading();
     // A new run begun `at` (now): start one interval before it, timeScale 1,
     // empty surface, new labels, temperature axis shown in pH mode only.
@@ -72,7 +77,18 @@ private:
     static RowPoint rowPoint(const Reading& reading, const Mapping& m);
     // The point's X, rounded as the drawing takes it.
     static double drawnX(const Reading& reading, const Mapping& m);
+    static double instantX(std::int64_t instant, const Mapping& m);
     bool inPhMode() const;
+    // The interval in use at row sampleNo is kept where it differs from the one before.
+    void keepInterval(std::int64_t row);
+    double intervalAt(std::int64_t row) const;
+    // Whether no line joins a point to the one before it: they lie a gap apart
+    // in time, and at least a pixel column apart on the chart (a gap narrower
+    // than that shows as nothing, as the thinned redraw joins one column).
+    bool separated(std::int64_t instantBefore, double xBefore, double intervalBefore, std::int64_t instant,
+                   double x, double interval) const;
+    // The run's first reading lies a gap after its start: no lead-in.
+    bool leadInSeparated(const Reading& first, const Mapping& m) const;
 
     WindowState& state_;
     const LogGrid& grid_;
@@ -83,4 +99,10 @@ private:
     void setStart(const QDateTime& start, std::int32_t startSeconds);
 
     QDateTime start_;
+    // The sampling interval in use from a row of the run on; row 0 is the run's start.
+    struct IntervalFrom {
+        std::int64_t row = 0;
+        double seconds = 0;
+    };
+    std::vector<IntervalFrom> intervals_;
 };

@@ -180,7 +180,13 @@ void SpreadsheetExport::ended()
     if (!job) return;
     if (job->error && job->error->code == Error::Code::Cancelled) return Q_EMIT finished(std::nullopt);
     if (job->error) return Q_EMIT finished(failureText(job->path, *job->error));
-    viewer_.show(job->path);
+    // The workbook is saved whether or not it opens; the operator learns of
+    // it when it does not.
+    viewer_.show(job->path, [self = QPointer<SpreadsheetExport>(this), path = job->path](const Error& why) {
+        if (self)
+            self->dialogs_.notify(u"The log was saved as "_qs + QDir::toNativeSeparators(path) +
+                                  u", but Varnel cannot open it: "_qs + why.reason + u"."_qs);
+    });
     Q_EMIT saved(job->path);
     Q_EMIT finished(std::nullopt);
 }

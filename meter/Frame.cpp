@@ -63,7 +63,9 @@ Reading decodeBody(QStringView body)
     r.value = w;
 
     int t = body.size() > 4 ? hexField(body.sliced(4, std::min<qsizetype>(4, body.size() - 4))) : 0;
-    if (t > manualBit) {
+    // Manual compensation is the word's 0x4000 bit, so 16384 itself is 0.0 deg C
+    // (MTC), not the 1433.6 deg C (ATC) a test above 16384 would make of it.
+    if (t >= manualTest) {
         r.compensation = Compensation::Manual;
         t -= manualBit;
     }

@@ -50,15 +50,15 @@ CountRange tempRange(Compensation compensation, TempUnit unit)
 {
     const bool manual = compensation == Compensation::Manual;
     const bool celsius = unit == TempUnit::Celsius;
-    // The word is 16384*[manual] + 2048*[Celsius] + t. Manual only above 16384;
+    // The word is 16384*[manual] + 2048*[Celsius] + t. Manual from 16384 on;
     // Celsius when what is left is above 2000, and then 2048 comes off.
     const int base = (manual ? manualBit : 0) + (celsius ? celsiusBit : 0);
     int lo = wordMin - base;
     int hi = wordMax - base;
     if (manual)
-        lo = std::max(lo, manualBit + 1 - base);
+        lo = std::max(lo, manualTest - base);
     else
-        hi = std::min(hi, manualBit - base);
+        hi = std::min(hi, manualTest - 1 - base);
     if (celsius)
         lo = std::max(lo, celsiusTest + 1 - celsiusBit);
     else

@@ -25,13 +25,20 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 constexpr int enterKey = 13;
+// The client area's design, in twips.
+constexpr int formWidth = 13425;
+constexpr int formHeight = 12705;
 const QString portMessage = u"The commport number isn't valid,please select again!"_qs;
 
 }  // namespace
@@ -67,8 +74,6 @@ Form1::Form1(const Clock& clock, Dialogs& dialogs, Viewer& viewer, QWidget* pare
     setWindowTitle(u"Korvan PC-Link"_qs);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(twipsToPixels(13425), twipsToPixels(12705));
-    setFont(arial(15.75));
     buildControls();
 
     Timer1.setInterval(1000);
@@ -107,23 +112,15 @@ void Form1::setRunsDialogs(Dialogs& dialogs, std::function<void(QWidget* window)
 void Form1::buildControls()
 {
     Picture1->setObjectName(u"Picture1"_qs);
-    Picture1->setGeometry(twipsRect(240, 120, 13005, 9285));
-    Picture1->setFont(arial(9));
     Picture1->setFocusPolicy(Qt::NoFocus);
 
     MSFlexGrid1 = new LogGridView(logger_.grid(), this);
     MSFlexGrid1->setObjectName(u"MSFlexGrid1"_qs);
     MSFlexGrid1->setAccessibleName(u"Reading log"_qs);
-    MSFlexGrid1->setFont(arial(10.5));
-    MSFlexGrid1->setGeometry(twipsRect(240, 9480, 7695, 3015));
 
     Frame2 = new QGroupBox(u"Set Timer"_qs, this);
     Frame2->setObjectName(u"Frame2"_qs);
-    Frame2->setFont(arial(9));
-    Frame2->setGeometry(twipsRect(8760, 9840, 2415, 735));
 
-    static constexpr std::array<std::array<int, 4>, 3> boxGeometry{
-        {{120, 240, 495, 375}, {840, 240, 615, 375}, {1680, 240, 615, 375}}};
     static constexpr std::array<const char16_t*, 3> boxText{u"0", u"0", u"5"};
     static constexpr std::array<const char16_t*, 3> boxName{u"Interval hours", u"Interval minutes",
                                                             u"Interval seconds"};
@@ -131,22 +128,15 @@ void Form1::buildControls()
         auto* box = new QLineEdit(QString::fromUtf16(boxText[i]), Frame2);
         box->setObjectName(u"txtSqt"_qs + QString::number(i));
         box->setAccessibleName(QString::fromUtf16(boxName[i]));
-        box->setFont(arial(14.25));
-        const auto& g = boxGeometry[i];
-        box->setGeometry(twipsRect(g[0], g[1], g[2], g[3]));
         box->installEventFilter(this);
         txtSqt[i] = box;
     }
     Label1 = new QLabel(u":"_qs, Frame2);
     Label1->setObjectName(u"Label1"_qs);
-    Label1->setFont(arial(15.75, true));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1->setGeometry(twipsRect(600, 240, 180, 315));
     Label2 = new QLabel(u":"_qs, Frame2);
     Label2->setObjectName(u"Label2"_qs);
-    Label2->setFont(arial(15.75, true));
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label2->setGeometry(twipsRect(1440, 240, 180, 315));
 
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(u"Combo1"_qs);
@@ -159,19 +149,16 @@ void Form1::buildControls()
     disconnect(Combo1->lineEdit(), &QLineEdit::editingFinished, Combo1, nullptr);
     for (int n = 1; n <= 9; ++n) Combo1->addItem(u"COM"_qs + QString::number(n));
     Combo1->setCurrentIndex(0);
-    Combo1->setGeometry(twipsRect(11520, 10080, 1455, 480));
     connect(Combo1, &QComboBox::activated, this, &Form1::Combo1_Click);
     // A wheel or arrow key over the closed list would choose for the operator.
     Combo1->installEventFilter(this);
 
     Command1 = new QPushButton(u"Export"_qs, this);
     Command1->setObjectName(u"Command1"_qs);
-    Command1->setGeometry(twipsRect(8760, 11280, 1935, 615));
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
 
     cmdExit = new QPushButton(u"Exit"_qs, this);
     cmdExit->setObjectName(u"cmdExit"_qs);
-    cmdExit->setGeometry(twipsRect(10800, 11280, 1935, 615));
     connect(cmdExit, &QPushButton::clicked, this, &Form1::cmdExit_Click);
 
     // Focus order: log, hours, minutes, seconds, Exit, port list, Export.
@@ -181,6 +168,104 @@ void Form1::buildControls()
     setTabOrder(txtSqt[2], cmdExit);
     setTabOrder(cmdExit, Combo1);
     setTabOrder(Combo1, Command1);
+    layOut();
+}
+
+void Form1::layOut()
+{
+    // The design in twips and points, drawn at the window's scale. The buttons
+    // and the port list take the window's font.
+    const LayoutScale& k = scale_;
+    setFixedSize(k.pixels(formWidth), k.pixels(formHeight));
+    setFont(arial(k.points(15.75)));
+    Picture1->setScale(k);
+    Picture1->setGeometry(k.rect(240, 120, 13005, 9285));
+    Picture1->setFont(arial(k.points(9)));
+    MSFlexGrid1->setScale(k);
+    MSFlexGrid1->setFont(arial(k.points(10.5)));
+    MSFlexGrid1->setGeometry(k.rect(240, 9480, 7695, 3015));
+    Frame2->setFont(arial(k.points(9)));
+    Frame2->setGeometry(k.rect(8760, 9840, 2415, 735));
+    static constexpr std::array<std::array<int, 4>, 3> boxGeometry{
+        {{120, 240, 495, 375}, {840, 240, 615, 375}, {1680, 240, 615, 375}}};
+    for (std::size_t i = 0; i < txtSqt.size(); ++i) {
+        const auto& g = boxGeometry[i];
+        txtSqt[i]->setFont(arial(k.points(14.25)));
+        txtSqt[i]->setGeometry(k.rect(g[0], g[1], g[2], g[3]));
+    }
+    Label1->setFont(arial(k.points(15.75), true));
+    Label1->setGeometry(k.rect(600, 240, 180, 315));
+    Label2->setFont(arial(k.points(15.75), true));
+    Label2->setGeometry(k.rect(1440, 240, 180, 315));
+    Combo1->setGeometry(k.rect(11520, 10080, 1455, 480));
+    Command1->setGeometry(k.rect(8760, 11280, 1935, 615));
+    cmdExit->setGeometry(k.rect(10800, 11280, 1935, 615));
+}
+
+void Form1::fitTo(const QRect& available, const QMargins& frame)
+{
+    const LayoutScale fitting = LayoutScale::toFit(QSize(twipsToPixels(formWidth), twipsToPixels(formHeight)),
+                                                   frame, available.size());
+    if (fitting == scale_) return;
+    scale_ = fitting;
+    layOut();
+    guarded("Replot_Log", [this] { chart_.Replot_Log(); });
+}
+
+QMargins Form1::frameAround() const
+{
+    // Known once the window system has framed the shown window; before, what
+    // a desktop's title bar and borders commonly take.
+    if (const QWindow* window = windowHandle(); window && isVisible() && !window->frameMargins().isNull())
+        return window->frameMargins();
+    return {8, 32, 8, 8};
+}
+
+void Form1::fitToScreen()
+{
+    followsScreen_ = true;
+    const QScreen* on = screen();
+    if (!on) return;
+    const QRect area = on->availableGeometry();
+    const LayoutScale before = scale_;
+    fitTo(area, frameAround());
+    if (!isVisible()) {
+        // Centred; a window shrunk to fit is centred with its frame, title bar and all.
+        const QMargins frame = scale_.factor() < 1 ? frameAround() : QMargins();
+        const QRect outer(QPoint(), size().grownBy(frame));
+        move(area.center() - outer.center() + QPoint(frame.left(), frame.top()));
+    } else if (scale_ != before && !area.contains(frameGeometry())) {
+        const QRect frame = frameGeometry();
+        const QPoint inside(
+            std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())),
+            std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+        move(pos() + inside - frame.topLeft());
+    }
+}
+
+bool Form1::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // Once framed (the frame is known by the time the window is first
+    // activated), on another screen, or with the screen's free area changed,
+    // the window fits it again.
+    const auto type = event->type();
+    if (followsScreen_ && (type == QEvent::Show || type == QEvent::Move || type == QEvent::WindowActivate)) {
+        if (QWindow* window = windowHandle(); window && !watchedScreen_) {
+            watchedScreen_ = true;
+            connect(window, &QWindow::screenChanged, this, [this](QScreen* to) {
+                if (to)
+                    connect(to, &QScreen::availableGeometryChanged, this, &Form1::fitToScreen,
+                            Qt::UniqueConnection);
+                fitToScreen();
+            });
+            if (QScreen* on = window->screen())
+                connect(on, &QScreen::availableGeometryChanged, this, &Form1::fitToScreen,
+                        Qt::UniqueConnection);
+        }
+        fitToScreen();
+    }
+    return handled;
 }
 
 void Form1::Form_Load()
@@ -231,7 +316,26 @@ void Form1::txtSqt_KeyDown(int /*Index*/, int KeyCode, Qt::KeyboardModifiers /*S
             txtSqt[1]->setText(u"0"_qs);
             txtSqt[2]->setText(u"1"_qs);
         }
+        for (std::size_t i = 0; i < txtSqt.size(); ++i) intervalInUse_[i] = txtSqt[i]->text();
     });
+}
+
+void Form1::showIntervalInUse()
+{
+    for (std::size_t i = 0; i < txtSqt.size(); ++i) txtSqt[i]->setText(intervalInUse_[i]);
+}
+
+bool Form1::leavesIntervalBoxes(Qt::FocusReason reason) const
+{
+    // A box's own menu, and a notice of this program that takes the keyboard
+    // for a moment, give the focus back to the box with what was typed.
+    if (reason == Qt::PopupFocusReason) return false;
+    if (reason == Qt::ActiveWindowFocusReason && QApplication::activeWindow() &&
+        QApplication::activeWindow() != this)
+        return false;
+    // Hours, minutes and seconds are typed one box after the other.
+    const QWidget* next = QApplication::focusWidget();
+    return std::find(txtSqt.begin(), txtSqt.end(), next) == txtSqt.end();
 }
 
 void Form1::Command1_Click()
@@ -294,6 +398,13 @@ void Form1::bringForward(QWidget* window)
     window->activateWindow();
 }
 
+void Form1::comeForward()
+{
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
 void Form1::openRuns(const QString& journal)
 {
     guarded("openRuns", [&] {
@@ -342,8 +453,13 @@ void Form1::runsMenu(const QPoint& at)
     menu.addAction(u"Run details\u2026"_qs, this, [this] { openDetails(); });
     menu.addAction(u"Open the journal folder"_qs, this, [this] {
         guarded("Open the journal folder", [this] {
-            QDir().mkpath(journal::folder());
-            viewer_.show(journal::folder());
+            const QString folder = journal::folder();
+            QDir().mkpath(folder);
+            viewer_.show(folder, [form = QPointer<Form1>(this), folder](const Error& why) {
+                if (form)
+                    form->dialogs_.notify(u"Varnel cannot open the journal folder "_qs +
+                                          QDir::toNativeSeparators(folder) + u": "_qs + why.reason + u"."_qs);
+            });
         });
     });
     menu.exec(at);
@@ -376,6 +492,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     if (watched == Combo1 && event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         Combo1->setEditText(u"COM"_qs + QString::number(logger_.port().portNumber()));
+    if (event->type() == QEvent::FocusOut &&
+        std::find(txtSqt.begin(), txtSqt.end(), watched) != txtSqt.end() &&
+        leavesIntervalBoxes(static_cast<QFocusEvent*>(event)->reason()))
+        showIntervalInUse();
     if (event->type() == QEvent::KeyPress) {
         for (int i = 0; i < 3; ++i) {
             if (watched != txtSqt[i]) continue;

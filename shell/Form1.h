@@ -5,6 +5,7 @@
 // design gives.
 
 #include "acquisition/Logger.h"
+#include "base/LayoutScale.h"
 #include "chart/TrendChart.h"
 #include "export/SpreadsheetExport.h"
 
@@ -47,6 +48,19 @@ public:
     Logger& logger() { return logger_; }
     const Logger& logger() const { return logger_; }
 
+    // Where the window's design (895 x 847 pixels at the screen's scale, with
+    // its frame) does not fit the screen's free area, it is drawn smaller by
+    // the factor that fits (LayoutScale): the same layout, every control in
+    // view. Start-up fits it to its screen and centres it there; from then on
+    // it fits again once framed, and when its screen or the screen's free area
+    // changes.
+    void fitToScreen();
+    // The same for a given free area and frame; the tests' way in.
+    void fitTo(const QRect& available, const QMargins& frame);
+    const LayoutScale& scale() const { return scale_; }
+
+    // The window comes to the front, out of the taskbar if it was minimised.
+    void comeForward();
     // The Runs window beside this one, made at first use; `journal` opens in it when given.
     // It is a window of its own (on Windows with its own button in the taskbar), no
     // child of this one, and goes when this one does.
@@ -60,6 +74,7 @@ public:
     RunDetailsWindow* detailsWindow() const { return details_; }
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A journal file dropped on the window opens in the Runs window.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -70,6 +85,14 @@ private:
     friend struct Form1Probe;
 
     void buildControls();
+    // Every control's place and font from the design, at scale_.
+    void layOut();
+    // The frame the window system puts around the window.
+    QMargins frameAround() const;
+    // The interval boxes show the interval in use again: typed text not
+    // confirmed with Enter gives way to it once the focus leaves the boxes.
+    void showIntervalInUse();
+    bool leavesIntervalBoxes(Qt::FocusReason reason) const;
     // "Runs…", "Run details…" and "Open the journal folder" at a point on the screen.
     void runsMenu(const QPoint& at);
     // A window of its own beside this one, and shown in front.
@@ -83,11 +106,16 @@ private:
     Viewer& viewer_;
     Logger logger_;
 
+    LayoutScale scale_;
+    bool followsScreen_ = false;
+    bool watchedScreen_ = false;
+
     QTimer Timer1;
     ChartView* Picture1 = nullptr;
     LogGridView* MSFlexGrid1 = nullptr;
     QGroupBox* Frame2 = nullptr;
     std::array<QLineEdit*, 3> txtSqt{};
+    std::array<QString, 3> intervalInUse_{u"0"_qs, u"0"_qs, u"5"_qs};  // the boxes' texts of the last Enter
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QComboBox* Combo1 = nullptr;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 
 void QtDialogs::message(const QString& text)
 {
@@ -11,6 +13,39 @@ void QtDialogs::message(const QString& text)
 }
 
 namespace {
+
+// Shows a window above the one it belongs to. Given before that one is on
+// screen (the port's notice at start-up), it waits for it: shown first, it
+// would belong to it in name only, and a window manager (and Windows) would
+// stack the window it speaks for over it.
+class ShownAbove final : public QObject {
+public:
+    static void show(QWidget* box, QWidget* owner)
+    {
+        if (!owner || owner->isVisible()) {
+            box->show();
+            box->raise();
+            return;
+        }
+        owner->installEventFilter(new ShownAbove(box));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            // Once the window is shown through; the box may have gone meanwhile.
+            QTimer::singleShot(0, box_, [box = box_] { show(box, nullptr); });
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    explicit ShownAbove(QWidget* box) : QObject(box), box_(box) {}
+    QPointer<QWidget> box_;
+};
 
 // A box that holds nothing up. Not exec(): a nested event loop inside the
 // tick would run the tick again. It belongs to the window and deletes itself
@@ -22,8 +57,17 @@ QMessageBox* showNotice(const QString& text, QWidget* parent)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->setWindowModality(Qt::NonModal);
-    box->show();
+    ShownAbove::show(box, parent);
     return box;
+}
+
+// The box goes; one still waiting for its window never shows.
+void dismiss(QMessageBox* box)
+{
+    if (box->isVisible())
+        box->close();  // it deletes itself
+    else
+        box->deleteLater();
 }
 
 }  // namespace
@@ -47,7 +91,7 @@ Notice QtDialogs::notify(const QString& text)
 void QtDialogs::withdraw(Notice notice)
 {
     for (const Shown& shown : notices_)
-        if (shown.notice == notice && shown.box) shown.box->close();  // it deletes itself
+        if (shown.notice == notice && shown.box) dismiss(shown.box);
 }
 
 void QtDialogs::portNotice(const QString& text)
@@ -58,12 +102,12 @@ void QtDialogs::portNotice(const QString& text)
         return;
     }
     portNotice_->setText(text);
-    portNotice_->raise();
+    if (portNotice_->isVisible()) portNotice_->raise();
 }
 
 void QtDialogs::closePortNotice()
 {
-    if (portNotice_) portNotice_->close();  // it deletes itself
+    if (portNotice_) dismiss(portNotice_);
 }
 
 void QtDialogs::saveFile(const QString& title, const QString& presetPath, const QString& filters,

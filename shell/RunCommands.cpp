@@ -1,6 +1,7 @@
 #include "shell/RunCommands.h"
 
 #include "acquisition/JournalFormat.h"
+#include "shell/ConsoleText.h"
 #include "viewer/JournalFile.h"
 #include "viewer/RecordReader.h"
 #include "viewer/RunIndex.h"
@@ -10,13 +11,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstdio>
-
 namespace {
-void say(std::FILE* to, const QString& line)
+void say(ConsoleStream to, const QString& line)
 {
-    std::fputs((line + u'\n').toLocal8Bit().constData(), to);
-    std::fflush(to);
+    tellOnConsole(line + u'\n', to);
 }
 
 QString native(const QString& path)
@@ -40,7 +38,7 @@ int verifyCommand(const QStringList& arguments)
 {
     const QString path = arguments.value(0);
     if (const auto refused = notAJournal(path)) {
-        say(stdout, refused->second);
+        say(ConsoleStream::Output, refused->second);
         return refused->first;
     }
     RecordReader record(path);
@@ -49,19 +47,20 @@ int verifyCommand(const QStringList& arguments)
     switch (proof.outcome) {
         case RunProof::Outcome::Intact:
         case RunProof::Outcome::CutOff:
-            say(stdout, proof.word + u": "_qs + native(path) + u": "_qs + proof.text +
-                            u"; final fingerprint "_qs + QString::fromLatin1(proof.fingerprint));
+            say(ConsoleStream::Output, proof.word + u": "_qs + native(path) + u": "_qs + proof.text +
+                                           u"; final fingerprint "_qs +
+                                           QString::fromLatin1(proof.fingerprint));
             return 0;
         case RunProof::Outcome::Changed:
-            say(stdout, u"changed: "_qs + native(path) + u": "_qs + proof.text);
+            say(ConsoleStream::Output, u"changed: "_qs + native(path) + u": "_qs + proof.text);
             return 1;
         case RunProof::Outcome::NotFingerprinted:
-            say(stdout, u"not fingerprinted: "_qs + native(path) + u": "_qs + proof.text);
+            say(ConsoleStream::Output, u"not fingerprinted: "_qs + native(path) + u": "_qs + proof.text);
             return 3;
         case RunProof::Outcome::Unreadable:
             break;
     }
-    say(stdout, u"unreadable: "_qs + native(path) + u": "_qs + proof.text);
+    say(ConsoleStream::Output, u"unreadable: "_qs + native(path) + u": "_qs + proof.text);
     return 2;
 }
 
@@ -69,7 +68,7 @@ int reportCommand(const QStringList& arguments)
 {
     const QString path = arguments.value(0), out = arguments.value(1);
     const auto fail = [&](const QString& why) {
-        say(stderr, u"varnel: no report of "_qs + native(path) + u": "_qs + why);
+        say(ConsoleStream::Error, u"varnel: no report of "_qs + native(path) + u": "_qs + why);
         return 1;
     };
     if (const auto refused = notAJournal(path)) return fail(refused->second);
@@ -84,6 +83,6 @@ int reportCommand(const QStringList& arguments)
     if (const auto why = readReportContent(path, QDateTime::currentDateTime(), content)) return fail(*why);
     if (const auto why = writeReport(content, out))
         return fail(native(out) + u" could not be written: "_qs + *why);
-    say(stdout, u"Report written: "_qs + native(out));
+    say(ConsoleStream::Output, u"Report written: "_qs + native(out));
     return 0;
 }

@@ -1,11 +1,10 @@
 #pragma once
-// When a step between two readings of a run is a gap (a pulled cable, a stopped
-// program) rather than the sampling interval: longer than one and a half times
-// the interval in use, plus a second. The interval is the one in use at each
-// reading, so a run whose interval was changed is drawn as lines at each
-// interval, never as a row of gaps and dots; a step across a change is measured
-// against the longer of the two.
+// The main chart's gap rule (chart/GapRule.h) over a whole run read back: the
+// interval is the one in use at each reading, so a run whose interval was
+// changed is drawn as lines at each interval, never as a row of gaps and dots;
+// a step across a change is measured against the longer of the two.
 
+#include "chart/GapRule.h"
 #include "viewer/RunIntervals.h"
 #include "viewer/RunRows.h"
 
@@ -20,8 +19,8 @@ public:
     // The rule of `rows` logged at `intervals` (by the readings before each); before
     // the first, or where none is recorded, `fallback`.
     static GapRule of(const RunRows& rows, const std::vector<IntervalFrom>& intervals, double fallback);
-    // The threshold of an interval: 1.5 intervals plus a second (the stamps are whole seconds).
-    static double forInterval(double seconds) { return 1.5 * seconds + 1; }
+    // The threshold of an interval.
+    static double forInterval(double seconds) { return gaprule::longestStep(seconds, seconds); }
 
     // The longest step from row `row - 1` to row `row` that is no gap.
     double into(std::size_t row) const;

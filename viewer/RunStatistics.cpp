@@ -1,5 +1,7 @@
 #include "viewer/RunStatistics.h"
 
+#include "chart/GapRule.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -124,6 +126,5 @@ std::int64_t typicalStep(std::span<const JournalRow> rows)
 
 double gapThreshold(std::int64_t typical)
 {
-    // The instants are whole seconds, so a step may come out a second long or short.
-    return 1.5 * static_cast<double>(typical) + 1;
+    return gaprule::longestStep(static_cast<double>(typical), static_cast<double>(typical));
 }

@@ -260,6 +260,24 @@ TEST_F(ChartOnScreen, LinesLieWhereTheMappingsPutThem)
     for (int y = 30; y < 600; ++y) EXPECT_TRUE(columnsOf(image, y, red, 180, 860).empty()) << "row " << y;
 }
 
+// A stretch without readings on screen: the pixels between the readings on
+// either side stay empty, and the reading after it is a 2-pixel dot at once.
+TEST_F(ChartOnScreen, AStretchWithoutReadingsStaysEmptyAndTheReadingAfterItIsADot)
+{
+    run.clock.set(QDateTime(QDate(2026, 3, 7), QTime(12, 0, 5)));
+    run.logPh(700, 250);
+    run.clock.set(QDateTime(QDate(2026, 3, 7), QTime(12, 0, 10)));
+    run.logPh(700, 250);
+    run.clock.set(QDateTime(QDate(2026, 3, 7), QTime(12, 0, 25)));  // 15 s later: a gap
+    run.logPh(700, 250);
+    const QImage image = shot();
+    const int row = *rowsOf(image, 100, red).begin();
+    // 12:00:10 is X 4600 (column 306), 12:00:25 is X 10600 (column 706).
+    EXPECT_EQ(columnsOf(image, row, red, 310, 702), std::set<int>{});
+    EXPECT_EQ(columnsOf(image, row, red, 702, 712), (std::set<int>{706, 707}));
+    EXPECT_EQ(rowsOf(image, 706, red, 0, 619).size(), 2u);
+}
+
 TEST_F(ChartOnScreen, TraceStaysAfterTheWindowIsCoveredAndShownAgain)
 {
     view.show();

@@ -28,6 +28,8 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -141,20 +143,39 @@ protected:
         }
     }
 
-    // One red trace without a gap from the left axis to the newest reading.
-    void expectAnUnbrokenTrace()
+    // The pixel column of a time counted from the run's start.
+    int columnAt(double elapsed) const
+    {
+        return static_cast<int>(std::lround(chartmap::timeX(elapsed, 0, ui->state.timeScale) / 15.0));
+    }
+
+    // One red trace from the left axis to the newest reading, broken only
+    // where no reading came for the seconds `skipped` (from, to) counts from
+    // the start: a clock put forward is time gone by without readings.
+    void expectTheTrace(std::optional<std::pair<double, double>> skipped = {})
     {
         const auto record = ui->grid.reading(ui->state.sampleNo - 1);
         const double elapsed = static_cast<double>(record->instant - startedAt.toSecsSinceEpoch());
         const QImage image = ui->Picture1->grab().toImage();
-        const int lastColumn =
-            static_cast<int>(std::lround(chartmap::timeX(elapsed, 0, ui->state.timeScale) / 15.0));
+        const int lastColumn = columnAt(elapsed);
         const auto redIn = [&](int x) {
             for (int y = 0; y < image.height(); ++y)
                 if (image.pixelColor(x, y) == QColor(255, 0, 0)) return true;
             return false;
         };
-        for (int x = 41; x <= lastColumn - 2; ++x) ASSERT_TRUE(redIn(x)) << "column " << x;
+        const auto inGap = [&](int x) {
+            return skipped && x > columnAt(skipped->first) + 2 && x < columnAt(skipped->second) - 2;
+        };
+        const auto nearGap = [&](int x) {
+            return skipped && x >= columnAt(skipped->first) - 2 && x <= columnAt(skipped->second) + 2;
+        };
+        for (int x = 41; x <= lastColumn - 2; ++x) {
+            if (inGap(x)) {
+                ASSERT_FALSE(redIn(x)) << "column " << x << " lies in the stretch without readings";
+            } else if (!nearGap(x)) {
+                ASSERT_TRUE(redIn(x)) << "column " << x;
+            }
+        }
         for (int x = lastColumn + 3; x < 12600 / 15; ++x) ASSERT_FALSE(redIn(x)) << "column " << x;
     }
 
@@ -186,7 +207,8 @@ TEST_F(LongRun, TenDaysAcrossTheEndOfSummerTimeWithClockSteps)
     EXPECT_EQ(ui->grid.text(last, 2), clock.now().toString(u"HH:mm:ss"_qs));
     EXPECT_EQ(clock.now().offsetFromUtc(), 3600) << "the run ends in winter time";
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    expectAnUnbrokenTrace();
+    // The day the clock skipped came without a reading: no line crosses it.
+    expectTheTrace(std::pair{double(aheadADay - 1) * stepSeconds, double(aheadADay) * stepSeconds + 86400});
 }
 
 TEST_F(LongRun, ADayAcrossTheStartOfSummerTime)
@@ -195,7 +217,7 @@ TEST_F(LongRun, ADayAcrossTheStartOfSummerTime)
     run(86400 / stepSeconds, [](int) { return 0; });
     EXPECT_EQ(ui->state.timeScale, 4096);  // 30 x 2048 s is 17 h: the day outgrew it once more
     EXPECT_EQ(ui->grid.text(ui->state.sampleNo - 1, 2), u"01:00:00") << "a day later, summer time";
-    expectAnUnbrokenTrace();
+    expectTheTrace();
 }
 
 }  // namespace

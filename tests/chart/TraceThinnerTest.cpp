@@ -106,4 +106,40 @@ TEST(TraceThinner, StartsAfreshAfterFinish)
     EXPECT_EQ(segments[0], QLineF(600, 100, 900, 200));
 }
 
+// A break ends a line: no segment joins the points on either side of it, a
+// point alone between breaks is a segment of no length (a dot), and a line
+// of many columns thins on each side as it would alone.
+TEST(TraceThinner, BreaksWhereItIsToldAndKeepsAPointAloneAsADot)
+{
+    TraceThinner thinner(column);
+    thinner.add({600, 100});
+    thinner.add({900, 200});
+    thinner.gap();
+    thinner.add({1500, 300});  // alone
+    thinner.gap();
+    thinner.gap();  // a second break in a row changes nothing
+    thinner.add({2000, 400});
+    thinner.add({2400, 500});
+    EXPECT_EQ(thinner.finish(),
+              (std::vector<QLineF>{{600, 100, 900, 200}, {1500, 300, 1500, 300}, {2000, 400, 2400, 500}}));
+
+    const auto before = noisyTrace(50000, 6000, 5);
+    auto after = noisyTrace(50000, 6000, 6);
+    for (QPointF& p : after) p.rx() += 6000;
+    for (const QPointF& p : before) thinner.add(p);
+    thinner.gap();
+    for (const QPointF& p : after) thinner.add(p);
+    const auto segments = thinner.finish();
+    TraceThinner alone(column);
+    for (const QPointF& p : before) alone.add(p);
+    auto expected = alone.finish();
+    for (const QPointF& p : after) alone.add(p);
+    const auto second = alone.finish();
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(segments, expected);
+    // The last point is alone at the end of a trace too.
+    thinner.add({600, 100});
+    EXPECT_EQ(thinner.finish(), (std::vector<QLineF>{{600, 100, 600, 100}}));
+}
+
 }  // namespace

@@ -1,11 +1,13 @@
 #include "ChartRun.h"
 #include "RecordingSurface.h"
+#include "chart/GapRule.h"
 #include "chart/TraceThinner.h"
 #include "support/CasePrinter.h"
 #include "support/QtPrinters.h"
 
 #include <array>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 
 namespace {
@@ -66,6 +68,7 @@ protected:
     LogGrid& grid = run.grid;
     FakeClock& clock = run.clock;
     TrendChart& chart = run.chart;
+    Logger& logger() { return run.logger; }
 };
 
 // Start-up labels the chart from the load time's clock text, which has
@@ -103,6 +106,101 @@ TEST_F(Chart, FirstReadingDrawsNothingTheSecondTheLeadInsAndASegment)
     EXPECT_EQ(surface.segments(red).back(), QLineF(4600, 6100, 6600, 4600));
     EXPECT_EQ(surface.segments(blue).back(), QLineF(4600, 4600, 6600, 6600));
     EXPECT_EQ(surface.segments().size(), 6u);
+}
+
+// No line crosses a stretch without readings (a step longer than one and a
+// half intervals plus a second): the reading after it is a dot, which the
+// next segment draws over, and the redraw breaks the lines there too.
+TEST_F(Chart, NoLineCrossesAStretchWithoutReadings)
+{
+    for (const int s : {5, 10, 15, 60, 65, 70}) {  // the cable out from 15 s to 60 s
+        clock.set(at(12, 0, 0).addSecs(s));
+        logPh(700, 250);
+    }
+    const auto p = [](int s) { return QPointF(x(s, 1), 4600); };
+    const std::vector<QLineF> drawn{{{600, 4600}, p(5)}, {p(5), p(10)},  {p(10), p(15)},
+                                    {p(60), p(60)},      {p(60), p(65)}, {p(65), p(70)}};
+    EXPECT_EQ(surface.segments(red), drawn);
+    EXPECT_EQ(surface.segments(blue).size(), drawn.size());
+
+    tickAt(at(12, 0, 31));
+    tickAt(at(12, 1, 10));  // the span doubles twice: the whole run drawn again
+    ASSERT_EQ(state.timeScale, 4);
+    const auto q = [](int s) { return QPointF(x(s, 4), 4600); };
+    EXPECT_EQ(surface.segments(red),
+              (std::vector<QLineF>{
+                  {{600, 4600}, q(5)}, {q(5), q(10)}, {q(10), q(15)}, {q(60), q(65)}, {q(65), q(70)}}));
+}
+
+// The rule's edge, at the interval in use at each end of a step: 8.5 s joins
+// readings 5 s apart, 8.6 does not (the clock counts whole seconds: 8 and 9);
+// a change of the interval, either way, is no gap.
+struct Step {
+    const char* name;
+    double intervalBefore, intervalAfter;
+    int seconds;
+    bool joined;
+};
+
+void PrintTo(const Step& step, std::ostream* os)
+{
+    *os << step.name;
+}
+
+class ChartSteps : public Chart, public ::testing::WithParamInterface<Step> {};
+
+TEST_P(ChartSteps, AreJoinedUnlessTheyCrossAGap)
+{
+    const Step& step = GetParam();
+    logger().setInterval(step.intervalBefore);
+    clock.set(at(12, 0, 5));
+    logPh(700, 250);
+    clock.set(at(12, 0, 10));
+    logPh(700, 250);
+    logger().setInterval(step.intervalAfter);
+    clock.set(at(12, 0, 10).addSecs(step.seconds));
+    logPh(800, 250);
+    const QLineF last = surface.segments(red).back();
+    const QPointF latest(x(10 + step.seconds, 1), chartmap::phY(8));
+    EXPECT_EQ(last, step.joined ? QLineF({x(10, 1), 4600}, latest) : QLineF(latest, latest));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rule, ChartSteps,
+                         ::testing::Values(Step{"EightSecondsAtFive", 5, 5, 8, true},
+                                           Step{"NineSecondsAtFive", 5, 5, 9, false},
+                                           Step{"ChangedUpToSixty", 5, 60, 60, true},
+                                           Step{"ChangedDownFromSixtyAfterForty", 60, 5, 41, true},
+                                           Step{"SixtyAtFive", 5, 5, 60, false},
+                                           Step{"UnderASecondCountsAsOne", 0.5, 0.5, 2, true},
+                                           Step{"ThreeSecondsAtUnderOne", 0.5, 0.5, 3, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A meter that came late at start-up: no lead-in from the run's start to a
+// reading minutes later; the first reading shows at once as a dot.
+TEST_F(Chart, AMeterThatCameLateHasNoLeadIn)
+{
+    clock.set(at(12, 0, 25));
+    logPh(700, 250);
+    const QPointF first(x(25, 1), 4600);
+    EXPECT_EQ(surface.segments(red), (std::vector<QLineF>{{first, first}}));
+    clock.set(at(12, 0, 30));
+    logPh(700, 250);
+    EXPECT_EQ(surface.segments(red), (std::vector<QLineF>{{first, first}, {first, {x(30, 1), 4600}}}));
+    tickAt(at(12, 0, 31));
+    EXPECT_EQ(surface.segments(red), (std::vector<QLineF>{{{x(25, 2), 4600}, {x(30, 2), 4600}}}));
+}
+
+// A reading alone between two stretches without readings is a dot in the redraw.
+TEST_F(Chart, AReadingAloneBetweenGapsIsADot)
+{
+    for (const int s : {5, 10, 20, 30, 35}) {
+        clock.set(at(12, 0, s));
+        logPh(700, 250);
+    }
+    chart.Replot_Log();
+    const auto p = [](int s) { return QPointF(x(s, 1), 4600); };
+    EXPECT_EQ(surface.segments(red),
+              (std::vector<QLineF>{{{600, 4600}, p(5)}, {p(5), p(10)}, {p(20), p(20)}, {p(30), p(35)}}));
 }
 
 TEST_F(Chart, TemperatureIsPlottedInTheUnitTheMeterShows)
@@ -184,11 +282,14 @@ TEST_F(Chart, DoublingBeforeTheFirstRowRelabelsClearsAndDrawsNothing)
     EXPECT_EQ(surface.clears(), 3);
     EXPECT_TRUE(surface.segments().empty());
     EXPECT_EQ(surface.text(ChartElement::lblSX, 6), u"12:04:00");
-    // The first reading after that still starts the trace.
+    // The first reading after that still starts the trace, without a lead-in
+    // across the minutes before it: a dot at once, then the line from it.
     logPh(700, 250);
+    const QPointF first(x(200, 8), 4600);
+    EXPECT_EQ(surface.segments(red), (std::vector<QLineF>{{first, first}}));
     tickAt(clock.now().addSecs(5));
     logPh(700, 250);
-    EXPECT_EQ(surface.segments(red).size(), 2u);
+    EXPECT_EQ(surface.segments(red), (std::vector<QLineF>{{first, first}, {first, {x(205, 8), 4600}}}));
 }
 
 TEST_F(Chart, AReadingFarBeyondTheSpanDoublesOncePerTickUntilCovered)
@@ -213,7 +314,9 @@ TEST_F(Chart, SpanKeepsDoublingPastEightAndAHalfHours)
     EXPECT_EQ(state.timeScale, 2048);  // 30 x 1024 = 8 h 32 min was outgrown
     clock.set(at(21, 0, 0));
     logPh(800, 300);
-    EXPECT_EQ(surface.segments(red).back(), QLineF(x(5, 2048), 4600, x(9 * 3600, 2048), chartmap::phY(8)));
+    // Nine hours without a reading: no line from the one before, the new one a dot.
+    const QPointF latest(x(9 * 3600, 2048), chartmap::phY(8));
+    EXPECT_EQ(surface.segments(red).back(), QLineF(latest, latest));
     EXPECT_EQ(surface.text(ChartElement::lblSX, 1), u"14:50:40");
 }
 
@@ -264,6 +367,7 @@ TEST_P(CalendarChart, StaysContinuousAcrossTheCalendar)
     const CalendarRun& c = GetParam();
     RecordingSurface surface;
     ChartRun run(surface, c.start);
+    run.logger.setInterval(c.step);  // a reading every interval: no gaps
     for (int n = 0; n < c.readings; ++n) {
         const int at = c.first + n * c.step;
         for (int t = at - std::min(c.step, 600) + 1; t < at; t += 600) run.tickAt(c.start.addSecs(t));
@@ -382,6 +486,69 @@ TEST(ChartRedraw, DrawsWhatThinningEveryPointDraws)
         const std::vector<QLineF> readingSegments = reading.finish();
         ASSERT_GT(readingSegments.size(), 50u) << "a run of many columns";
         EXPECT_EQ(surface.segments(red), readingSegments);
+        EXPECT_EQ(surface.segments(blue), temperature.finish());
+    }
+}
+
+// The same with stretches without readings and changes of the interval: the
+// redraw breaks its lines exactly where thinning every point with a break at
+// each gap (wider than a pixel column) breaks them.
+TEST(ChartRedraw, BreaksWhereThinningEveryPointWithItsGapsBreaks)
+{
+    for (const double columnTwips : {15.0, 0.0}) {
+        SCOPED_TRACE(columnTwips);
+        RecordingSurface surface(columnTwips);
+        const QDateTime start(QDate(2026, 3, 7), QTime(12, 0, 0));
+        ChartRun run(surface, start);
+        std::mt19937 random(11);
+        int second = 5;
+        std::vector<double> intervals;  // in use at each row
+        for (int i = 0; i < 3000; ++i) {
+            if (i % 400 == 399) run.logger.setInterval(i % 800 == 399 ? 20 : 5);
+            const int step = random() % 50 == 0 ? 30 + static_cast<int>(random() % 3000)  // a gap
+                                                : static_cast<int>(random() % 6);
+            second += i == 0 ? 0 : step;
+            run.clock.set(start.addSecs(second));
+            intervals.push_back(run.state.intervalSeconds);
+            run.logPh(600 + static_cast<int>(random() % 50), static_cast<int>(200 + random() % 5));
+        }
+        while (30.0 * run.state.timeScale < second) run.tickAt(start.addSecs(second + 1));
+        run.chart.Replot_Log();
+
+        TraceThinner reading(columnTwips);
+        TraceThinner temperature(columnTwips);
+        const double perSecond = 400.0 / run.state.timeScale;
+        std::int64_t instantBefore = start.toSecsSinceEpoch();
+        double xBefore = chartmap::plotLeft;
+        double intervalBefore = 5;
+        int gaps = 0;
+        for (std::int64_t row = 1; row < run.state.sampleNo; ++row) {
+            const Reading r = *run.grid.reading(row);
+            const double interval = intervals[static_cast<std::size_t>(row - 1)];
+            const double x = static_cast<float>(
+                chartmap::plotLeft + static_cast<double>(r.instant - start.toSecsSinceEpoch()) * perSecond);
+            const double y = static_cast<float>(chartmap::phY(r.measure()));
+            const double t = static_cast<float>(chartmap::tempY(r.shownTemperature()));
+            const bool gap =
+                gaprule::isGap(static_cast<double>(r.instant - instantBefore), intervalBefore, interval) &&
+                x - xBefore >= columnTwips;
+            if (row == 1 && !gap) {
+                reading.add({chartmap::plotLeft, y});
+                temperature.add({chartmap::plotLeft, t});
+            }
+            if (row > 1 && gap) {
+                reading.gap();
+                temperature.gap();
+                ++gaps;
+            }
+            reading.add({x, y});
+            temperature.add({x, t});
+            instantBefore = r.instant;
+            xBefore = x;
+            intervalBefore = interval;
+        }
+        ASSERT_GT(gaps, 20) << "a run with many gaps";
+        EXPECT_EQ(surface.segments(red), reading.finish());
         EXPECT_EQ(surface.segments(blue), temperature.finish());
     }
 }

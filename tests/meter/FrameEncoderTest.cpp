@@ -104,11 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{ph(7.00, Hundredths, -10.0, Fahrenheit), "<6A8CFF9C>"},
         EncodeCase{ph(7.00, Hundredths, 200.0, Fahrenheit, Manual), "<6A8C47D0>"},
         EncodeCase{ph(7.00, Hundredths, 0.1, Fahrenheit, Manual), "<6A8C4001>"},
+        EncodeCase{ph(7.00, Hundredths, 0.0, Fahrenheit, Manual), "<6A8C4000>"},
         EncodeCase{ph(7.00, Hundredths, 100.0, Celsius, Manual), "<6A8C4BE8>"},
         // What a frame cannot carry back.
         EncodeCase{ph(7.00, Hundredths, -5.0), nullptr},  // Celsius below -4.7 reads as deg F
-        EncodeCase{ph(7.00, Hundredths, 0.0, Fahrenheit, Manual),
-                   nullptr},                                           // MTC at 0.0 deg F shown reads as ATC
+        EncodeCase{ph(7.00, Hundredths, -0.1, Fahrenheit, Manual),
+                   nullptr},  // MTC below 0.0 C shown in F reads as ATC
         EncodeCase{ph(7.00, Hundredths, 200.1, Fahrenheit), nullptr},  // above 2000 reads as Celsius
         EncodeCase{ph(61.92, Hundredths, 25.0), nullptr}, EncodeCase{ph(-20.01, Hundredths, 25.0), nullptr},
         EncodeCase{ph(-200.0, Tenths, 25.0), nullptr}, EncodeCase{mv(6193, Hundredths, 25.0), nullptr},

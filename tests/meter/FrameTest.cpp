@@ -50,9 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"47F907D1", {Ph, 41, Tenths, -47, Automatic, Celsius}},
         DecodeCase{"47F907FF", {Ph, 41, Tenths, -1, Automatic, Celsius}},
         DecodeCase{"47F907D0", {Ph, 41, Tenths, 2000, Automatic, Fahrenheit}},
-        // Manual compensation from 16385; exactly 16384 is Celsius 16384 - 2048.
+        // Manual compensation is the 0x4000 bit: exactly 16384 is 0.0 C under
+        // MTC, shown in F; just below it the word is automatic, Celsius.
         DecodeCase{"47F94001", {Ph, 41, Tenths, 1, Manual, Fahrenheit}},
-        DecodeCase{"47F94000", {Ph, 41, Tenths, 16384 - 2048, Automatic, Celsius}},
+        DecodeCase{"47F94000", {Ph, 41, Tenths, 0, Manual, Fahrenheit}},
+        DecodeCase{"47F93FFF", {Ph, 41, Tenths, 16383 - 2048, Automatic, Celsius}},
+        DecodeCase{"47F94800", {Ph, 41, Tenths, 0, Manual, Celsius}},
         // FFFF reads as -1; 8000 as -32768: both mV.
         DecodeCase{"FFFFFFFF", {Mv, -2001, Tenths, -1, Automatic, Fahrenheit}},
         DecodeCase{"80000000", {Mv, -34768, Tenths, 0, Automatic, Fahrenheit}},

@@ -359,8 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {u"--manual"_qs, u"--fahrenheit"_qs, u"--temp"_qs, u"0"_qs, u"--noise"_qs, u"0"_qs,
                     u"--drift"_qs, u"0"_qs},
                    Hundredths,
-                   all({Ph, 700, Hundredths, 1, Manual,
-                        Fahrenheit})},  // 0.0 would read back as ATC: the meter sends 0.1
+                   all({Ph, 700, Hundredths, 0, Manual, Fahrenheit})},  // the word 16384: 0.0 C, MTC
         OptionCase{"ModeSwitchEveryFewSeconds",
                    {u"--switch-mode"_qs, u"0.2"_qs, u"--noise"_qs, u"0"_qs},
                    Hundredths,

@@ -1,6 +1,7 @@
 // The whole window, as the operator meets it: real widgets offscreen, a real
 // serial port on pseudo-terminals, a clock the test moves on.
 
+#include "acquisition/JournalFormat.h"
 #include "acquisition/LogGridView.h"
 #include "chart/ChartView.h"
 #include "meter/Frame.h"
@@ -16,6 +17,7 @@
 #include "support/Typefaces.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -25,19 +27,25 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <random>
+#include <vector>
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
@@ -58,6 +66,25 @@ constexpr char16_t missingDevice[] = u"No such file or directory";
 constexpr const char* ph700 = "<6A8C08FA>";
 constexpr const char* ph41 = "<47F940FA>";
 constexpr const char* mv150 = "<073A08FA>";
+
+// Every control of the window with its place in pixels (its twips / 15) and
+// its font's size in points, as designed.
+struct Control {
+    const QWidget* widget;
+    QRect pixels;
+    double points;
+};
+std::vector<Control> designed(const Form1Probe& ui)
+{
+    return {
+        {ui.Picture1, {16, 8, 867, 619}, 9},      {ui.MSFlexGrid1, {16, 632, 513, 201}, 10.5},
+        {ui.Frame2, {584, 656, 161, 49}, 9},      {ui.txtSqt[0], {8, 16, 33, 25}, 14.25},
+        {ui.Label1, {40, 16, 12, 21}, 15.75},     {ui.txtSqt[1], {56, 16, 41, 25}, 14.25},
+        {ui.Label2, {96, 16, 12, 21}, 15.75},     {ui.txtSqt[2], {112, 16, 41, 25}, 14.25},
+        {ui.Combo1, {768, 672, 97, 32}, 15.75},   {ui.Command1, {584, 752, 129, 41}, 15.75},
+        {ui.cmdExit, {720, 752, 129, 41}, 15.75},
+    };
+}
 
 class Window : public ::testing::Test {
 protected:
@@ -170,19 +197,7 @@ TEST_F(Window, LooksAsDesigned)
     EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(QFontInfo(form->font()).family(), arialFamily);
 
-    struct Control {
-        const QWidget* widget;
-        QRect pixels;  // from twips / 15
-        double points;
-    };
-    const Control controls[] = {
-        {ui->Picture1, {16, 8, 867, 619}, 9},      {ui->MSFlexGrid1, {16, 632, 513, 201}, 10.5},
-        {ui->Frame2, {584, 656, 161, 49}, 9},      {ui->txtSqt[0], {8, 16, 33, 25}, 14.25},
-        {ui->Label1, {40, 16, 12, 21}, 15.75},     {ui->txtSqt[1], {56, 16, 41, 25}, 14.25},
-        {ui->Label2, {96, 16, 12, 21}, 15.75},     {ui->txtSqt[2], {112, 16, 41, 25}, 14.25},
-        {ui->Combo1, {768, 672, 97, 32}, 15.75},   {ui->Command1, {584, 752, 129, 41}, 15.75},
-        {ui->cmdExit, {720, 752, 129, 41}, 15.75},
-    };
+    const std::vector<Control> controls = designed(*ui);
     for (const Control& c : controls) {
         EXPECT_EQ(c.widget->geometry(), c.pixels) << c.widget->objectName().toStdString();
         EXPECT_DOUBLE_EQ(c.widget->font().pointSizeF(), c.points) << c.widget->objectName().toStdString();
@@ -197,6 +212,132 @@ TEST_F(Window, LooksAsDesigned)
     EXPECT_EQ(ui->Combo1->currentText(), u"COM1");
     ASSERT_EQ(ui->Combo1->count(), 9);
     for (int i = 0; i < 9; ++i) EXPECT_EQ(ui->Combo1->itemText(i), u"COM"_qs + QString::number(i + 1));
+}
+
+// A screen too small for the window: drawn smaller by the factor that fits
+// its free area with the frame, every control in its design's place and font
+// at that factor; a screen large enough draws the design as it is again.
+TEST_F(Window, ShrinksToFitASmallScreenWithTheDesignsProportions)
+{
+    start();
+    ASSERT_TRUE(com1.write(ph700));
+    tick(5);
+    ASSERT_TRUE(com1.write(ph41));
+    tick(5);
+    const std::vector<Control> controls = designed(*ui);
+    const QMargins frame(1, 20, 1, 1);
+    for (const QSize screen : {QSize(1366, 768), QSize(1280, 720), QSize(1024, 600)}) {
+        SCOPED_TRACE(screen.height());
+        form->fitTo(QRect(QPoint(0, 0), screen), frame);
+        const double k = form->scale().factor();
+        EXPECT_LT(k, 1);
+        EXPECT_LE(form->height() + 21, screen.height()) << "the window and its frame fit";
+        EXPECT_GE(form->height() + 21, screen.height() - 2) << "as large as fits";
+        EXPECT_NEAR(form->width(), 895 * k, 1);
+        for (const Control& c : controls) {
+            const QRect& g = c.widget->geometry();
+            const std::string name = c.widget->objectName().toStdString();
+            EXPECT_NEAR(g.x(), c.pixels.x() * k, 1) << name;
+            EXPECT_NEAR(g.y(), c.pixels.y() * k, 1) << name;
+            EXPECT_NEAR(g.width(), c.pixels.width() * k, 1) << name;
+            EXPECT_NEAR(g.height(), c.pixels.height() * k, 1) << name;
+            EXPECT_TRUE(c.widget->parentWidget()->rect().contains(g)) << name;
+            EXPECT_DOUBLE_EQ(c.widget->font().pointSizeF(), c.points * k) << name;
+        }
+        EXPECT_DOUBLE_EQ(ui->Picture1->label(ChartElement::lblSX, 0)->font().pointSizeF(), 10.5 * k);
+        EXPECT_NEAR(ui->MSFlexGrid1->columnWidth(1), 100 * k, 1);  // 1500 twips
+        EXPECT_DOUBLE_EQ(ui->Picture1->columnTwips(), 15 / k);
+        // The trend is drawn again at the new size: the lead-in starts at the left axis.
+        const QImage shot = ui->Picture1->grab().toImage();
+        const int axis = static_cast<int>(std::lround(600 * k / 15));
+        bool red = false;
+        for (int y = 0; y < shot.height(); ++y)
+            red = red || shot.pixelColor(axis + 3, y) == QColor(255, 0, 0);
+        EXPECT_TRUE(red) << "the trace right of the left axis";
+    }
+    form->fitTo(QRect(0, 0, 1280, 1024), frame);
+    EXPECT_EQ(form->scale().factor(), 1);
+    EXPECT_EQ(form->size(), QSize(895, 847));
+    for (const Control& c : controls) {
+        EXPECT_EQ(c.widget->geometry(), c.pixels) << c.widget->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(c.widget->font().pointSizeF(), c.points) << c.widget->objectName().toStdString();
+    }
+}
+
+// Where the desktop cannot open what Varnel hands it (no program set for
+// workbooks, no xdg-open), the window says so once, naming the file; a saved
+// workbook stays saved, and nothing counts as a failed export.
+TEST_F(Window, AWorkbookOrFolderThatCannotBeOpenedIsToldNamingIt)
+{
+    start();
+    viewer.fails = Error{Error::Code::Other, u"no program is set to open it on this desktop"_qs};
+    ASSERT_TRUE(com1.write(ph700));
+    tick(5);
+    const QString path = links.filePath(u"run.xlsx"_qs);
+    dialogs.answer = path;
+    ui->Command1->click();
+    ui->waitForExport();
+    EXPECT_TRUE(QFileInfo::exists(path)) << "the save is kept";
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
+    ASSERT_EQ(dialogs.notices.size(), 1);
+    EXPECT_EQ(dialogs.notices.front(),
+              u"The log was saved as "_qs + QDir::toNativeSeparators(path) +
+                  u", but Varnel cannot open it: no program is set to open it on this "
+                  "desktop."_qs);
+
+    // The journal folder, from the log's menu.
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (QAction* a : menu->actions())
+            if (a->text() == u"Open the journal folder") a->trigger();
+        menu->close();
+    });
+    Q_EMIT ui->MSFlexGrid1->customContextMenuRequested(QPoint(5, 5));
+    ASSERT_EQ(dialogs.notices.size(), 2);
+    EXPECT_TRUE(dialogs.notices.back().startsWith(u"Varnel cannot open the journal folder "_qs +
+                                                  QDir::toNativeSeparators(journal::folder())))
+        << dialogs.notices.back().toStdString();
+    EXPECT_TRUE(dialogs.notices.back().endsWith(u": no program is set to open it on this desktop."_qs));
+}
+
+// Rows selected in the log (a click, Shift+click, Ctrl+click) copy with
+// Ctrl+C as tab-separated text with the headings, a row a line, which a
+// spreadsheet program pastes as columns; selecting changes no row, and the
+// log goes on logging and scrolling meanwhile.
+TEST_F(Window, SelectedRowsCopyWithTheirHeadingsAsColumns)
+{
+    start();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    for (int i = 0; i < 6; ++i) reading(i % 2 ? ph41 : ph700, com1);
+    QTableView& log = *ui->MSFlexGrid1;
+    const auto rowAt = [&](int r) { return log.visualRect(log.model()->index(r - 1, 0)).center(); };
+    QTest::mouseClick(log.viewport(), Qt::LeftButton, {}, rowAt(2));
+    QTest::mouseClick(log.viewport(), Qt::LeftButton, Qt::ShiftModifier, rowAt(4));
+    QTest::mouseClick(log.viewport(), Qt::LeftButton, Qt::ControlModifier, rowAt(6));
+    QStringList before;
+    for (int r = 1; r <= 6; ++r) before.append(row(r).join(u'|'));
+
+    QSignalSpy copied(ui->MSFlexGrid1, &LogGridView::copied);
+    QTest::keyClick(&log, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(copied.wait(5000));
+    const QStringList lines = QApplication::clipboard()->text().split(u'\n');
+    ASSERT_EQ(lines.size(), 6) << "the headings, three rows and one, and the last line's end";
+    EXPECT_EQ(lines[0], u"SN\tDate\tTime\tMeasure\tTemp"_qs);
+    const int copiedRows[] = {2, 3, 4, 6};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lines[i + 1].split(u'\t'), row(copiedRows[i])) << "row " << copiedRows[i];
+    EXPECT_EQ(lines[5], QString());
+
+    QStringList after;
+    for (int r = 1; r <= 6; ++r) after.append(row(r).join(u'|'));
+    EXPECT_EQ(after, before) << "selecting and copying change no row";
+    reading(ph700, com1);
+    EXPECT_EQ(ui->state.sampleNo, 8) << "the log goes on";
+    EXPECT_TRUE(log.selectionModel()->isRowSelected(5, {})) << "the selection stays";
 }
 
 TEST_F(Window, FocusMovesInTabOrder)
@@ -379,6 +520,75 @@ TEST_F(Window, IntervalEntry)
     ui->txtSqt[2]->setText(u"20"_qs);
     EXPECT_EQ(ui->state.intervalSeconds, 1);
 }
+
+// Typed text not confirmed with Enter gives way to the interval in use once
+// the focus leaves the three boxes, as the port box's text does; moving from
+// box to box, a box's own menu and a window of the program taking the
+// keyboard for a moment keep it.
+struct Leaving {
+    const char* name;
+    int typedIn;  // the box typed into
+    std::function<void(Form1Probe&)> leave;
+    bool goesBack;
+};
+
+void PrintTo(const Leaving& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class IntervalFocus : public Window, public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(IntervalFocus, TypedTextGivesWayToTheIntervalInUseOnceTheFocusLeaves)
+{
+    const Leaving& c = GetParam();
+    start();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    pressEnterIn(2, u"0"_qs, u"0"_qs, u"20"_qs);
+    ASSERT_EQ(ui->state.intervalSeconds, 20);
+    QLineEdit* box = ui->txtSqt[c.typedIn];
+    box->setFocus(Qt::TabFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, u"7"_qs);
+    c.leave(*ui);
+    QApplication::processEvents();
+    const QString shown = ui->txtSqt[0]->text() + u':' + ui->txtSqt[1]->text() + u':' + ui->txtSqt[2]->text();
+    QStringList typed{u"0"_qs, u"0"_qs, u"20"_qs};
+    typed[c.typedIn] = u"7"_qs;
+    EXPECT_EQ(shown, c.goesBack ? u"0:0:20"_qs : typed.join(u':'));
+    EXPECT_EQ(ui->state.intervalSeconds, 20) << "only Enter changes the interval";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, IntervalFocus,
+    ::testing::Values(Leaving{"TabToTheNextBox", 0,
+                              [](Form1Probe& ui) { QTest::keyClick(ui.txtSqt[0], Qt::Key_Tab); }, false},
+                      Leaving{"TabOutOfTheBoxes", 2,
+                              [](Form1Probe& ui) { QTest::keyClick(ui.txtSqt[2], Qt::Key_Tab); }, true},
+                      Leaving{"BackTabOutOfTheBoxes", 0,
+                              [](Form1Probe& ui) { QTest::keyClick(ui.txtSqt[0], Qt::Key_Backtab); }, true},
+                      Leaving{"ClickOnTheLog", 1,
+                              [](Form1Probe& ui) {
+                                  QTest::mouseClick(ui.MSFlexGrid1->viewport(), Qt::LeftButton, {},
+                                                    QPoint(20, 20));
+                              },
+                              true},
+                      Leaving{"FocusGivenElsewhere", 2,
+                              [](Form1Probe& ui) { ui.Combo1->setFocus(Qt::OtherFocusReason); }, true},
+                      Leaving{"TheBoxesMenu", 2,
+                              [](Form1Probe& ui) { ui.cmdExit->setFocus(Qt::PopupFocusReason); }, false},
+                      Leaving{"AWindowOfTheProgramForAMoment", 2,
+                              [](Form1Probe&) {
+                                  auto* other = new QWidget;
+                                  other->setAttribute(Qt::WA_DeleteOnClose);
+                                  other->show();
+                                  other->activateWindow();
+                                  ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+                                  other->close();
+                              },
+                              false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A run that begins after a negative entry starts its chart one second before
 // its first reading, never after it.
@@ -845,6 +1055,40 @@ TEST(PortNotice, OneBoxThatFollowsTheTroubleAndGoesWhenItIsOver)
 
     real.portNotice(u"No readings from COM1 (no device): no serial device is present for it."_qs);
     EXPECT_EQ(boxes().size(), 2) << "a new trouble after the end of the last one";
+}
+
+// A notice given before its window is on screen (the port's at start-up)
+// waits for it, and then opens as the window's own: a window manager stacks
+// it above the window, not below.
+TEST(PortNotice, GivenBeforeItsWindowShowsItOpensAboveItOnceItShows)
+{
+    QWidget window;
+    QtDialogs real;
+    real.setParent(&window);
+    real.portNotice(u"No readings from COM1 (no device): no serial device is present for it."_qs);
+    real.notify(u"Varnel cannot write the run journal: No space left on device"_qs);
+    const auto boxes = window.findChildren<QMessageBox*>();
+    ASSERT_EQ(boxes.size(), 2);
+    for (const QMessageBox* box : boxes) EXPECT_FALSE(box->isVisible()) << "not before its window";
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (QMessageBox* box : boxes) {
+        ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible(); }));
+        ASSERT_TRUE(box->windowHandle());
+        EXPECT_EQ(box->windowHandle()->transientParent(), window.windowHandle()) << box->text().toStdString();
+    }
+    // One withdrawn before its window showed is gone and never shows.
+    QWidget later;
+    QtDialogs dialogs;
+    dialogs.setParent(&later);
+    dialogs.portNotice(u"No readings from COM1 (no device)."_qs);
+    dialogs.closePortNotice();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    later.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+    QApplication::processEvents();
+    EXPECT_TRUE(later.findChildren<QMessageBox*>().isEmpty());
 }
 
 #ifndef Q_OS_WIN  // Windows shows its own save dialog, which a test cannot answer from inside

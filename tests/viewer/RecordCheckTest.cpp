@@ -219,7 +219,8 @@ TEST(CommandLine, RefusesWhatIsNoRunsJournal)
     }
     const ProgramRun usage = runProgram(varnel, {u"--report"_qs, folder + u"/prices.csv"_qs});
     EXPECT_EQ(usage.status, 2);
-    EXPECT_TRUE(usage.err.contains("Usage: varnel --report FILE.csv OUT.pdf")) << usage.err.toStdString();
+    EXPECT_TRUE(usage.err.contains("--report needs FILE.csv OUT.pdf\nUsage: varnel"))
+        << usage.err.toStdString();
 }
 
 // A report never takes the place of the run's own files, nor leaves a half

@@ -3,8 +3,9 @@
 // behind a link in the journal folder, a FIFO named on the command line, a
 // journal in view that grows by a gigabyte or is replaced by another, a
 // gigabyte on one line. Whatever it meets, a row is logged every interval,
-// its memory stays under 300 MB, and SIGTERM ends it within 2 s. Its clock runs
-// five times as fast (libfaketime), so its 5 s interval is a second here.
+// its own memory (heap, stacks) stays under 300 MB and its peak under 1 GB, and
+// SIGTERM ends it within 2 s. Its clock runs five times as fast (libfaketime),
+// so its 5 s interval is a second here.
 
 #include "acquisition/DataHome.h"
 #include "acquisition/JournalFormat.h"
@@ -23,11 +24,13 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -137,14 +140,34 @@ const std::vector<Attack> attacks{
      nullptr, 12},
 };
 
-// The peak of the process's resident memory, in bytes.
-double peakResident(qint64 pid)
+// The process's memory as the system counts it, in bytes: its peak resident
+// size, and what is resident now of its own (heap, stacks, shared memory) and
+// of the files it maps (libraries, fonts).
+struct Memory {
+    double peak = -1, own = -1, files = -1;
+};
+
+Memory memoryOf(qint64 pid)
 {
+    Memory m;
     QFile status(u"/proc/%1/status"_qs.arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
-    return -1;
+    if (!status.open(QIODevice::ReadOnly)) return m;
+    double anon = 0, shmem = 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const double bytes = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() * 1024;
+        if (line.startsWith("VmHWM:")) m.peak = bytes;
+        if (line.startsWith("RssAnon:")) anon = bytes;
+        if (line.startsWith("RssShmem:")) shmem = bytes;
+        if (line.startsWith("RssFile:")) m.files = bytes;
+    }
+    m.own = anon + shmem;
+    return m;
+}
+
+std::ostream& operator<<(std::ostream& os, const Memory& m)
+{
+    return os << "peak resident " << m.peak / 1e6 << " MB; now its own " << m.own / 1e6 << " MB, of files "
+              << m.files / 1e6 << " MB";
 }
 
 class ViewerAttack : public ::testing::TestWithParam<Attack> {};
@@ -186,19 +209,23 @@ TEST_P(ViewerAttack, LogsEveryIntervalStaysSmallAndEndsOnSigterm)
         return names;
     };
     const QStringList before = journals();
+    double mostOwn = 0;  // the most of its own memory seen, sampled as it logs
     const QDeadlineTimer giveUp(attack.seconds * 1000 + 60000);
     while (!giveUp.hasExpired() && (!logging.isValid() || logging.elapsed() < attack.seconds * 1000)) {
         pty.write("<6A8C08FA>");
         QTest::qWait(100);
         ASSERT_EQ(varnel.state(), QProcess::Running);
+        mostOwn = std::max(mostOwn, memoryOf(varnel.processId()).own);
         if (!logging.isValid() && journals().size() > before.size()) {
             logging.start();
             if (attack.during) during = std::thread([&] { attack.during(home); });
         }
     }
     if (during.joinable()) during.join();
-    const double peak = peakResident(varnel.processId());
-    RecordProperty("peakResidentMegabytes", static_cast<int>(peak / 1e6));
+    const Memory memory = memoryOf(varnel.processId());
+    mostOwn = std::max(mostOwn, memory.own);
+    RecordProperty("peakResidentMegabytes", static_cast<int>(memory.peak / 1e6));
+    RecordProperty("mostOwnMegabytes", static_cast<int>(mostOwn / 1e6));
 
     QElapsedTimer ending;
     ending.start();
@@ -208,7 +235,11 @@ TEST_P(ViewerAttack, LogsEveryIntervalStaysSmallAndEndsOnSigterm)
     if (!ended) varnel.kill();
     EXPECT_TRUE(ended && endedAfter < 2000) << "SIGTERM took " << endedAfter << " ms";
     ASSERT_TRUE(logging.isValid()) << "the program never logged a row";
-    EXPECT_LT(peak, 300e6) << "peak resident memory";
+    // Its own memory stays small; a whole file or line taken in at once (a
+    // gigabyte, and twice that while it is split) shows in the peak even
+    // between two samples.
+    EXPECT_LT(mostOwn, 300e6) << "its own memory at most " << mostOwn / 1e6 << " MB; " << memory;
+    EXPECT_LT(memory.peak, 1e9) << memory;
 
     // The run's journal: a row every interval, none missed.
     QStringList names = journals();
