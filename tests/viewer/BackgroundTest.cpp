@@ -1,5 +1,6 @@
 // Jobs off the window's thread: results come back on it, failures (out of
-// memory included) as messages, and nothing waits for a job that is stuck.
+// memory included) as messages, nothing waits for a job that is stuck, and the
+// threads live on for the next jobs.
 
 #include "support/WaitUntil.h"
 #include "viewer/Background.h"
@@ -8,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <future>
 #include <gtest/gtest.h>
 #include <new>
@@ -83,5 +85,27 @@ TEST(Background, NeverWaitsForAJobStuckInACall)
     QThread::msleep(50);
     QCoreApplication::processEvents();
     EXPECT_FALSE(delivered) << "a result for an owner that is gone";
+}
+// A thread that ran a job takes the next: no thread ends while the program
+// runs (where the runtime destroys a thread's thread_local objects after their
+// storage, as MinGW's does, an ending thread that used Qt could crash).
+TEST(Background, AJobsThreadLivesOnForTheNext)
+{
+    Background jobs;
+    std::vector<int> seen;  // how many jobs the thread of each job had run
+    for (int i = 0; i < 3; ++i) {
+        std::optional<Outcome<int>> got;
+        jobs.run<int>(
+            [] {
+                thread_local int ranHere = 0;
+                return ++ranHere;
+            },
+            [&](Outcome<int> outcome) { got = std::move(outcome); });
+        ASSERT_TRUE(waitUntil([&] { return got.has_value(); }, 10000));
+        ASSERT_TRUE(got->value.has_value());
+        seen.push_back(*got->value);
+        QThread::msleep(20);  // its thread is free again: the job ends as it hands its result back
+    }
+    EXPECT_GE(*std::max_element(seen.begin(), seen.end()), 2) << "each job on a new thread";
 }
 }  // namespace
