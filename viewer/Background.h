@@ -1,9 +1,10 @@
 #pragma once
 // Where the Runs window's work runs, off the window's thread: each job on a
-// thread of its own (one a job before left free, or a new one), its result handed back on the window's thread
-// once it is finished, a failure (out of memory included) as a message. Nothing here ever waits for a job:
-// one still running when its owner goes is abandoned, its result dropped, after a short grace for jobs told
-// to stop.
+// thread of its own (one a job before left free, or a new one), its result
+// handed back on the window's thread once it is finished, a failure (out of
+// memory included) as a message. Nothing here ever waits for a job: one still
+// running when its owner goes is abandoned, its result dropped, after a short
+// grace for jobs told to stop.
 
 #include <QObject>
 #include <QString>
