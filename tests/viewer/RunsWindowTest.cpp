@@ -33,6 +33,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -199,7 +200,14 @@ TEST_F(RunsWindowTest, ARunInTenthsShownInFahrenheitIsShownAsTheMeterShowedIt)
     const double plotLeft = 64, plotWidth = chart->width() - 128;
     const double x = plotLeft + (static_cast<double>(tenth.at) - chart->viewFrom()) /
                                     (chart->viewTo() - chart->viewFrom()) * plotWidth;
-    QTest::mouseMove(chart, QPoint(static_cast<int>(std::lround(x)), chart->height() / 2));
+    // The pointer's moves as the window system hands them to the chart (QTest's
+    // move of the system's cursor reaches no window under Wine).
+    const auto pointTo = [chart](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(chart, &move);
+    };
+    pointTo(QPoint(static_cast<int>(std::lround(x)), chart->height() / 2));
     ASSERT_TRUE(chart->hoveredRow().has_value());
     EXPECT_EQ(*chart->hoveredRow(), 9u);
     const QString expected = u"SN 10: "_qs + QString::number(readings[9].value, 'f', 1) + u" pH, "_qs +
@@ -207,7 +215,7 @@ TEST_F(RunsWindowTest, ARunInTenthsShownInFahrenheitIsShownAsTheMeterShowedIt)
                              (readings[9].manual ? u"MTC"_qs : u"ATC"_qs) + u"), 2026-12-24 09:00:45"_qs;
     EXPECT_EQ(chart->hoverText(), expected);
     EXPECT_EQ(chart->toolTip(), expected);
-    QTest::mouseMove(chart, QPoint(5, chart->height() / 2));
+    pointTo(QPoint(5, chart->height() / 2));
     EXPECT_FALSE(chart->hoveredRow().has_value()) << "left of the plot: no reading";
     EXPECT_FALSE(chart->grab().isNull());
 }
