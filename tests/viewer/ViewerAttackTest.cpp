@@ -36,6 +36,11 @@
 
 namespace {
 using caseprint::PrintTo;
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool builtWithAddressSanitizer = true;
+#else
+constexpr bool builtWithAddressSanitizer = false;
+#endif
 constexpr int speed = 5;
 constexpr int intervalSeconds = 5;  // the program's own, of its clock
 const QString fakeTime = u"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"_qs;
@@ -237,9 +242,12 @@ TEST_P(ViewerAttack, LogsEveryIntervalStaysSmallAndEndsOnSigterm)
     ASSERT_TRUE(logging.isValid()) << "the program never logged a row";
     // Its own memory stays small; a whole file or line taken in at once (a
     // gigabyte, and twice that while it is split) shows in the peak even
-    // between two samples.
-    EXPECT_LT(mostOwn, 300e6) << "its own memory at most " << mostOwn / 1e6 << " MB; " << memory;
-    EXPECT_LT(memory.peak, 1e9) << memory;
+    // between two samples. Built with AddressSanitizer, whose shadow and
+    // quarantine of freed memory (256 MB) dwarf the program's, it has no figure.
+    if (!builtWithAddressSanitizer) {
+        EXPECT_LT(mostOwn, 300e6) << "its own memory at most " << mostOwn / 1e6 << " MB; " << memory;
+        EXPECT_LT(memory.peak, 1e9) << memory;
+    }
 
     // The run's journal: a row every interval, none missed.
     QStringList names = journals();
