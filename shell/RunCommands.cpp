@@ -26,7 +26,8 @@ QString native(const QString& path)
 std::optional<std::pair<int, QString>> notAJournal(const QString& path)
 {
     JournalFile file;
-    if (!file.open(path)) return std::pair{2, u"unreadable: "_qs + native(path) + u": "_qs + file.error()};
+    if (const std::optional<Error> refused = file.open(path))
+        return std::pair{2, u"unreadable: "_qs + native(path) + u": "_qs + refused->reason};
     const RunSummary summary = summarizeJournal(path);
     if (!summary.readable)
         return std::pair{2, u"not a journal: "_qs + native(path) + u": "_qs + summary.problem};

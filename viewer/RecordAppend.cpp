@@ -9,22 +9,19 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <variant>
+
 namespace {
-// Whether the journal's heading ends in a fingerprint: it was written with an events file.
-std::optional<bool> fingerprinted(const QString& journalPath, QString& why)
+// Whether the journal's heading ends in a fingerprint (it was written with an
+// events file), or why the journal cannot be read.
+std::variant<bool, Error> fingerprinted(const QString& journalPath)
 {
     JournalFile file;
-    if (!file.open(journalPath)) {
-        why = file.error();
-        return std::nullopt;
-    }
+    if (std::optional<Error> refused = file.open(journalPath)) return *refused;
     QByteArray head(static_cast<qsizetype>(ChainReader::longestLine), '\0');
-    const std::int64_t n = file.read(0, head.data(), head.size());
-    if (n < 0) {
-        why = file.error();
-        return std::nullopt;
-    }
-    head.truncate(static_cast<qsizetype>(n));
+    const JournalFile::Read read = file.read(0, head.data(), head.size());
+    if (read.error) return *read.error;
+    head.truncate(static_cast<qsizetype>(read.bytes));
     const qsizetype end = head.indexOf('\n');
     ChainCheck check;
     check.line(QByteArrayView(head).first(end < 0 ? head.size() : end).trimmed());
@@ -58,17 +55,18 @@ std::optional<QString> appendEvents(const QString& journalPath, const std::vecto
     ChainReader reader(path);
     QByteArray bytes, last;
     std::int64_t number = 0;
-    const bool create = !reader.readMore() && reader.missing();
+    const std::optional<Error> unread = reader.readMore();
+    const bool create = unread && reader.missing();
     if (create) {
-        QString why;
-        const std::optional<bool> chained = fingerprinted(journalPath, why);
-        if (!chained) return u"the journal cannot be read: "_qs + why;
-        if (*chained) return u"its events file "_qs + name + u" is missing"_qs;
+        const std::variant<bool, Error> chained = fingerprinted(journalPath);
+        if (const Error* why = std::get_if<Error>(&chained))
+            return u"the journal cannot be read: "_qs + why->reason;
+        if (std::get<bool>(chained)) return u"its events file "_qs + name + u" is missing"_qs;
         const QStringList headings = journal::eventHeadings();
         bytes = journal::bom() + journal::csvLine(headings);
         last = fingerprint::seed(journal::csvText(headings));
     } else {
-        if (!reader.error().isEmpty()) return name + u" cannot be read: "_qs + reader.error();
+        if (unread) return name + u" cannot be read: "_qs + unread->reason;
         const ChainCheck::Result chain = reader.result(true);
         if (chain.verdict != ChainCheck::Verdict::Intact || chain.lines == 0)
             return name + u" is not as Varnel wrote it (line "_qs + QString::number(chain.line) + u' ' +

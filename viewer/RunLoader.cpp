@@ -143,8 +143,9 @@ void RunLoader::open(const QString& path)
     jobs_.run<ShownRun>(
         [job] {
             Followed& f = *job;
-            if (!f.reader.readMore(&f.cancel) || (!f.live && !f.reader.finish()))
-                throw std::runtime_error(f.reader.error().toStdString());
+            std::optional<Error> refused = f.reader.readMore(&f.cancel);
+            if (!refused && !f.live) refused = f.reader.finish();
+            if (refused) throw std::runtime_error(refused->reason.toStdString());
             f.usualGap = gapThreshold(typicalStep(f.reader.run().rows));
             f.gap = gapsOf(f.reader.run(), f.usualGap);
             ShownRun shown = snapshot(f);
@@ -187,7 +188,8 @@ void RunLoader::follow()
     jobs_.run<Looked>(
         [job]() -> Looked {
             Followed& f = *job;
-            if (!f.reader.readMore(&f.cancel)) throw std::runtime_error(f.reader.error().toStdString());
+            if (std::optional<Error> refused = f.reader.readMore(&f.cancel))
+                throw std::runtime_error(refused->reason.toStdString());
             Looked looked;
             if (f.live) looked.live = summarizeJournal(f.reader.run().path);
             f.restarted = f.reader.restarted();

@@ -451,7 +451,9 @@ std::optional<QString> readReportContent(const QString& journalPath, const QDate
                                          ReportContent& content, const std::atomic<bool>* cancel)
 {
     JournalReader reader(journalPath);
-    if (!reader.readMore(cancel) || !reader.finish()) return reader.error();
+    std::optional<Error> refused = reader.readMore(cancel);
+    if (!refused) refused = reader.finish();
+    if (refused) return refused->reason;
     RecordReader record(journalPath);
     record.readMore(cancel);
     content.run = std::make_shared<const JournalRun>(reader.run());
