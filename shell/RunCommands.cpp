@@ -81,9 +81,10 @@ int reportCommand(const QStringList& arguments)
              QFileInfo(own).canonicalFilePath() == QFileInfo(out).canonicalFilePath()))
             return fail(native(out) + u" is one of the run's own files"_qs);
     ReportContent content;
-    if (const auto why = readReportContent(path, QDateTime::currentDateTime(), content)) return fail(*why);
+    if (const auto why = readReportContent(path, QDateTime::currentDateTime(), content))
+        return fail(why->reason);
     if (const auto why = writeReport(content, out))
-        return fail(native(out) + u" could not be written: "_qs + *why);
+        return fail(native(out) + u" could not be written: "_qs + why->reason);
     say(ConsoleStream::Output, u"Report written: "_qs + native(out));
     return 0;
 }
