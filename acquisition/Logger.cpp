@@ -62,7 +62,7 @@ void Logger::start()
     acquisition_.start();
     port_.setPortNumber(1);
     // No meter yet, or another program has it: told, and tried every tick.
-    if (!port_.open()) tellNoReadings();
+    if (port_.open().has_value()) tellNoReadings();
     showPortState();
     grid_.setTopRow(1);
     acquisition_.announceRun(clock_.now(), false);
@@ -76,28 +76,28 @@ void Logger::tick()
     showPortState();
 }
 
-bool Logger::choosePort(int n)
+std::optional<Error> Logger::choosePort(int n)
 {
     if (port_.isOpen()) port_.close();
     port_.setPortNumber(n);
     silence_.restart();
-    bool opened = port_.open();
+    const std::optional<Error> refused = port_.open();
     const QString chosen = portText();
-    if (opened) {
+    if (!refused) {
         dialogs_.closePortNotice();
         record(RunEvent::Kind::Port, chosen);
     } else {
         // Back on COM1 before the operator is told, so the tick runs meanwhile.
         // When COM1 fails too it is tried every tick, as after start-up.
         port_.setPortNumber(1);
-        if (port_.open())
+        if (!port_.open().has_value())
             dialogs_.closePortNotice();
         else
             tellNoReadings();
         record(RunEvent::Kind::Port, chosen + u"; back on "_qs + portText());
     }
     showPortState();
-    return opened;
+    return refused;
 }
 
 void Logger::setInterval(double seconds)
@@ -176,7 +176,7 @@ QString Logger::limitText(const std::optional<double>& limit) const
 QString Logger::portText() const
 {
     const QString port = portnotice::nameOf(port_);
-    return port_.isOpen() ? port : port + u", not open: "_qs + port_.lastError().reason;
+    return port_.isOpen() ? port : port + u", not open: "_qs + port_.trouble().value_or(Error{}).reason;
 }
 
 QString Logger::portDevice() const

@@ -48,9 +48,9 @@ public:
     void log(const Reading& decoded) { acquisition_.log(decoded); }
     // The timer was stopped and is started again.
     void timerRestarted() { ticks_.restart(); }
-    // The operator chose COMn. False when it cannot be opened: the link is then
-    // back on COM1 (told and retried when that fails too).
-    bool choosePort(int n);
+    // The operator chose COMn. Why it cannot be opened, when it cannot: the
+    // link is then back on COM1 (told and retried when that fails too).
+    std::optional<Error> choosePort(int n);
     // The sampling interval in seconds, as the operator entered it.
     void setInterval(double seconds);
     // The program is closing: the run's end, and one last try at the rows the

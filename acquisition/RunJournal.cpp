@@ -315,13 +315,13 @@ bool RunJournal::createPair(Chained& journal, Chained& events, const QDateTime& 
     QString path = dir + u'/' + journal::fileName(start, mode, copy);
     while (copy < maxCopies && (taken(path) || taken(journal::eventsPath(path))))
         path = dir + u'/' + journal::fileName(start, mode, ++copy);
-    if (!journal.file->create(path)) {
-        trouble(journal.file->error(), journal.file->path());
+    if (const std::optional<Error> refused = journal.file->create(path)) {
+        trouble(*refused, journal.file->path());
         return false;
     }
     names.push_back(path);
-    if (!events.file->create(journal::eventsPath(path))) {
-        trouble(events.file->error(), events.file->path());
+    if (const std::optional<Error> refused = events.file->create(journal::eventsPath(path))) {
+        trouble(*refused, events.file->path());
         journal.file->close();
         return false;
     }
@@ -343,8 +343,8 @@ bool RunJournal::intact(Chained& chained)
 
 bool RunJournal::append(Chained& chained, const QByteArray& bytes, const QByteArray& last)
 {
-    if (!chained.file->append(bytes)) {
-        trouble(chained.file->error(), chained.file->path());
+    if (const std::optional<Error> refused = chained.file->append(bytes)) {
+        trouble(*refused, chained.file->path());
         return false;
     }
     chained.last = last;

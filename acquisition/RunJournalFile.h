@@ -19,13 +19,13 @@ public:
     RunJournalFile(const RunJournalFile&) = delete;
     RunJournalFile& operator=(const RunJournalFile&) = delete;
 
-    // A new file at `path`, its name on the disk too; false (and error())
-    // when it exists or cannot be made.
-    bool create(const QString& path);
+    // A new file at `path`, its name on the disk too; why not when it exists
+    // or cannot be made.
+    std::optional<Error> create(const QString& path);
     // All of `bytes` at the end of the file, on the disk (not only in the
-    // system's cache) when it returns true; on failure nothing: a partly
-    // written line is cut off again.
-    bool append(const QByteArray& bytes);
+    // system's cache) when it returns nothing; on failure none of them: a
+    // partly written line is cut off again.
+    std::optional<Error> append(const QByteArray& bytes);
     // The file no longer holds exactly what append wrote: it was deleted,
     // renamed or replaced, truncated, or written by another program, or a
     // failed write could not be cut off again. True too when it cannot be told.
@@ -43,8 +43,6 @@ public:
 
     bool isOpen() const { return handle_ != noHandle; }
     QString path() const { return path_; }
-    // Why the last create or append failed.
-    const Error& error() const { return error_; }
 
 private:
     static constexpr std::intptr_t noHandle = -1;
@@ -53,7 +51,6 @@ private:
     QString path_;
     qint64 goodSize_ = 0;   // bytes of complete lines
     bool damaged_ = false;  // a failed write left a part of a line behind
-    Error error_;
     // Which file the handle is: the device and the file's number on it.
     std::uint64_t device_ = 0;
     std::uint64_t fileId_ = 0;

@@ -26,22 +26,19 @@ std::int64_t nanoseconds(const timespec& t)
 }
 
 // Puts the folder's entries on the disk, so a new file's name survives a power cut.
-bool syncFolder(const QString& path, Error& error)
+std::optional<Error> syncFolder(const QString& path)
 {
     const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) {
-        error = systemError(Error::Code::Folder, errno);
-        return false;
-    }
-    const bool synced = ::fsync(dir) == 0;
-    if (!synced) error = systemError(Error::Code::Disk, errno);
+    if (dir < 0) return systemError(Error::Code::Folder, errno);
+    std::optional<Error> error;
+    if (::fsync(dir) != 0) error = systemError(Error::Code::Disk, errno);
     ::close(dir);
-    return synced;
+    return error;
 }
 }  // namespace
 
-bool RunJournalFile::create(const QString& path)
+std::optional<Error> RunJournalFile::create(const QString& path)
 {
     close();
     path_ = path;
@@ -51,29 +48,26 @@ bool RunJournalFile::create(const QString& path)
     // left it. Unbuffered: a row goes to the system before the tick ends.
     const int f =
         ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
-    if (f < 0) {
-        error_ = systemError(Error::Code::Folder, errno);
-        return false;
-    }
+    if (f < 0) return systemError(Error::Code::Folder, errno);
     handle_ = f;
     struct stat info {};
     if (::fstat(f, &info) != 0) {
-        error_ = systemError(Error::Code::Other, errno);
+        const Error error = systemError(Error::Code::Other, errno);
         close();
-        return false;
+        return error;
     }
     device_ = static_cast<std::uint64_t>(info.st_dev);
     fileId_ = static_cast<std::uint64_t>(info.st_ino);
     modifiedNs_ = nanoseconds(info.st_mtim);
     statusNs_ = nanoseconds(info.st_ctim);
-    if (!syncFolder(path, error_)) {
+    if (std::optional<Error> error = syncFolder(path)) {
         close();
-        return false;
+        return error;
     }
-    return true;
+    return std::nullopt;
 }
 
-bool RunJournalFile::append(const QByteArray& bytes)
+std::optional<Error> RunJournalFile::append(const QByteArray& bytes)
 {
     const int f = fd(handle_);
     // What another program may add between the caller's look and this write
@@ -103,13 +97,12 @@ bool RunJournalFile::append(const QByteArray& bytes)
         if (!seen || after.st_size != expected) damaged_ = true;  // another program's bytes came in between
         modifiedNs_ = seen ? nanoseconds(after.st_mtim) : 0;
         statusNs_ = seen ? nanoseconds(after.st_ctim) : 0;
-        return true;
+        return std::nullopt;
     }
-    error_ = systemError(Error::Code::Disk, error);
     // Only our own part of a line is cut off again, never what another program added.
     if (done > 0 && (!seen || after.st_size != goodSize_ + done || ::ftruncate(f, goodSize_) != 0))
         damaged_ = true;
-    return false;
+    return systemError(Error::Code::Disk, error);
 }
 
 bool RunJournalFile::changed() const

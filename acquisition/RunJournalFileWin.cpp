@@ -48,7 +48,7 @@ bool identity(HANDLE file, Identity& id, qint64* size = nullptr)
 }
 }  // namespace
 
-bool RunJournalFile::create(const QString& path)
+std::optional<Error> RunJournalFile::create(const QString& path)
 {
     close();
     path_ = path;
@@ -62,10 +62,7 @@ bool RunJournalFile::create(const QString& path)
     const HANDLE file =
         CreateFileW(win32Path(path).c_str(), FILE_APPEND_DATA | GENERIC_READ | SYNCHRONIZE,
                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        error_ = systemError(Error::Code::Folder, GetLastError());
-        return false;
-    }
+    if (file == INVALID_HANDLE_VALUE) return systemError(Error::Code::Folder, GetLastError());
     handle_ = reinterpret_cast<std::intptr_t>(file);
     Identity id;
     const bool known = identity(file, id);
@@ -73,14 +70,14 @@ bool RunJournalFile::create(const QString& path)
     fileId_ = id.low;
     fileIdHigh_ = id.high;
     if (!known) {
-        error_ = systemError(Error::Code::Other, GetLastError());
+        const Error error = systemError(Error::Code::Other, GetLastError());
         close();
-        return false;
+        return error;
     }
-    return true;
+    return std::nullopt;
 }
 
-bool RunJournalFile::append(const QByteArray& bytes)
+std::optional<Error> RunJournalFile::append(const QByteArray& bytes)
 {
     const HANDLE file = handleOf(handle_);
     qsizetype done = 0;
@@ -97,9 +94,8 @@ bool RunJournalFile::append(const QByteArray& bytes)
     if (error == 0 && !FlushFileBuffers(file)) error = GetLastError();
     if (error == 0) {
         goodSize_ += bytes.size();
-        return true;
+        return std::nullopt;
     }
-    error_ = systemError(Error::Code::Disk, error);
     if (done > 0) {
         // Cut a partly written line off again; an appending handle cannot, so
         // the path is opened once more for that.
@@ -113,7 +109,7 @@ bool RunJournalFile::append(const QByteArray& bytes)
         if (cut != INVALID_HANDLE_VALUE) CloseHandle(cut);
         if (!cutOff) damaged_ = true;
     }
-    return false;
+    return systemError(Error::Code::Disk, error);
 }
 
 bool RunJournalFile::changed() const

@@ -14,9 +14,11 @@ struct Error {
         DeviceGone,   // the open device went away
         NoAnswer,     // the device did not answer the open in time (a Bluetooth port out of reach)
         NoAccess,     // the user may not open it
+        NoFile,       // no file of that name (or no folder on its way)
+        NotJournal,   // the file is no run journal: not a regular file, empty, or not as Varnel writes one
         Folder,       // no file can be made in the folder
         Target,       // the file already there cannot be replaced
-        Disk,         // writing failed: a full disk, a share gone away
+        Disk,         // reading or writing failed: a full disk, a share gone away
         FileChanged,  // another program deleted, replaced or changed the file
         Workbook,     // libxlsxwriter refused what it was given
         Log,          // the log could not be read

@@ -160,7 +160,7 @@ int main(int argc, char** argv)
     std::size_t opened = 0, parsed = 0;
     const double open = bench::medianSeconds(5, [&] {
         JournalReader reader(big);
-        if (!reader.readMore() || !reader.finish()) throw std::runtime_error("the journal did not open");
+        if (reader.readMore() || reader.finish()) throw std::runtime_error("the journal did not open");
         opened = reader.run().rows.size();
     });
     const double plain = bench::medianSeconds(5, [&] { parsed = plainParse(big); });
@@ -168,7 +168,7 @@ int main(int argc, char** argv)
     bench::figure("opening a run, 1e6 rows", open * 1e3, "ms", "plain CSV parse, same file", plain * 1e3);
 
     JournalReader reader(big);
-    if (!reader.readMore() || !reader.finish()) throw std::runtime_error("the journal did not open");
+    if (reader.readMore() || reader.finish()) throw std::runtime_error("the journal did not open");
     const QString book = dir.filePath(u"run.xlsx"_qs);
     const auto exportRun = [&](runexport::Progress* progress) {
         QFile::remove(book);  // each a new file: replacing the one just written costs more
@@ -248,7 +248,7 @@ int main(int argc, char** argv)
     // costs until both are shown, against the rows alone.
     const auto openRows = [&] {
         JournalReader rowsReader(chained);
-        if (!rowsReader.readMore() || !rowsReader.finish())
+        if (rowsReader.readMore() || rowsReader.finish())
             throw std::runtime_error("the journal did not open");
     };
     const double both = bench::medianSeconds(5, [&] {

@@ -12,8 +12,9 @@ QString nameOf(const SerialPort& port)
 
 QString noReadings(SerialPort& port)
 {
+    const Error trouble = port.trouble().value_or(Error{});
     return u"No readings from %1: %2.\n%3 Readings resume by themselves as soon as the port can be read."_qs
-        .arg(nameOf(port), port.lastError().reason, advice(port.lastError().code));
+        .arg(nameOf(port), trouble.reason, advice(trouble.code));
 }
 
 QString silence(SerialPort& port, std::int64_t quietSeconds)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class SerialLine : public QObject {
     Q_OBJECT
@@ -19,16 +20,15 @@ public:
     explicit SerialLine(QObject* parent = nullptr);
     ~SerialLine() override;
 
-    // Opens the device (a path, or COMn on Windows); false when it is missing,
-    // not a serial device or held by another program, with the reason in
-    // error(). An open line is closed first. An open never keeps the caller
+    // Opens the device (a path, or COMn on Windows); nothing when it opened,
+    // else why not: it is missing, not a serial device or held by another
+    // program. An open line is closed first. An open never keeps the caller
     // long: on Windows one that takes longer (a Bluetooth port) fails with
     // NoAnswer and goes on meanwhile, and a later open of the device takes
     // its result.
-    bool open(const QString& device);
+    std::optional<Error> open(const QString& device);
     void close();
     bool isOpen() const;
-    const Error& error() const { return error_; }
     // Whether the device is there now, asked without opening it.
     static bool present(const QString& device);
     // The device as the operator knows it: Windows' name of a COM port when it
@@ -54,5 +54,4 @@ Q_SIGNALS:
 private:
     struct Device;  // the platform's handle and its watch
     std::unique_ptr<Device> device_;
-    Error error_;
 };

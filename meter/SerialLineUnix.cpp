@@ -68,27 +68,23 @@ SerialLine::~SerialLine()
     close();
 }
 
-bool SerialLine::open(const QString& device)
+std::optional<Error> SerialLine::open(const QString& device)
 {
     QSerialPort& port = device_->port;
     close();
     // A device that is not there is told by its name alone: QSerialPort would
     // make and remove its lock file first, a disk write for every try.
-    if (!present(device)) {
-        error_ = {Error::Code::NoDevice, QString::fromLocal8Bit(std::strerror(ENOENT))};
-        return false;
-    }
+    if (!present(device)) return Error{Error::Code::NoDevice, QString::fromLocal8Bit(std::strerror(ENOENT))};
     port.setPortName(device);
     // Read only: nothing is ever sent to the meter. The control lines are left
     // as the system sets them on open.
     if (!port.open(QIODevice::ReadOnly)) {
-        error_ = {openCode(port.error()), port.errorString()};
         // QSerialPort tells a device another program holds (its lock file
         // taken) as a permission error too: one we may open is busy.
         if (port.error() == QSerialPort::PermissionError &&
             ::access(QFile::encodeName(device).constData(), R_OK) == 0)
-            error_ = {Error::Code::Busy, u"the device is in use by another program"_qs};
-        return false;
+            return Error{Error::Code::Busy, u"the device is in use by another program"_qs};
+        return Error{openCode(port.error()), port.errorString()};
     }
     // QSerialPort's lock file is named after the path, and TIOCEXCL does not
     // stop root, so a program holding the same device under another name (a
@@ -96,11 +92,9 @@ bool SerialLine::open(const QString& device)
     // itself, which other serial programs take as well.
     if (::flock(port.handle(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         port.close();
-        error_ = {Error::Code::Busy, u"the device is in use by another program"_qs};
-        return false;
+        return Error{Error::Code::Busy, u"the device is in use by another program"_qs};
     }
-    error_ = {};
-    return true;
+    return std::nullopt;
 }
 
 void SerialLine::close()

@@ -150,7 +150,7 @@ SerialLine::~SerialLine()
     close();
 }
 
-bool SerialLine::open(const QString& device)
+std::optional<Error> SerialLine::open(const QString& device)
 {
     // A slow open of the same device goes on, and is only looked at; any
     // other is left to itself.
@@ -172,22 +172,15 @@ bool SerialLine::open(const QString& device)
     }
     std::unique_lock wait(pending->lock);
     const auto waitFor = std::chrono::milliseconds(starting ? openWaitMs : 0);
-    if (!pending->finished.wait_for(wait, waitFor, [&] { return pending->done; })) {
-        error_ = noAnswer;
-        return false;
-    }
+    if (!pending->finished.wait_for(wait, waitFor, [&] { return pending->done; })) return noAnswer;
     const Opened opened = pending->result;
     wait.unlock();
     device_->pending.reset();
-    if (opened.handle == INVALID_HANDLE_VALUE) {
-        error_ = opened.error;
-        return false;
-    }
+    if (opened.handle == INVALID_HANDLE_VALUE) return opened.error;
     device_->handle = opened.handle;
     device_->lineErrors = 0;
     device_->poll.start();
-    error_ = {};
-    return true;
+    return std::nullopt;
 }
 
 void SerialLine::close()

@@ -36,12 +36,13 @@ bool SerialPort::isOpen() const
     return line_.isOpen();
 }
 
-bool SerialPort::open()
+std::optional<Error> SerialPort::open()
 {
     lost_ = false;
     closeDevice();
-    retrying_ = !openCommPort();
-    return !retrying_;
+    trouble_ = openCommPort();
+    retrying_ = trouble_.has_value();
+    return trouble_;
 }
 
 void SerialPort::close()
@@ -51,7 +52,7 @@ void SerialPort::close()
     closeDevice();
 }
 
-bool SerialPort::openCommPort()
+std::optional<Error> SerialPort::openCommPort()
 {
     const std::optional<QString> configured = configuredDevice(commPort_);
     fromList_ = false;
@@ -60,28 +61,22 @@ bool SerialPort::openCommPort()
         return listedDevices();
     });
     listGeneration_ = catalog_.generation();
-    if (device_.isEmpty()) {
-        lastError_ = {Error::Code::NoDevice,
-                      configured ? u"VARNEL_COM%1 is set but empty, which names no device"_qs.arg(commPort_)
-                                 : u"no serial device is present for it"_qs};
-        return false;
-    }
+    if (device_.isEmpty())
+        return Error{Error::Code::NoDevice,
+                     configured ? u"VARNEL_COM%1 is set but empty, which names no device"_qs.arg(commPort_)
+                                : u"no serial device is present for it"_qs};
     return openDevice(device_);
 }
 
-bool SerialPort::openDevice(const QString& path)
+std::optional<Error> SerialPort::openDevice(const QString& path)
 {
-    if (!line_.open(path)) {
-        lastError_ = line_.error();
-        return false;
-    }
-    lastError_ = {};
+    if (std::optional<Error> refused = line_.open(path)) return refused;
     heard_ = false;
     lineErrorsBefore_ = 0;
     // Asked once an open, not on every tick that shows it.
     describedDevice_ = path;
     description_ = SerialLine::describe(path);
-    return true;
+    return std::nullopt;
 }
 
 void SerialPort::closeDevice()
@@ -157,14 +152,14 @@ void SerialPort::retry()
         return;
     }
     const QString deviceBefore = device_;
-    const Error::Code before = lastError_.code;
+    const Error::Code before = trouble_.value_or(Error{}).code;
     // A pulled cable's device comes back under its own name, while the other
     // ports may have moved up in the automatic order.
-    const bool opened = lost_ ? openDevice(device_) : openCommPort();
-    if (!opened) {
+    trouble_ = lost_ ? openDevice(device_) : openCommPort();
+    if (trouble_) {
         // Still unplugged is the same trouble as the pull itself.
-        if (lost_ && !SerialLine::present(device_)) lastError_ = wentAway;
-        if (device_ != deviceBefore || lastError_.code != before) Q_EMIT troubleChanged();
+        if (lost_ && !SerialLine::present(device_)) trouble_ = wentAway;
+        if (device_ != deviceBefore || trouble_->code != before) Q_EMIT troubleChanged();
         return;  // try again next tick
     }
     retrying_ = false;
@@ -182,7 +177,8 @@ void SerialPort::followTheList()
     // A list without the open device keeps it: it still reads.
     if (named.isEmpty() || named == device_) return;
     closeDevice();
-    if (!openCommPort()) {
+    trouble_ = openCommPort();
+    if (trouble_) {
         retrying_ = true;
         Q_EMIT troubleChanged();
         return;
@@ -213,7 +209,7 @@ void SerialPort::takeReceived()
 void SerialPort::onLost()
 {
     // The system's own words here often name a stale error.
-    lastError_ = wentAway;
+    trouble_ = wentAway;
     closeDevice();
     retrying_ = true;
     lost_ = true;

@@ -46,14 +46,15 @@ public:
     // True while a port is open (a device that vanished counts as closed).
     bool isOpen() const;
     // Opens port portNumber() with the fixed line settings (an open port is
-    // closed and opened again). Fails when the device is missing or held by
-    // another program, with the reason in lastError(), and the port is then
+    // closed and opened again): nothing when it opened, else why not (the
+    // device is missing or held by another program), and the port is then
     // retried.
-    bool open();
+    std::optional<Error> open();
     // Closes the port and ends the retrying; never fails.
     void close();
-    // Why the port is not open: the device's own words, or ours.
-    const Error& lastError() const { return lastError_; }
+    // Why the port is not open: the device's own words, or ours; nothing
+    // since it last opened.
+    const std::optional<Error>& trouble() const { return trouble_; }
     // The device that is open, or that was tried last; empty when COMn has none.
     QString device() const { return device_; }
     // The device as the operator knows it (on Windows a port's friendly name,
@@ -106,8 +107,8 @@ Q_SIGNALS:
     void deviceRevived();
 
 private:
-    bool openCommPort();
-    bool openDevice(const QString& path);
+    std::optional<Error> openCommPort();
+    std::optional<Error> openDevice(const QString& path);
     void closeDevice();
     void takeReceived();
     void onLost();
@@ -125,7 +126,7 @@ private:
     QByteArray buffer_;
     QByteArray tail_;                // the last characters seen, where a frame may have begun
     std::optional<QString> newest_;  // the newest well-formed frame's digits since the last take
-    Error lastError_;
+    std::optional<Error> trouble_;
     QString device_;
     QString describedDevice_;  // the device description_ tells of
     QString description_;

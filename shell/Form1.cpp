@@ -290,7 +290,7 @@ void Form1::Combo1_Click()
         const int n = text.size() >= 4 ? text.at(3).digitValue() : 1;
         // Back on COM1 before the message waits for the operator, so the tick
         // runs while it is up.
-        invalid = !logger_.choosePort(n);
+        invalid = logger_.choosePort(n).has_value();
         if (invalid) {
             Combo1->setCurrentIndex(0);
             Combo1->setEditText(u"COM1"_qs);

@@ -26,7 +26,8 @@ QString native(const QString& path)
 std::optional<std::pair<int, QString>> notAJournal(const QString& path)
 {
     JournalFile file;
-    if (!file.open(path)) return std::pair{2, u"unreadable: "_qs + native(path) + u": "_qs + file.error()};
+    if (const std::optional<Error> refused = file.open(path))
+        return std::pair{2, u"unreadable: "_qs + native(path) + u": "_qs + refused->reason};
     const RunSummary summary = summarizeJournal(path);
     if (!summary.readable)
         return std::pair{2, u"not a journal: "_qs + native(path) + u": "_qs + summary.problem};
@@ -80,9 +81,10 @@ int reportCommand(const QStringList& arguments)
              QFileInfo(own).canonicalFilePath() == QFileInfo(out).canonicalFilePath()))
             return fail(native(out) + u" is one of the run's own files"_qs);
     ReportContent content;
-    if (const auto why = readReportContent(path, QDateTime::currentDateTime(), content)) return fail(*why);
+    if (const auto why = readReportContent(path, QDateTime::currentDateTime(), content))
+        return fail(why->reason);
     if (const auto why = writeReport(content, out))
-        return fail(native(out) + u" could not be written: "_qs + *why);
+        return fail(native(out) + u" could not be written: "_qs + why->reason);
     say(ConsoleStream::Output, u"Report written: "_qs + native(out));
     return 0;
 }

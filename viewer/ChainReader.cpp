@@ -20,15 +20,14 @@ void ChainReader::restart()
     restarted_ = true;
 }
 
-bool ChainReader::readMore(const std::atomic<bool>* cancel)
+std::optional<Error> ChainReader::readMore(const std::atomic<bool>* cancel)
 {
     restarted_ = false;
     JournalFile file;
-    if (!file.open(path_)) {
+    if (std::optional<Error> refused = file.open(path_)) {
         // Gone is not the same as unreadable: a run may have no events file.
         missing_ = !QFileInfo::exists(path_) && !QFileInfo(path_).isSymLink();
-        error_ = file.error();
-        return false;
+        return refused;
     }
     missing_ = false;
     const JournalFile::State now = file.state();
@@ -37,17 +36,13 @@ bool ChainReader::readMore(const std::atomic<bool>* cancel)
     identity_ = now.identity;
     std::string buffer(static_cast<std::size_t>(chunkBytes), '\0');
     while (!(cancel && cancel->load(std::memory_order_relaxed))) {
-        const std::int64_t n = file.read(offset_, buffer.data(), chunkBytes);
-        if (n < 0) {
-            error_ = file.error();
-            return false;
-        }
-        if (n == 0) break;
-        offset_ += n;
-        feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+        const JournalFile::Read read = file.read(offset_, buffer.data(), chunkBytes);
+        if (read.error) return read.error;
+        if (read.bytes == 0) break;
+        offset_ += read.bytes;
+        feed(std::string_view(buffer.data(), static_cast<std::size_t>(read.bytes)));
     }
-    error_.clear();
-    return true;
+    return std::nullopt;
 }
 
 void ChainReader::feed(std::string_view bytes)

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 class ChainReader {
@@ -26,9 +27,9 @@ public:
 
     explicit ChainReader(QString path, Lines lines = {});
 
-    // Reads what the file holds beyond what was read so far. False when it
-    // cannot be read (error(); missing() when it is not there at all).
-    bool readMore(const std::atomic<bool>* cancel = nullptr);
+    // Reads what the file holds beyond what was read so far. Why not when it
+    // cannot be read (missing() tells when it is not there at all).
+    std::optional<Error> readMore(const std::atomic<bool>* cancel = nullptr);
     // The chain of what was read. `complete`: the file is written no more, so a
     // last line without its end is one cut off; otherwise it is still being
     // written, and waits.
@@ -36,7 +37,6 @@ public:
     // The file was checked afresh from its start by the last readMore().
     bool restarted() const { return restarted_; }
     bool missing() const { return missing_; }
-    const QString& error() const { return error_; }
     const QString& path() const { return path_; }
     // The last line read has no line end (yet).
     bool lineOpen() const { return !pending_.empty() || overlong_; }
@@ -59,5 +59,4 @@ private:
     JournalFile::Identity identity_;
     bool restarted_ = false;
     bool missing_ = false;
-    QString error_;
 };

@@ -5,9 +5,12 @@
 // a line. Reads are positioned; the file's identity, size and time say whether
 // it is still the file read before.
 
+#include "base/Error.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class JournalFile {
 public:
@@ -22,25 +25,28 @@ public:
         std::int64_t size = 0;
         std::int64_t modified = 0;  // nanoseconds since the epoch, as the system has it
     };
+    // What a read gave: how many bytes, or why none could be read.
+    struct Read {
+        std::int64_t bytes = 0;
+        std::optional<Error> error;
+    };
 
     JournalFile() = default;
     JournalFile(const JournalFile&) = delete;
     JournalFile& operator=(const JournalFile&) = delete;
     ~JournalFile();
 
-    // False with error() when there is no such file, it may not be read, or it
-    // is not a regular file.
-    bool open(const QString& path);
+    // Nothing when it opened; else why not: there is no such file, it may not
+    // be read, or it is not a regular file.
+    std::optional<Error> open(const QString& path);
     // What the file was when opened.
     const State& state() const { return state_; }
-    // Up to `count` bytes from `at`; fewer at the end, -1 on failure (error()).
-    std::int64_t read(std::int64_t at, char* data, std::int64_t count);
-    const QString& error() const { return error_; }
+    // Up to `count` bytes from `at`; fewer at the end.
+    Read read(std::int64_t at, char* data, std::int64_t count);
 
 private:
     void close();
 
     std::intptr_t handle_ = -1;
     State state_;
-    QString error_;
 };

@@ -9,9 +9,12 @@
 #include <unistd.h>
 
 namespace {
-QString systemReason(int error)
+Error systemError(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    const Error::Code code = error == ENOENT || error == ENOTDIR ? Error::Code::NoFile
+                             : error == EACCES || error == EPERM ? Error::Code::NoAccess
+                                                                 : Error::Code::Other;
+    return {code, QString::fromLocal8Bit(std::strerror(error))};
 }
 
 // What a file that is not regular is, in words.
@@ -22,6 +25,11 @@ QString kindOf(mode_t mode)
     if (S_ISCHR(mode) || S_ISBLK(mode)) return u"a device"_qs;
     if (S_ISDIR(mode)) return u"a folder"_qs;
     return u"something else"_qs;
+}
+
+Error notRegular(mode_t mode)
+{
+    return {Error::Code::NotJournal, u"it is "_qs + kindOf(mode) + u", not a regular file"_qs};
 }
 
 JournalFile::State stateOf(const struct stat& s)
@@ -43,53 +51,39 @@ void JournalFile::close()
     handle_ = -1;
 }
 
-bool JournalFile::open(const QString& path)
+std::optional<Error> JournalFile::open(const QString& path)
 {
     close();
     const QByteArray name = QFile::encodeName(path);
     // Looked at before it is opened: opening a FIFO waits for a writer, and
     // opening a device may do what the device does on an open.
     struct stat before {};
-    if (::stat(name.constData(), &before) != 0) {
-        error_ = systemReason(errno);
-        return false;
-    }
-    if (!S_ISREG(before.st_mode)) {
-        error_ = u"it is "_qs + kindOf(before.st_mode) + u", not a regular file"_qs;
-        return false;
-    }
+    if (::stat(name.constData(), &before) != 0) return systemError(errno);
+    if (!S_ISREG(before.st_mode)) return notRegular(before.st_mode);
     // Non-blocking all the same: the name may have been given to a FIFO since.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        error_ = systemReason(errno);
-        return false;
-    }
+    if (fd < 0) return systemError(errno);
     handle_ = fd;
     struct stat now {};
     if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode)) {
-        error_ = u"it is "_qs + kindOf(now.st_mode) + u", not a regular file"_qs;
         close();
-        return false;
+        return notRegular(now.st_mode);
     }
     state_ = stateOf(now);
-    error_.clear();
-    return true;
+    return std::nullopt;
 }
 
-std::int64_t JournalFile::read(std::int64_t at, char* data, std::int64_t count)
+JournalFile::Read JournalFile::read(std::int64_t at, char* data, std::int64_t count)
 {
-    if (handle_ < 0) return -1;
+    if (handle_ < 0) return {0, Error{Error::Code::Other, u"the file is not open"_qs}};
     std::int64_t done = 0;
     while (done < count) {
         const ssize_t n = ::pread(static_cast<int>(handle_), data + done,
                                   static_cast<std::size_t>(count - done), static_cast<off_t>(at + done));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error_ = systemReason(errno);
-            return -1;
-        }
+        if (n < 0) return {0, Error{Error::Code::Disk, QString::fromLocal8Bit(std::strerror(errno))}};
         if (n == 0) break;
         done += n;
     }
-    return done;
+    return {done, std::nullopt};
 }

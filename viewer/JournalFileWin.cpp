@@ -19,6 +19,22 @@ QString systemReason(DWORD error)
     return reason;
 }
 
+// The system's reason, with the code a caller decides by.
+Error systemError(DWORD error)
+{
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return {Error::Code::NoFile, systemReason(error)};
+        case ERROR_ACCESS_DENIED:
+            return {Error::Code::NoAccess, systemReason(error)};
+        case ERROR_SHARING_VIOLATION:
+            return {Error::Code::Busy, systemReason(error)};
+        default:
+            return {Error::Code::Other, systemReason(error)};
+    }
+}
+
 HANDLE asHandle(std::intptr_t h)
 {
     return reinterpret_cast<HANDLE>(h);
@@ -36,31 +52,25 @@ void JournalFile::close()
     handle_ = -1;
 }
 
-bool JournalFile::open(const QString& path)
+std::optional<Error> JournalFile::open(const QString& path)
 {
     close();
     const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
     // A reserved name (COM1, CON, NUL, with any extension) is a device, whatever folder it is named in.
     wchar_t full[MAX_PATH * 4];
     const DWORD length = GetFullPathNameW(name.c_str(), MAX_PATH * 4, full, nullptr);
-    if (length > 0 && length < MAX_PATH * 4 && std::wstring_view(full, length).starts_with(L"\\\\.\\")) {
-        error_ = u"it is a device, not a regular file"_qs;
-        return false;
-    }
+    if (length > 0 && length < MAX_PATH * 4 && std::wstring_view(full, length).starts_with(L"\\\\.\\"))
+        return Error{Error::Code::NotJournal, u"it is a device, not a regular file"_qs};
     const HANDLE h =
         CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        error_ = systemReason(GetLastError());
-        return false;
-    }
+    if (h == INVALID_HANDLE_VALUE) return systemError(GetLastError());
     handle_ = reinterpret_cast<std::intptr_t>(h);
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        error_ = u"it is not a regular file"_qs;
         close();
-        return false;
+        return Error{Error::Code::NotJournal, u"it is not a regular file"_qs};
     }
     state_.identity = {info.dwVolumeSerialNumber,
                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
@@ -71,13 +81,12 @@ bool JournalFile::open(const QString& path)
         static_cast<std::int64_t>((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
                                   info.ftLastWriteTime.dwLowDateTime) *
         100;
-    error_.clear();
-    return true;
+    return std::nullopt;
 }
 
-std::int64_t JournalFile::read(std::int64_t at, char* data, std::int64_t count)
+JournalFile::Read JournalFile::read(std::int64_t at, char* data, std::int64_t count)
 {
-    if (handle_ == -1) return -1;
+    if (handle_ == -1) return {0, Error{Error::Code::Other, u"the file is not open"_qs}};
     std::int64_t done = 0;
     while (done < count) {
         OVERLAPPED where{};
@@ -89,11 +98,10 @@ std::int64_t JournalFile::read(std::int64_t at, char* data, std::int64_t count)
         if (!ReadFile(asHandle(handle_), data + done, want, &n, &where)) {
             const DWORD error = GetLastError();
             if (error == ERROR_HANDLE_EOF) break;
-            error_ = systemReason(error);
-            return -1;
+            return {0, Error{Error::Code::Disk, systemReason(error)}};
         }
         if (n == 0) break;
         done += n;
     }
-    return done;
+    return {done, std::nullopt};
 }

@@ -85,6 +85,12 @@ QString plain(double v)
 {
     return QString::number(v, 'g', 6);
 }
+
+// What the parser, or the file's emptiness, refuses.
+Error notJournal(const QString& why)
+{
+    return {Error::Code::NotJournal, why};
+}
 }  // namespace
 
 JournalParser::JournalParser(QString path)
@@ -445,25 +451,19 @@ bool JournalReader::unchanged(JournalFile& file, std::size_t n)
     const std::int64_t count = std::min(chunkBytes, offset_ - from);
     if (count <= 0) return true;
     std::string bytes(static_cast<std::size_t>(count), '\0');
-    if (file.read(from, bytes.data(), count) != count) return false;
+    if (file.read(from, bytes.data(), count).bytes != count) return false;
     const auto now = static_cast<std::uint32_t>(
         crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<z_size_t>(count)));
     return now == (n < digests_.size() ? digests_[n] : partDigest_);
 }
 
-bool JournalReader::readMore(const std::atomic<bool>* cancel)
+std::optional<Error> JournalReader::readMore(const std::atomic<bool>* cancel)
 {
     grew_ = false;
     restarted_.clear();
-    if (parser_.refused()) {
-        error_ = parser_.refusal();
-        return false;
-    }
+    if (parser_.refused()) return notJournal(parser_.refusal());
     JournalFile file;
-    if (!file.open(path_)) {
-        error_ = file.error();
-        return false;
-    }
+    if (std::optional<Error> refused = file.open(path_)) return refused;
     const JournalFile::State now = file.state();
     if (known_ && offset_ > 0) {
         const std::size_t chunks = static_cast<std::size_t>((offset_ + chunkBytes - 1) / chunkBytes);
@@ -492,33 +492,22 @@ bool JournalReader::readMore(const std::atomic<bool>* cancel)
     const std::size_t before = parser_.run().rows.size();
     std::string buffer(static_cast<std::size_t>(chunkBytes), '\0');
     while (!(cancel && cancel->load(std::memory_order_relaxed))) {
-        const std::int64_t n = file.read(offset_, buffer.data(), chunkBytes);
-        if (n < 0) {
-            error_ = file.error();
-            return false;
-        }
-        if (n == 0) break;
-        digest(buffer.data(), n);
-        parser_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+        const JournalFile::Read read = file.read(offset_, buffer.data(), chunkBytes);
+        if (read.error) return read.error;
+        if (read.bytes == 0) break;
+        digest(buffer.data(), read.bytes);
+        parser_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(read.bytes)));
         if (parser_.refused()) break;
     }
-    if (parser_.refused()) {
-        error_ = parser_.refusal();
-        return false;
-    }
-    if (offset_ == 0) {
-        error_ = u"it is empty"_qs;
-        return false;
-    }
+    if (parser_.refused()) return notJournal(parser_.refusal());
+    if (offset_ == 0) return notJournal(u"it is empty"_qs);
     grew_ = grew_ || parser_.run().rows.size() != before;
-    error_.clear();
-    return true;
+    return std::nullopt;
 }
 
-bool JournalReader::finish()
+std::optional<Error> JournalReader::finish()
 {
     parser_.finish();
-    if (!parser_.refused()) return true;
-    error_ = parser_.refusal();
-    return false;
+    if (!parser_.refused()) return std::nullopt;
+    return notJournal(parser_.refusal());
 }

@@ -127,15 +127,14 @@ public:
 
     // Reads what the file holds beyond what was read so far, in chunks, so the
     // live run costs only its new rows, after looking at whether what was read
-    // is still there. `cancel` set stops early. False when the file cannot be
-    // read or is not a journal (error()).
-    bool readMore(const std::atomic<bool>* cancel = nullptr);
+    // is still there. `cancel` set stops early. Why not when the file cannot be
+    // read or is not a journal.
+    std::optional<Error> readMore(const std::atomic<bool>* cancel = nullptr);
     // The end of the file counts as the end of the last line (a run that is over).
-    // False when the file turns out not to be a journal (error()).
-    bool finish();
+    // Why not when the file turns out not to be a journal.
+    std::optional<Error> finish();
 
     const JournalRun& run() const { return parser_.run(); }
-    const QString& error() const { return error_; }
     // True when the last readMore() found new rows (or read the file afresh).
     bool grew() const { return grew_; }
     // Why the last readMore() dropped what it had read and read the file afresh,
@@ -155,7 +154,6 @@ private:
     QString path_;
     JournalParser parser_;
     std::int64_t offset_ = 0;
-    QString error_;
     QString restarted_;
     bool grew_ = false;
     bool known_ = false;  // state_ is the file read so far

@@ -5,6 +5,7 @@
 // has none, gets one.
 
 #include "acquisition/RunEvent.h"
+#include "base/Error.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@
 #include <vector>
 
 // Appends `entries` to the events file of the journal at `journalPath`, each
-// naming `readings` readings. The reason in the operator's words when nothing
+// naming `readings` readings. Why not, in the operator's words, when nothing
 // could be added (then nothing was).
-std::optional<QString> appendEvents(const QString& journalPath, const std::vector<RunEvent>& entries,
-                                    std::int64_t readings);
+std::optional<Error> appendEvents(const QString& journalPath, const std::vector<RunEvent>& entries,
+                                  std::int64_t readings);

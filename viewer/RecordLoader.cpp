@@ -83,13 +83,13 @@ void RecordLoader::add(std::vector<RunEvent> entries, std::int64_t readings)
         return;
     }
     then([this, path = path_, entries = std::move(entries), readings] {
-        jobs_.run<std::optional<QString>>(
+        jobs_.run<std::optional<Error>>(
             [path, entries, readings] { return appendEvents(path, entries, readings); },
-            [this](Outcome<std::optional<QString>> failure) {
+            [this](Outcome<std::optional<Error>> failure) {
                 if (!failure.value)
                     Q_EMIT addFailed(failure.failure);
                 else if (*failure.value)
-                    Q_EMIT addFailed(**failure.value);
+                    Q_EMIT addFailed((*failure.value)->reason);
                 else
                     Q_EMIT added();
                 next();
@@ -105,10 +105,11 @@ void RecordLoader::report(ReportContent content, const QString& path)
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     reportCancel_ = cancel;
     // Not queued behind the record's steps: it reads nothing of the files.
-    jobs_.run<std::optional<QString>>(
+    jobs_.run<std::optional<Error>>(
         [content = std::move(content), path, cancel] { return writeReport(content, path, cancel.get()); },
-        [this, path, cancel](Outcome<std::optional<QString>> failure) {
+        [this, path, cancel](Outcome<std::optional<Error>> failure) {
             if (reportCancel_ == cancel) reportCancel_.reset();
-            Q_EMIT reported(path, failure.value ? *failure.value : std::optional<QString>(failure.failure));
+            Q_EMIT reported(path,
+                            failure.value ? *failure.value : Error{Error::Code::Other, failure.failure});
         });
 }

@@ -56,7 +56,7 @@ Q_SIGNALS:
     void checked(const ShownRecord& shown);
     void added();
     void addFailed(const QString& why);
-    void reported(const QString& path, const std::optional<QString>& failure);
+    void reported(const QString& path, const std::optional<Error>& failure);
 
 private:
     struct Followed;

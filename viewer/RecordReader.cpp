@@ -13,16 +13,17 @@ RecordReader::RecordReader(const QString& journalPath)
 
 bool RecordReader::readMore(const std::atomic<bool>* cancel)
 {
-    eventsRead_ = events_.readMore(cancel);
-    journalRead_ = journal_.readMore(cancel);
+    eventsTrouble_ = events_.readMore(cancel);
+    journalTrouble_ = journal_.readMore(cancel);
     return !(cancel && cancel->load());
 }
 
 RunProof RecordReader::proof(bool live) const
 {
-    const auto chain = [live](const ChainReader& reader, bool read) {
-        return FileChain{reader.path(), read, reader.missing(), reader.error(),
-                         read ? reader.result(!live) : ChainCheck::Result{}};
+    const auto chain = [live](const ChainReader& reader, const std::optional<Error>& trouble) {
+        return FileChain{reader.path(), !trouble, reader.missing(), trouble ? trouble->reason : QString(),
+                         trouble ? ChainCheck::Result{} : reader.result(!live)};
     };
-    return judgeRun(chain(journal_, journalRead_), chain(events_, eventsRead_), record().readingsNamed, live);
+    return judgeRun(chain(journal_, journalTrouble_), chain(events_, eventsTrouble_), record().readingsNamed,
+                    live);
 }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 
 class RecordReader {
 public:
@@ -30,5 +31,6 @@ private:
     RunRecordParser parser_;
     ChainReader journal_;
     ChainReader events_;
-    bool journalRead_ = false, eventsRead_ = false;
+    // Why each file could not be read the last time; unread before the first.
+    std::optional<Error> journalTrouble_ = Error{}, eventsTrouble_ = Error{};
 };

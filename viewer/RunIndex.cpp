@@ -19,8 +19,7 @@ constexpr qint64 tailBytes = 16 * 1024;
 std::string readAt(JournalFile& file, qint64 at, qint64 count)
 {
     std::string bytes(static_cast<std::size_t>(std::max<qint64>(count, 0)), '\0');
-    const std::int64_t n = file.read(at, bytes.data(), count);
-    bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)));
+    bytes.resize(static_cast<std::size_t>(file.read(at, bytes.data(), count).bytes));
     return bytes;
 }
 }  // namespace
@@ -34,8 +33,8 @@ RunSummary summarizeJournal(const QString& path)
     s.size = info.size();
     s.modified = info.lastModified();
     JournalFile file;
-    if (!file.open(path)) {
-        s.problem = file.error();
+    if (const std::optional<Error> refused = file.open(path)) {
+        s.problem = refused->reason;
         return s;
     }
     s.size = file.state().size;

@@ -89,11 +89,11 @@ std::vector<IntervalFrom> intervalsIn(std::string_view events)
 std::vector<IntervalFrom> recordedIntervals(const QString& journalPath)
 {
     JournalFile file;
-    if (!file.open(journal::eventsPath(journalPath))) return {};
+    if (file.open(journal::eventsPath(journalPath)).has_value()) return {};
     const std::int64_t size = file.state().size;
     if (size <= 0 || size > largestEvents) return {};
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    const std::int64_t n = file.read(0, bytes.data(), size);
+    const std::int64_t n = file.read(0, bytes.data(), size).bytes;
     if (n <= 0) return {};
     bytes.resize(static_cast<std::size_t>(n));
     // A last line still being written waits for the next look.

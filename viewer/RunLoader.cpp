@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <stdexcept>
+#include <variant>
 
 struct RunLoader::Followed {
     explicit Followed(const QString& path, bool live) : reader(path), live(live) {}
@@ -140,33 +140,36 @@ void RunLoader::open(const QString& path)
     auto job = std::make_shared<Followed>(path, path == livePath_);
     loading_ = job;
     loadingPath_ = path;
-    jobs_.run<ShownRun>(
-        [job] {
+    using Shown = std::variant<ShownRun, Error>;  // the run, or why it cannot be read
+    jobs_.run<Shown>(
+        [job]() -> Shown {
             Followed& f = *job;
-            if (!f.reader.readMore(&f.cancel) || (!f.live && !f.reader.finish()))
-                throw std::runtime_error(f.reader.error().toStdString());
+            std::optional<Error> why = f.reader.readMore(&f.cancel);
+            if (!why && !f.live) why = f.reader.finish();
+            if (why) return *why;
             f.usualGap = gapThreshold(typicalStep(f.reader.run().rows));
             f.gap = gapsOf(f.reader.run(), f.usualGap);
             ShownRun shown = snapshot(f);
             shown.documents = findDocuments();
             return shown;
         },
-        [this, job, path](Outcome<ShownRun> shown) {
+        [this, job, path](Outcome<Shown> shown) {
             if (job != loading_ || job->cancel) return;  // another was asked for meanwhile
             loading_.reset();
             loadingPath_.clear();
-            if (!shown.value) {
+            const Error* why = shown.value ? std::get_if<Error>(&*shown.value) : nullptr;
+            if (!shown.value || why) {
                 if (shown_) shown_->cancel = true;
                 shown_.reset();
                 shownPath_.clear();
-                Q_EMIT refused(path, failed(shown.failure));
+                Q_EMIT refused(path, failed(why ? why->reason : shown.failure));
                 return;
             }
             if (shown_) shown_->cancel = true;
             shown_ = job;
             shownPath_ = path;
             following_ = followAgain_ = false;
-            Q_EMIT opened(*shown.value);
+            Q_EMIT opened(std::get<ShownRun>(*shown.value));
         });
 }
 
@@ -183,12 +186,14 @@ void RunLoader::follow()
     struct Looked {
         std::optional<ShownRun> shown;   // none when it did not change
         std::optional<RunSummary> live;  // the live run's row, when it is the one in view
+        std::optional<Error> why;        // the file could not be read
     };
     jobs_.run<Looked>(
         [job]() -> Looked {
             Followed& f = *job;
-            if (!f.reader.readMore(&f.cancel)) throw std::runtime_error(f.reader.error().toStdString());
             Looked looked;
+            looked.why = f.reader.readMore(&f.cancel);
+            if (looked.why) return looked;
             if (f.live) looked.live = summarizeJournal(f.reader.run().path);
             f.restarted = f.reader.restarted();
             if (!f.restarted.isEmpty()) {
@@ -207,8 +212,9 @@ void RunLoader::follow()
         [this, job](Outcome<Looked> looked) {
             if (job != shown_) return;  // no longer in view
             following_ = false;
-            if (!looked.value) {
-                Q_EMIT unreadable(shownPath_, failed(looked.failure));
+            if (!looked.value || looked.value->why) {
+                Q_EMIT unreadable(shownPath_,
+                                  failed(looked.value ? looked.value->why->reason : looked.failure));
             } else {
                 if (looked.value->live) Q_EMIT liveSummarized(*looked.value->live);
                 if (looked.value->shown) Q_EMIT grew(*looked.value->shown);

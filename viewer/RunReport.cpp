@@ -43,6 +43,7 @@ QFont mono(double points)
 struct Cancelled : std::runtime_error {
     Cancelled() : std::runtime_error("cancelled") {}
 };
+const Error cancelled{Error::Code::Cancelled, u"cancelled"_qs};
 
 // Lays text, tables and charts down the pages, each page with its footer;
 // without a painter it only measures, to count the pages first.
@@ -413,12 +414,12 @@ void lay(Flow& flow, const ReportContent& c, const QString& journalPath)
 }
 }  // namespace
 
-std::optional<QString> writeReport(const ReportContent& content, const QString& path,
-                                   const std::atomic<bool>* cancel)
+std::optional<Error> writeReport(const ReportContent& content, const QString& path,
+                                 const std::atomic<bool>* cancel)
 {
-    if (!content.run) return u"there is no run to report"_qs;
+    if (!content.run) return Error{Error::Code::Other, u"there is no run to report"_qs};
     StagedFile staged(path);
-    if (const auto error = staged.create()) return error->reason;
+    if (std::optional<Error> error = staged.create()) return error;
     {
         QPdfWriter writer(staged.stagingPath());
         writer.setResolution(resolution);
@@ -433,25 +434,27 @@ std::optional<QString> writeReport(const ReportContent& content, const QString& 
             lay(measure, content, content.run->path);
             const int pages = measure.finish();
             QPainter painter;
-            if (!painter.begin(&writer)) return u"the PDF file could not be started"_qs;
+            if (!painter.begin(&writer))
+                return Error{Error::Code::Disk, u"the PDF file could not be started"_qs};
             Flow flow(writer, &painter, pages, footer, cancel);
             lay(flow, content, content.run->path);
             flow.finish();
-            if (!painter.end()) return u"the PDF file could not be written"_qs;
+            if (!painter.end()) return Error{Error::Code::Disk, u"the PDF file could not be written"_qs};
         } catch (const Cancelled&) {
-            return u"cancelled"_qs;
+            return cancelled;
         }
     }
-    if (cancel && cancel->load()) return u"cancelled"_qs;
-    if (const auto error = staged.commit()) return error->reason;
-    return std::nullopt;
+    if (cancel && cancel->load()) return cancelled;
+    return staged.commit();
 }
 
-std::optional<QString> readReportContent(const QString& journalPath, const QDateTime& made,
-                                         ReportContent& content, const std::atomic<bool>* cancel)
+std::optional<Error> readReportContent(const QString& journalPath, const QDateTime& made,
+                                       ReportContent& content, const std::atomic<bool>* cancel)
 {
     JournalReader reader(journalPath);
-    if (!reader.readMore(cancel) || !reader.finish()) return reader.error();
+    std::optional<Error> refused = reader.readMore(cancel);
+    if (!refused) refused = reader.finish();
+    if (refused) return refused;
     RecordReader record(journalPath);
     record.readMore(cancel);
     content.run = std::make_shared<const JournalRun>(reader.run());

@@ -33,11 +33,11 @@ struct ReportContent {
 // Events and excursions listed in a report at most; the rest are counted.
 inline constexpr std::size_t reportedEvents = 10'000;
 
-// Writes the report to `path`. The reason when it could not (nothing is then
+// Writes the report to `path`. Why not when it could not (nothing is then
 // left under that name; an older file there is kept); `cancel` stops it, leaving none.
-std::optional<QString> writeReport(const ReportContent& content, const QString& path,
-                                   const std::atomic<bool>* cancel = nullptr);
+std::optional<Error> writeReport(const ReportContent& content, const QString& path,
+                                 const std::atomic<bool>* cancel = nullptr);
 // Reads the journal at `journalPath` and its record, all of it, for a report made at `made`.
-// The reason when it cannot be read as a journal.
-std::optional<QString> readReportContent(const QString& journalPath, const QDateTime& made,
-                                         ReportContent& content, const std::atomic<bool>* cancel = nullptr);
+// Why not when it cannot be read as a journal.
+std::optional<Error> readReportContent(const QString& journalPath, const QDateTime& made,
+                                       ReportContent& content, const std::atomic<bool>* cancel = nullptr);

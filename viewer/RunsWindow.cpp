@@ -809,13 +809,13 @@ void RunsWindow::reportRun()
                       });
 }
 
-void RunsWindow::showReportDone(const QString& path, const std::optional<QString>& failure)
+void RunsWindow::showReportDone(const QString& path, const std::optional<Error>& failure)
 {
     reportButton->setEnabled(shown_.run != nullptr && record_.path == shown_.run->path);
     if (failure) {
-        statusLabel->setText(u"Report not saved: "_qs + *failure + u'.');
-        dialogs_.message(u"The report could not be saved: "_qs + *failure + u".\nNothing was saved as "_qs +
-                         QDir::toNativeSeparators(path) + u'.');
+        statusLabel->setText(u"Report not saved: "_qs + failure->reason + u'.');
+        dialogs_.message(u"The report could not be saved: "_qs + failure->reason +
+                         u".\nNothing was saved as "_qs + QDir::toNativeSeparators(path) + u'.');
     } else {
         statusLabel->setText(u"Report saved: "_qs + QDir::toNativeSeparators(path));
     }

@@ -145,7 +145,7 @@ private:
     void showRecord(const ShownRecord& shown);
     // The record read for the run in view, shown with it.
     void applyRecord();
-    void showReportDone(const QString& path, const std::optional<QString>& failure);
+    void showReportDone(const QString& path, const std::optional<Error>& failure);
     void enterDetails(const RunDetails& before, const RunDetails& after);
 
     void open(const QString& path, bool tellRefusal);

@@ -10,6 +10,7 @@
 #include "meter/MeasureMode.h"
 #include "meter/SerialPort.h"
 #include "support/ComDevices.h"
+#include "support/ErrorPrinter.h"
 #include "support/ExpectedFailures.h"
 #include "support/FakeClock.h"
 #include "support/Pty.h"
@@ -63,7 +64,7 @@ TEST(Acquisition, AFailingObserverCostsNoReading)
     FakeClock clock;
     ReadingLog log(state, grid);
     SerialPort port;
-    ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
+    ASSERT_EQ(port.open(), std::nullopt);
     FailingChart chart;
     Recorder after;
     Recorder journal;  // told after the failing chart too
@@ -130,7 +131,7 @@ TEST_P(LateTick, KeepsTheMomentsThatFollowInPlace)
     FakeClock clock;
     ReadingLog log(state, grid);
     SerialPort port;
-    ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
+    ASSERT_EQ(port.open(), std::nullopt);
     Recorder journal, keeper;
     Acquisition acquisition(state, port, log, clock, journal, keeper);
     acquisition.start();

@@ -3,6 +3,7 @@
 // make it: it is made, written, read back and told from another file there.
 
 #include "acquisition/RunJournalFile.h"
+#include "support/ErrorPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,16 +30,15 @@ TEST(JournalFile, WorksPastMaxPath)
     ASSERT_GT(path.size(), 300);
 
     RunJournalFile file;
-    ASSERT_TRUE(file.create(path)) << file.error().reason.toStdString();
-    ASSERT_TRUE(file.append("SN,Date\r\n1,03-07\r\n")) << file.error().reason.toStdString();
+    ASSERT_EQ(file.create(path), std::nullopt);
+    ASSERT_EQ(file.append("SN,Date\r\n1,03-07\r\n"), std::nullopt);
     EXPECT_FALSE(file.changed());
     EXPECT_EQ(file.readBack(), QByteArray("SN,Date\r\n1,03-07\r\n"));
 
     // A second journal beside it is a file of its own.
     RunJournalFile second;
-    ASSERT_TRUE(second.create(folder + u"/2026-03-07_14-05-01_pH.csv"_qs))
-        << second.error().reason.toStdString();
-    ASSERT_TRUE(second.append("SN,Date\r\n"));
+    ASSERT_EQ(second.create(folder + u"/2026-03-07_14-05-01_pH.csv"_qs), std::nullopt);
+    ASSERT_EQ(second.append("SN,Date\r\n"), std::nullopt);
     EXPECT_FALSE(file.changed());
     EXPECT_FALSE(second.changed());
     file.close();

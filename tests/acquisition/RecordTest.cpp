@@ -9,6 +9,7 @@
 #include "meter/PortNotice.h"
 #include "support/ComDevices.h"
 #include "support/DeviceLink.h"
+#include "support/ErrorPrinter.h"
 #include "support/ExpectedFailures.h"
 #include "support/FakeClock.h"
 #include "support/JournalText.h"
@@ -59,7 +60,7 @@ protected:
 #endif
         logger = std::make_unique<Logger>(clock, dialogs);
         logger->start();
-        ASSERT_TRUE(logger->port().isOpen()) << logger->port().lastError().reason.toStdString();
+        ASSERT_TRUE(logger->port().isOpen()) << testing::PrintToString(logger->port().trouble());
     }
     // One second; with a frame, the meter sends it first and it is logged.
     void tick(const char* frame = nullptr)

@@ -4,6 +4,7 @@
 #include "meter/Frame.h"
 #include "meter/SerialPort.h"
 #include "support/ComDevices.h"
+#include "support/ErrorPrinter.h"
 #include "support/ReadingPrinter.h"
 #include "support/UnixHost.h"
 
@@ -60,7 +61,7 @@ TEST_F(ComPort, ReadsTheMetersFramesAtTheFixedSettings)
 {
     startMeter({u"--count"_qs, u"60"_qs, u"--ph"_qs, u"4.01"_qs, u"--temp"_qs, u"21.5"_qs});
     SerialPort port;
-    ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
+    ASSERT_EQ(port.open(), std::nullopt);
     EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(port.device(), u"COM1"_qs);
     const auto reading = nextReading(port);
@@ -75,17 +76,18 @@ TEST_F(ComPort, ReadsTheMetersFramesAtTheFixedSettings)
 TEST_F(ComPort, AMissingPortIsToldAndReadOnceTheMeterIsPluggedIn)
 {
     SerialPort port;
-    ASSERT_FALSE(port.open());
+    ASSERT_NE(port.open(), std::nullopt);
     EXPECT_FALSE(port.isOpen());
     EXPECT_TRUE(port.retrying());
-    EXPECT_FALSE(port.lastError().reason.isEmpty());
+    ASSERT_NE(port.trouble(), std::nullopt);
+    EXPECT_FALSE(port.trouble()->reason.isEmpty());
     EXPECT_EQ(port.device(), u"COM1"_qs);
     port.retry();
     EXPECT_FALSE(port.isOpen());
     startMeter({u"--count"_qs, u"60"_qs, u"--ph"_qs, u"6.86"_qs});
     QSignalSpy revived(&port, &SerialPort::deviceRevived);
     port.retry();
-    ASSERT_EQ(revived.size(), 1) << port.lastError().reason.toStdString();
+    ASSERT_EQ(revived.size(), 1) << testing::PrintToString(port.trouble());
     const auto reading = nextReading(port);
     ASSERT_TRUE(reading);
     EXPECT_EQ(reading->value, 686);
@@ -95,13 +97,13 @@ TEST_F(ComPort, APortHeldByAnotherProgramIsTold)
 {
     startMeter({u"--count"_qs, u"60"_qs});
     SerialPort holder;
-    ASSERT_TRUE(holder.open()) << holder.lastError().reason.toStdString();
+    ASSERT_EQ(holder.open(), std::nullopt);
     SerialPort second;
-    const bool opened = second.open();
+    const std::optional<Error> refused = second.open();
     // Wine opens a port as often as asked; Windows gives it to one program at a time.
-    if (opened && unixhost::underWine()) GTEST_SKIP() << "Wine does not keep a port to one program";
-    EXPECT_FALSE(opened);
-    EXPECT_EQ(second.lastError().reason, u"the device is in use by another program"_qs);
+    if (!refused && unixhost::underWine()) GTEST_SKIP() << "Wine does not keep a port to one program";
+    ASSERT_NE(refused, std::nullopt);
+    EXPECT_EQ(refused->reason, u"the device is in use by another program"_qs);
 }
 
 TEST_F(ComPort, APulledCableIsFoundAndTheLineComesBack)
@@ -111,7 +113,7 @@ TEST_F(ComPort, APulledCableIsFoundAndTheLineComesBack)
     SerialPort port;
     QSignalSpy lost(&port, &SerialPort::deviceLost);
     QSignalSpy revived(&port, &SerialPort::deviceRevived);
-    ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
+    ASSERT_EQ(port.open(), std::nullopt);
     ASSERT_TRUE(nextReading(port));
     const QDeadlineTimer deadline(waitMs);
     while (lost.isEmpty() && !deadline.hasExpired()) {

@@ -7,6 +7,7 @@
 #include "FakeComm.h"
 #include "meter/PortNotice.h"
 #include "meter/SerialPort.h"
+#include "support/ErrorPrinter.h"
 
 #include <QSignalSpy>
 
@@ -24,7 +25,7 @@ protected:
     // Open on COM1, a frame read: the device's handle.
     HANDLE openAndRead(SerialPort& port)
     {
-        if (!port.open()) return nullptr;
+        if (port.open().has_value()) return nullptr;
         comm.queue(frame);
         if (port.takeFrame() != u"6A8C08FA"_qs) return nullptr;
         return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x1000 + comm.opens()));
@@ -68,7 +69,7 @@ TEST_P(DeviceLoss, IsOneLossAndAClosedHandle)
     EXPECT_EQ(lost.size(), 1);
     EXPECT_FALSE(port.isOpen());
     EXPECT_TRUE(port.retrying());
-    EXPECT_EQ(port.lastError().code, Error::Code::DeviceGone);
+    EXPECT_EQ(port.trouble().value_or(Error{}).code, Error::Code::DeviceGone);
     const std::vector<HANDLE> closed = comm.closed();
     EXPECT_EQ(std::count(closed.begin(), closed.end(), handle), 1);
     EXPECT_EQ(closed.size(), 1u);
@@ -140,7 +141,7 @@ TEST_F(FakePort, LineErrorsAreCountedAndToldAsAWrongSpeedOrWiring)
 TEST_F(FakePort, TheDriverIsAskedForTheQueuesTheLineReliesOn)
 {
     SerialPort port;
-    ASSERT_TRUE(port.open());
+    ASSERT_EQ(port.open(), std::nullopt);
     EXPECT_EQ(comm.receiveQueue(), 4096u);
     EXPECT_EQ(comm.transmitQueue(), 512u);
 }
@@ -152,11 +153,10 @@ TEST_F(FakePort, ASlowOpenKeepsNobodyWaitingAndIsTakenLater)
     comm.holdOpens();
     SerialPort port;
     QSignalSpy revived(&port, &SerialPort::deviceRevived);
-    EXPECT_FALSE(port.open());
-    EXPECT_EQ(port.lastError().code, Error::Code::NoAnswer);
+    EXPECT_EQ(port.open().value_or(Error{}).code, Error::Code::NoAnswer);
     EXPECT_TRUE(portnotice::noReadings(port).contains(u"does not answer"_qs));
     port.retry();  // still on its way: looked at, not waited for
-    EXPECT_EQ(port.lastError().code, Error::Code::NoAnswer);
+    EXPECT_EQ(port.trouble().value_or(Error{}).code, Error::Code::NoAnswer);
     EXPECT_TRUE(revived.isEmpty());
     EXPECT_EQ(comm.opens(), 0) << "one open on its way, not one a look";
     comm.releaseOpens();
@@ -176,7 +176,7 @@ TEST_F(FakePort, ASlowOpenLeftBehindClosesWhatItOpened)
     comm.holdOpens();
     {
         SerialPort port;
-        EXPECT_FALSE(port.open());
+        EXPECT_NE(port.open(), std::nullopt);
         port.close();  // the operator chose another port, or Exit
     }
     comm.releaseOpens();

@@ -6,6 +6,7 @@
 #include "support/CasePrinter.h"
 #include "support/ComDevices.h"
 #include "support/DeviceLink.h"
+#include "support/ErrorPrinter.h"
 #include "support/Pty.h"
 
 #include <QDeadlineTimer>
@@ -101,10 +102,10 @@ TEST_F(SerialPortTest, OpensAndHandsOverWhatArrivedThenNothing)
     Pty pty;
     devices.set(1, pty.slavePath());
     SerialPort port;
-    ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
+    ASSERT_EQ(port.open(), std::nullopt);
     EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(port.portNumber(), 1);
-    EXPECT_TRUE(port.lastError().reason.isEmpty());
+    EXPECT_EQ(port.trouble(), std::nullopt);
     EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
 
     const QByteArray twoFrames = frame + frame;
@@ -120,7 +121,7 @@ TEST_F(SerialPortTest, EveryByteArrivesUnchangedAndNothingIsSentBack)
     Pty pty(Pty::Line::Terminal);
     devices.set(1, pty.slavePath());
     SerialPort port;
-    ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
+    ASSERT_EQ(port.open(), std::nullopt);
 
     const QByteArray bytes = everyByteValue() + "\r\n" + frame;
     ASSERT_TRUE(pty.write(bytes));
@@ -137,7 +138,7 @@ TEST_F(SerialPortTest, InputTakesWhatTheSystemHoldsWithoutTheEventLoop)
     Pty pty;
     devices.set(1, pty.slavePath());
     SerialPort port;
-    ASSERT_TRUE(port.open());
+    ASSERT_EQ(port.open(), std::nullopt);
 
     ASSERT_TRUE(pty.write(frame));
     ASSERT_TRUE(waitQueued(pty, frame.size()));
@@ -152,7 +153,7 @@ TEST_F(SerialPortTest, FullBufferKeepsTheNewestCharacters)
     Pty pty;
     devices.set(1, pty.slavePath());
     SerialPort port;
-    ASSERT_TRUE(port.open());
+    ASSERT_EQ(port.open(), std::nullopt);
 
     QByteArray sent;
     for (int i = 0; sent.size() < 3 * SerialPort::receiveBufferSize; ++i)
@@ -178,7 +179,7 @@ TEST_F(SerialPortTest, ClosedPortHandsOverNothing)
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
 
-    ASSERT_TRUE(port.open());
+    ASSERT_EQ(port.open(), std::nullopt);
     ASSERT_TRUE(pty.write(frame));
     ASSERT_TRUE(waitTaken(pty, frame.size()));
     port.close();
@@ -193,14 +194,14 @@ TEST_F(SerialPortTest, PortNumberChangesOnlyWhileClosed)
     devices.set(1, first.slavePath());
     devices.set(3, third.slavePath());
     SerialPort port;
-    ASSERT_TRUE(port.open());
+    ASSERT_EQ(port.open(), std::nullopt);
     port.setPortNumber(3);
     EXPECT_EQ(port.portNumber(), 1);
 
     port.close();
     port.setPortNumber(3);
     EXPECT_EQ(port.portNumber(), 3);
-    ASSERT_TRUE(port.open());
+    ASSERT_EQ(port.open(), std::nullopt);
     ASSERT_TRUE(first.write("<0000"));
     ASSERT_TRUE(third.write(frame));
     EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
@@ -211,8 +212,8 @@ TEST_F(SerialPortTest, OpeningAnOpenPortOpensItAgain)
     Pty pty;
     devices.set(1, pty.slavePath());
     SerialPort port;
-    ASSERT_TRUE(port.open());
-    ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
+    ASSERT_EQ(port.open(), std::nullopt);
+    ASSERT_EQ(port.open(), std::nullopt);
     EXPECT_TRUE(port.isOpen());
     ASSERT_TRUE(pty.write(frame));
     EXPECT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
@@ -235,7 +236,7 @@ enum class Trouble {
 struct TroubleCase {
     Trouble trouble;
     const char* name;
-    Error::Code code;        // what lastError() is
+    Error::Code code;        // what trouble() is
     const char16_t* reason;  // part of what it says
     // Each try opens the device. An open makes and removes a lock file, a
     // disk write for every try: a name that leads nowhere is only looked for.
@@ -269,7 +270,7 @@ protected:
         ASSERT_TRUE(link.pointAt(first.slavePath()));
         path = link.path();
         devices.set(1, path);
-        ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
+        ASSERT_EQ(port.open(), std::nullopt);
         ASSERT_TRUE(first.write(frame));
         ASSERT_EQ(collect(port, frame.size()), QString::fromLatin1(frame));
     }
@@ -317,7 +318,7 @@ protected:
                 devices.set(2, first.slavePath());
                 holder = std::make_unique<SerialPort>();
                 holder->setPortNumber(2);
-                ASSERT_TRUE(holder->open()) << holder->lastError().reason.toStdString();
+                ASSERT_EQ(holder->open(), std::nullopt);
                 if (t == Trouble::HeldByAPort) {
                     path = first.slavePath();
                 } else {
@@ -337,7 +338,7 @@ protected:
                 return;
         }
         devices.set(1, path);
-        ASSERT_FALSE(port.open());
+        ASSERT_NE(port.open(), std::nullopt);
     }
 
     // Ends a trouble that can end: the name appears, the holder lets go, the
@@ -394,9 +395,10 @@ TEST_P(PortTrouble, IsToldAndTriedAgainOnEveryRetry)
     EXPECT_FALSE(port.isOpen());
     EXPECT_TRUE(port.retrying());
     EXPECT_EQ(port.device(), path);
-    EXPECT_EQ(port.lastError().code, c.code);
-    EXPECT_TRUE(port.lastError().reason.contains(QString::fromUtf16(c.reason)))
-        << port.lastError().reason.toStdString();
+    ASSERT_NE(port.trouble(), std::nullopt);
+    EXPECT_EQ(port.trouble()->code, c.code);
+    EXPECT_TRUE(port.trouble()->reason.contains(QString::fromUtf16(c.reason)))
+        << port.trouble()->reason.toStdString();
     EXPECT_EQ(QString::fromLatin1(port.readAll()), QString());
     EXPECT_EQ(port.takeFrame(), std::nullopt);
 
@@ -445,9 +447,9 @@ TEST_P(EndingTrouble, ReadingsResumeOnTheNextRetry)
 
     ASSERT_NO_FATAL_FAILURE(end(t));
     port.retry();
-    EXPECT_TRUE(port.isOpen()) << port.lastError().reason.toStdString();
+    EXPECT_TRUE(port.isOpen()) << testing::PrintToString(port.trouble());
     EXPECT_FALSE(port.retrying());
-    EXPECT_TRUE(port.lastError().reason.isEmpty()) << port.lastError().reason.toStdString();
+    EXPECT_EQ(port.trouble(), std::nullopt);
     EXPECT_EQ(revived.count(), 1);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(port.portNumber(), 1);
@@ -542,14 +544,14 @@ TEST_P(Release, AnotherPortOpensTheDeviceAfterwards)
     Pty pty;
     devices.set(1, pty.slavePath());
     auto first = std::make_unique<SerialPort>();
-    ASSERT_TRUE(first->open());
+    ASSERT_EQ(first->open(), std::nullopt);
     if (destroy)
         first.reset();
     else
         first->close();
 
     SerialPort next;
-    ASSERT_TRUE(next.open()) << next.lastError().reason.toStdString();
+    ASSERT_EQ(next.open(), std::nullopt);
     ASSERT_TRUE(pty.write(frame));
     EXPECT_EQ(collect(next, frame.size()), QString::fromLatin1(frame));
 }
@@ -566,18 +568,17 @@ TEST_F(SerialPortTest, AChangedTroubleIsToldOnce)
     devices.set(1, link.path());
     SerialPort port;
     QSignalSpy changed(&port, &SerialPort::troubleChanged);
-    ASSERT_FALSE(port.open());
-    EXPECT_EQ(port.lastError().code, Error::Code::NoDevice);
+    EXPECT_EQ(port.open().value_or(Error{}).code, Error::Code::NoDevice);
 
     SerialPort holder;
     holder.setPortNumber(2);
     devices.set(2, pty.slavePath());
-    ASSERT_TRUE(holder.open());
+    ASSERT_EQ(holder.open(), std::nullopt);
     ASSERT_TRUE(link.pointAt(pty.slavePath()));
     port.retry();
     port.retry();
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(port.lastError().code, Error::Code::Busy);
+    EXPECT_EQ(port.trouble().value_or(Error{}).code, Error::Code::Busy);
     EXPECT_FALSE(port.isOpen());
 }
 
@@ -597,7 +598,7 @@ TEST_P(NoiseAfterAFrame, NeverPushesTheFrameOut)
     Pty pty;
     devices.set(1, pty.slavePath());
     SerialPort port;
-    ASSERT_TRUE(port.open());
+    ASSERT_EQ(port.open(), std::nullopt);
 
     QByteArray noise;
     for (int i = 0; noise.size() < 2 * 1024; ++i) noise += "GARBLED-NOISE#<12"[i % 17];
@@ -643,7 +644,7 @@ TEST_F(SerialPortTest, AFrameSplitByAReadingCountsForTheNext)
     Pty pty;
     devices.set(1, pty.slavePath());
     SerialPort port;
-    ASSERT_TRUE(port.open());
+    ASSERT_EQ(port.open(), std::nullopt);
     ASSERT_TRUE(pty.write("<6A8C0"));
     EXPECT_EQ(collect(port, 6), u"<6A8C0"_qs);
     ASSERT_TRUE(pty.write("8FA>"));
@@ -669,9 +670,10 @@ TEST_P(AdapterAfterStart, IsOpenedOnceTheListIsReadAgain)
         return present;
     });
     QSignalSpy revived(&port, &SerialPort::deviceRevived);
-    EXPECT_FALSE(port.open());
+    const std::optional<Error> refused = port.open();
+    ASSERT_NE(refused, std::nullopt);
     EXPECT_EQ(port.device(), QString());
-    EXPECT_FALSE(port.lastError().reason.isEmpty());
+    EXPECT_FALSE(refused->reason.isEmpty());
     for (int tick = 0; tick < 3; ++tick) port.retry();
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(reads, 1);
@@ -680,7 +682,7 @@ TEST_P(AdapterAfterStart, IsOpenedOnceTheListIsReadAgain)
     if (reported) port.devicesChanged();
     int ticks = 0;
     for (; !port.isOpen() && ticks < 3 * DeviceCatalog::refreshTicks; ++ticks) port.retry();
-    ASSERT_TRUE(port.isOpen()) << port.lastError().reason.toStdString();
+    ASSERT_TRUE(port.isOpen()) << testing::PrintToString(port.trouble());
     EXPECT_EQ(ticks, reported ? 1 : DeviceCatalog::refreshTicks - 3);
     EXPECT_EQ(reads, 2);
     EXPECT_EQ(port.device(), pty.slavePath());
@@ -710,7 +712,7 @@ TEST_P(LateAdapter, TakesThePlaceOfASilentPortOnly)
     SerialPort port;
     port.setDeviceList([&present] { return present; });
     QSignalSpy revived(&port, &SerialPort::deviceRevived);
-    ASSERT_TRUE(port.open()) << port.lastError().reason.toStdString();
+    ASSERT_EQ(port.open(), std::nullopt);
     ASSERT_EQ(port.device(), machine.slavePath());
     if (heard) {
         ASSERT_TRUE(machine.write(frame));
@@ -733,7 +735,7 @@ TEST_P(LateAdapter, TakesThePlaceOfASilentPortOnly)
     devices.set(2, other.slavePath());
     SerialPort next;
     next.setPortNumber(2);
-    EXPECT_TRUE(next.open()) << next.lastError().reason.toStdString();
+    EXPECT_EQ(next.open(), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Before, LateAdapter, ::testing::Values(false, true),

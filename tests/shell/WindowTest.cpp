@@ -9,6 +9,7 @@
 #include "shell/Form1.h"
 #include "shell/QtDialogs.h"
 #include "support/ComDevices.h"
+#include "support/ErrorPrinter.h"
 #include "support/FakeClock.h"
 #include "support/Form1Probe.h"
 #include "support/Pty.h"
@@ -1171,7 +1172,7 @@ TEST_F(Window, ExitClosesTheWindowAndReleasesThePort)
     form.reset();
     SerialPort other;
     other.setPortNumber(1);
-    EXPECT_TRUE(other.open()) << other.lastError().reason.toStdString();
+    EXPECT_EQ(other.open(), std::nullopt);
 }
 
 }  // namespace

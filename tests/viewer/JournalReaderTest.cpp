@@ -6,6 +6,7 @@
 #include "acquisition/JournalFormat.h"
 #include "base/LocalTime.h"
 #include "meter/MeasureMode.h"
+#include "support/ErrorPrinter.h"
 #include "support/ReadingPrinter.h"
 #include "viewer/JournalFile.h"
 #include "viewer/JournalReader.h"
@@ -278,7 +279,7 @@ TEST(JournalReader, FollowsAGrowingFileAndRereadsOneThatWasReplaced)
     const QString path = QDir(home.path()).filePath(u"run.csv"_qs);
     writeFile(path, QByteArray::fromStdString(heading + row(1, 10, "7.00") + "2,12-24,14:05:15,7.0"));
     JournalReader reader(path);
-    ASSERT_TRUE(reader.readMore()) << reader.error().toStdString();
+    ASSERT_EQ(reader.readMore(), std::nullopt);
     EXPECT_EQ(reader.run().rows.size(), 1u) << "half a line waits for the rest";
     {
         QFile file(path);
@@ -287,22 +288,24 @@ TEST(JournalReader, FollowsAGrowingFileAndRereadsOneThatWasReplaced)
             "1 pH,25.0\xC2\xB0"
             "C(ATC),2026-12-24T14:05:15+01:00,7.01,25.0,ATC\r\n");
     }
-    ASSERT_TRUE(reader.readMore());
+    ASSERT_EQ(reader.readMore(), std::nullopt);
     EXPECT_TRUE(reader.grew());
     ASSERT_EQ(reader.run().rows.size(), 2u);
     EXPECT_DOUBLE_EQ(reader.run().rows[1].reading, 7.01);
     EXPECT_EQ(reader.run().skippedCount, 0);
-    ASSERT_TRUE(reader.readMore());
+    ASSERT_EQ(reader.readMore(), std::nullopt);
     EXPECT_FALSE(reader.grew());
 
     writeFile(path, QByteArray::fromStdString(heading + row(1, 40, "4.00")));
-    ASSERT_TRUE(reader.readMore());
+    ASSERT_EQ(reader.readMore(), std::nullopt);
     ASSERT_EQ(reader.run().rows.size(), 1u);
     EXPECT_DOUBLE_EQ(reader.run().rows[0].reading, 4.0);
 
     writeFile(path, "no journal here\n");
-    EXPECT_FALSE(reader.readMore());
-    EXPECT_TRUE(reader.error().contains(u"heading"_qs));
+    const std::optional<Error> refused = reader.readMore();
+    ASSERT_NE(refused, std::nullopt);
+    EXPECT_EQ(refused->code, Error::Code::NotJournal);
+    EXPECT_TRUE(refused->reason.contains(u"heading"_qs));
 }
 
 TEST(JournalReader, StampsReadBackToTheSameInstant)
@@ -480,13 +483,13 @@ TEST(JournalReader, AFileReplacedRotatedOrRewrittenIsReadAfreshNeverMerged)
         SCOPED_TRACE(c.name);
         writeFile(path, QByteArray::fromStdString(first));
         JournalReader reader(path);
-        ASSERT_TRUE(reader.readMore()) << reader.error().toStdString();
+        ASSERT_EQ(reader.readMore(), std::nullopt);
         ASSERT_EQ(reader.run().rows.size(), 200000u);
         c.change(path, static_cast<qint64>(first.size()));
         // A change in the middle of a growing file is found within a few reads.
         bool found = false;
         for (int read = 0; read < 8 && !found; ++read) {
-            ASSERT_TRUE(reader.readMore()) << reader.error().toStdString();
+            ASSERT_EQ(reader.readMore(), std::nullopt);
             found = !reader.restarted().isEmpty();
             if (found) {
                 EXPECT_TRUE(reader.restarted().contains(QString::fromUtf8(c.why)))
@@ -496,7 +499,7 @@ TEST(JournalReader, AFileReplacedRotatedOrRewrittenIsReadAfreshNeverMerged)
         ASSERT_TRUE(found);
         // What it holds is the file as it is now, nothing of the one before.
         JournalReader fresh(path);
-        ASSERT_TRUE(fresh.readMore());
+        ASSERT_EQ(fresh.readMore(), std::nullopt);
         ASSERT_EQ(reader.run().rows.size(), fresh.run().rows.size());
         EXPECT_EQ(reader.run().skippedCount, fresh.run().skippedCount);
         if (!reader.run().rows.empty()) {
@@ -509,10 +512,10 @@ TEST(JournalReader, AFileReplacedRotatedOrRewrittenIsReadAfreshNeverMerged)
     // Growing the way a journal grows is no change.
     writeFile(path, QByteArray::fromStdString(first));
     JournalReader reader(path);
-    ASSERT_TRUE(reader.readMore());
+    ASSERT_EQ(reader.readMore(), std::nullopt);
     for (int i = 0; i < 6; ++i) {
         grow(path);
-        ASSERT_TRUE(reader.readMore());
+        ASSERT_EQ(reader.readMore(), std::nullopt);
         EXPECT_TRUE(reader.restarted().isEmpty()) << reader.restarted().toStdString();
     }
     EXPECT_EQ(reader.run().rows.size(), 200000u + 18u);
@@ -534,38 +537,45 @@ TEST(JournalFile, OpensOnlyARegularFileAndNeverWaits)
     struct Refused {
         QString path;
         const char* why;
+        Error::Code code;
     };
     for (const Refused& r :
-         {Refused{fifo, "FIFO"}, Refused{link, "FIFO"}, Refused{u"/dev/null"_qs, "device"},
-          Refused{folder, "folder"}, Refused{QDir(folder).filePath(u"none.csv"_qs), "No such"}}) {
+         {Refused{fifo, "FIFO", Error::Code::NotJournal}, Refused{link, "FIFO", Error::Code::NotJournal},
+          Refused{u"/dev/null"_qs, "device", Error::Code::NotJournal},
+          Refused{folder, "folder", Error::Code::NotJournal},
+          Refused{QDir(folder).filePath(u"none.csv"_qs), "No such", Error::Code::NoFile}}) {
         SCOPED_TRACE(r.path.toStdString());
         // On its own thread: an open that waits for a FIFO's writer would hold the test up for good.
         auto opening = std::async(std::launch::async, [&r] {
             JournalFile file;
-            return std::pair{file.open(r.path), file.error()};
+            return file.open(r.path);
         });
         if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             QFile writer(fifo);  // lets the waiting open go
             writer.open(QIODevice::WriteOnly);
             FAIL() << "the open waited";
         }
-        const auto [opened, error] = opening.get();
-        EXPECT_FALSE(opened);
-        EXPECT_TRUE(error.contains(QString::fromUtf8(r.why))) << error.toStdString();
+        const std::optional<Error> refused = opening.get();
+        ASSERT_NE(refused, std::nullopt);
+        EXPECT_EQ(refused->code, r.code);
+        EXPECT_TRUE(refused->reason.contains(QString::fromUtf8(r.why))) << refused->reason.toStdString();
     }
     JournalFile file;
-    ASSERT_TRUE(file.open(toJournal)) << file.error().toStdString();
+    ASSERT_EQ(file.open(toJournal), std::nullopt);
     JournalFile same;
-    ASSERT_TRUE(same.open(journal));
+    ASSERT_EQ(same.open(journal), std::nullopt);
     EXPECT_EQ(file.state().identity, same.state().identity) << "a link is the file it names";
     EXPECT_EQ(file.state().size, static_cast<std::int64_t>(heading.size() + row(1, 10, "7.00").size()));
     char bytes[3] = {};
-    EXPECT_EQ(file.read(0, bytes, 3), 3);
+    const JournalFile::Read read = file.read(0, bytes, 3);
+    EXPECT_EQ(read.bytes, 3);
+    EXPECT_EQ(read.error, std::nullopt);
     EXPECT_EQ(std::string(bytes, 3), "\xEF\xBB\xBF");
 
     JournalReader reader(link);
-    EXPECT_FALSE(reader.readMore());
-    EXPECT_TRUE(reader.error().contains(u"FIFO"_qs)) << reader.error().toStdString();
+    const std::optional<Error> refused = reader.readMore();
+    ASSERT_NE(refused, std::nullopt);
+    EXPECT_TRUE(refused->reason.contains(u"FIFO"_qs)) << refused->reason.toStdString();
 }
 #endif
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "JournalFiles.h"
 #include "meter/MeasureMode.h"
+#include "support/ErrorPrinter.h"
 #include "support/QtPrinters.h"
 #include "viewer/JournalReader.h"
 #include "viewer/RunExport.h"
@@ -87,7 +88,8 @@ TEST(LibreOffice, ReadsTheExportedRunAsIntended)
     const QString journal = dir.filePath(u"journal.csv"_qs);
     writeFile(journal, journalBytes(MeasureMode::Ph, drifting(start, 5, 5), true));
     JournalReader reader(journal);
-    ASSERT_TRUE(reader.readMore() && reader.finish()) << reader.error().toStdString();
+    ASSERT_EQ(reader.readMore(), std::nullopt);
+    ASSERT_EQ(reader.finish(), std::nullopt);
     const JournalRun& run = reader.run();
     const QString book = dir.filePath(u"run.xlsx"_qs);
     const auto saved = runexport::save(run, book);

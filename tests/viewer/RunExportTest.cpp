@@ -5,6 +5,7 @@
 #include "acquisition/DataHome.h"
 #include "export/XlsxReadBack.h"
 #include "meter/MeasureMode.h"
+#include "support/ErrorPrinter.h"
 #include "viewer/JournalReader.h"
 #include "viewer/RunExport.h"
 #include "viewer/RunStatistics.h"
@@ -27,7 +28,8 @@ protected:
         const QString path = QDir(home.path()).filePath(u"journal.csv"_qs);
         writeFile(path, journalBytes(mode, drifting(start, count, 5)));
         JournalReader reader(path);
-        EXPECT_TRUE(reader.readMore() && reader.finish()) << reader.error().toStdString();
+        EXPECT_EQ(reader.readMore(), std::nullopt);
+        EXPECT_EQ(reader.finish(), std::nullopt);
         return reader.run();
     }
     QString target(const QString& name) const { return QDir(home.path()).filePath(name); }
@@ -125,7 +127,8 @@ TEST_F(RunExport, NumbersKeepTheDigitsTheMeterGaveThem)
     const QString journal = QDir(home.path()).filePath(u"journal.csv"_qs);
     writeFile(journal, journalBytes(MeasureMode::Ph, readings));
     JournalReader reader(journal);
-    ASSERT_TRUE(reader.readMore() && reader.finish());
+    ASSERT_EQ(reader.readMore(), std::nullopt);
+    ASSERT_EQ(reader.finish(), std::nullopt);
 
     const QString csv = target(u"run.csv"_qs);
     ASSERT_FALSE(runexport::save(reader.run(), csv));

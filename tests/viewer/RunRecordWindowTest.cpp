@@ -10,6 +10,7 @@
 #include "acquisition/Fingerprint.h"
 #include "acquisition/JournalFormat.h"
 #include "export/ScopedHome.h"
+#include "support/ErrorPrinter.h"
 #include "support/FakeClock.h"
 #include "support/JournalText.h"
 #include "support/MeterWindow.h"

@@ -4,6 +4,7 @@
 #include "JournalFiles.h"
 #include "acquisition/DataHome.h"
 #include "meter/MeasureMode.h"
+#include "support/ErrorPrinter.h"
 #include "support/HostPython.h"
 #include "viewer/JournalReader.h"
 #include "viewer/RunStatistics.h"
@@ -74,8 +75,8 @@ TEST(RunStatistics, MatchAnIndependentComputationFromTheJournal)
     writeFile(path, journalBytes(MeasureMode::Ph, readings));
 
     JournalReader reader(path);
-    ASSERT_TRUE(reader.readMore());
-    ASSERT_TRUE(reader.finish());
+    ASSERT_EQ(reader.readMore(), std::nullopt);
+    ASSERT_EQ(reader.finish(), std::nullopt);
     const auto& rows = reader.run().rows;
     ASSERT_EQ(rows.size(), 6000u);
     {

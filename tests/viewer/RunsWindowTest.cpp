@@ -9,6 +9,7 @@
 #include "export/XlsxReadBack.h"
 #include "meter/MeasureMode.h"
 #include "shell/QtDialogs.h"
+#include "support/ErrorPrinter.h"
 #include "support/HostPython.h"
 #include "support/JournalText.h"
 #include "support/MeterWindow.h"
@@ -652,7 +653,7 @@ TEST(MainWindowRuns, TheRunChartKnowsEachIntervalTheLoggerRecorded)
     EXPECT_DOUBLE_EQ(intervals[3].seconds, 1);
 
     JournalReader reader(journal);
-    ASSERT_TRUE(reader.readMore());
+    ASSERT_EQ(reader.readMore(), std::nullopt);
     const RunRows& rows = reader.run().rows;
     ASSERT_GE(rows.size(), 20u);
     const GapRule rule = GapRule::of(rows, intervals, 0);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <spawn.h>
@@ -18,7 +19,7 @@ ChildCommand::~ChildCommand()
     waitpid(pid_, nullptr, 0);
 }
 
-bool ChildCommand::start(const QStringList& argv, const QString& line, QString& error)
+std::optional<Error> ChildCommand::start(const QStringList& argv, const QString& line)
 {
     std::vector<QByteArray> args;
     for (const QString& a : argv) args.push_back(QFile::encodeName(a));
@@ -37,10 +38,13 @@ bool ChildCommand::start(const QStringList& argv, const QString& line, QString& 
     const int failed = posix_spawnp(&pid_, pointers.front(), nullptr, nullptr, pointers.data(), environ);
     if (failed != 0) {
         pid_ = -1;
-        error = u"cannot start %1: %2"_qs.arg(argv.front(), QString::fromLocal8Bit(std::strerror(failed)));
-        return false;
+        const Error::Code code = failed == ENOENT   ? Error::Code::NoFile
+                                 : failed == EACCES ? Error::Code::NoAccess
+                                                    : Error::Code::Other;
+        return Error{
+            code, u"cannot start %1: %2"_qs.arg(argv.front(), QString::fromLocal8Bit(std::strerror(failed)))};
     }
-    return true;
+    return std::nullopt;
 }
 
 std::optional<int> ChildCommand::reap()

@@ -3,6 +3,8 @@
 // naming the line (COM2..COM9 leading nowhere unless their variables are set),
 // watched until it ends, its status passed on as a shell would give it.
 
+#include "base/Error.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +18,8 @@ public:
     ChildCommand(const ChildCommand&) = delete;
     ChildCommand& operator=(const ChildCommand&) = delete;
 
-    // Starts argv[0] (searched on PATH) with VARNEL_COM1 = line; false with the reason.
-    bool start(const QStringList& argv, const QString& line, QString& error);
+    // Starts argv[0] (searched on PATH) with VARNEL_COM1 = line; why not when it cannot.
+    std::optional<Error> start(const QStringList& argv, const QString& line);
     bool running() const { return pid_ > 0; }
     // The exit status once it has ended (128 + n after signal n); nothing while it runs.
     std::optional<int> reap();

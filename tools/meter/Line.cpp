@@ -18,6 +18,22 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// How a device refused to open, as the caller decides by it.
+Error::Code deviceCode(int error)
+{
+    switch (error) {
+        case ENOENT:
+            return Error::Code::NoDevice;
+        case EACCES:
+        case EPERM:
+            return Error::Code::NoAccess;
+        case EBUSY:
+            return Error::Code::Busy;
+        default:
+            return Error::Code::Other;
+    }
+}
+
 // 9600 baud, 8 data bits, no parity, one stop bit, no flow control, nothing
 // translated: what the bench meter puts on its line.
 void setMeterLine(int fd)
@@ -42,31 +58,27 @@ Line::~Line()
     closeFd();
 }
 
-bool Line::open(QString& error)
+std::optional<Error> Line::open()
 {
     closeFd();
-    const bool opened = usesDevice() ? openDevice(error) : openPseudoTerminal(error);
-    if (!opened) return false;
-    if (!pointLink(error)) {
+    if (std::optional<Error> refused = usesDevice() ? openDevice() : openPseudoTerminal()) return refused;
+    if (std::optional<Error> refused = pointLink()) {
         closeFd();
-        return false;
+        return refused;
     }
-    return true;
+    return std::nullopt;
 }
 
-bool Line::openPseudoTerminal(QString& error)
+std::optional<Error> Line::openPseudoTerminal()
 {
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (master < 0) {
-        error = u"cannot open a pseudo-terminal: "_qs + systemError();
-        return false;
-    }
+    if (master < 0) return Error{Error::Code::Other, u"cannot open a pseudo-terminal: "_qs + systemError()};
     fd_ = master;
     const char* slave = (grantpt(master) == 0 && unlockpt(master) == 0) ? ptsname(master) : nullptr;
     if (!slave) {
-        error = u"cannot set up a pseudo-terminal: "_qs + systemError();
+        const Error error{Error::Code::Other, u"cannot set up a pseudo-terminal: "_qs + systemError()};
         closeFd();
-        return false;
+        return error;
     }
     path_ = QString::fromLocal8Bit(slave);
     // Raw from the start, so what the program reads is exactly what was sent.
@@ -75,44 +87,43 @@ bool Line::openPseudoTerminal(QString& error)
     // whenever nobody has the line open, which is how send() knows to drop.
     const int probe = ::open(slave, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (probe >= 0) ::close(probe);
-    return true;
+    return std::nullopt;
 }
 
-bool Line::openDevice(QString& error)
+std::optional<Error> Line::openDevice()
 {
     const QByteArray path = QFile::encodeName(device_);
     fd_ = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
-        error = u"cannot open %1: %2"_qs.arg(device_, systemError());
-        if (errno == EACCES) error += u" (is this user in the dialout group?)"_qs;
-        return false;
+        const int failed = errno;
+        Error error{deviceCode(failed), u"cannot open %1: %2"_qs.arg(device_, systemError())};
+        if (failed == EACCES) error.reason += u" (is this user in the dialout group?)"_qs;
+        return error;
     }
     path_ = device_;
     setMeterLine(fd_);
-    return true;
+    return std::nullopt;
 }
 
-bool Line::pointLink(QString& error)
+std::optional<Error> Line::pointLink()
 {
-    if (link_.isEmpty()) return true;
+    if (link_.isEmpty()) return std::nullopt;
     const QByteArray link = QFile::encodeName(link_);
     struct stat st {};
-    if (!linked_ && lstat(link.constData(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-        error = u"%1 exists and is not a symlink; not replacing it"_qs.arg(link_);
-        return false;
-    }
+    if (!linked_ && lstat(link.constData(), &st) == 0 && !S_ISLNK(st.st_mode))
+        return Error{Error::Code::Target, u"%1 exists and is not a symlink; not replacing it"_qs.arg(link_)};
     // A new link under a temporary name renamed over the old one: the name
     // never points nowhere while the line is up.
     const QByteArray temporary = link + ".new-" + QByteArray::number(getpid());
     ::unlink(temporary.constData());
     if (symlink(QFile::encodeName(path_).constData(), temporary.constData()) != 0 ||
         rename(temporary.constData(), link.constData()) != 0) {
-        error = u"cannot make the link %1: %2"_qs.arg(link_, systemError());
+        const Error error{Error::Code::Folder, u"cannot make the link %1: %2"_qs.arg(link_, systemError())};
         ::unlink(temporary.constData());
-        return false;
+        return error;
     }
     linked_ = true;
-    return true;
+    return std::nullopt;
 }
 
 void Line::removeLink()

@@ -3,8 +3,12 @@
 // pseudo-terminal pair (the program under test opens the slave), or a real
 // device. A symlink can give the line one name across pulled cables.
 
+#include "base/Error.h"
+
 #include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 class Line {
 public:
@@ -16,9 +20,9 @@ public:
     Line(const Line&) = delete;
     Line& operator=(const Line&) = delete;
 
-    // Opens a new pair (or the device) and points the link at it; false with
-    // the reason in error.
-    bool open(QString& error);
+    // Opens a new pair (or the device) and points the link at it; why not
+    // when it cannot.
+    std::optional<Error> open();
     // The cable is pulled: the pair goes away and the link with it. A device
     // stays open (it cannot vanish), and sending is the caller's to stop.
     void pull();
@@ -34,9 +38,9 @@ public:
     Sent send(QByteArrayView bytes);
 
 private:
-    bool openPseudoTerminal(QString& error);
-    bool openDevice(QString& error);
-    bool pointLink(QString& error);
+    std::optional<Error> openPseudoTerminal();
+    std::optional<Error> openDevice();
+    std::optional<Error> pointLink();
     void removeLink();
     void closeFd();
 

@@ -54,16 +54,16 @@ VirtualMeter::VirtualMeter(const MeterOptions& options, std::uint64_t seed, QObj
     connect(&timer_, &QTimer::timeout, this, &VirtualMeter::beat);
 }
 
-bool VirtualMeter::start(QString& error)
+std::optional<Error> VirtualMeter::start()
 {
-    if (!line_.open(error)) return false;
+    if (std::optional<Error> refused = line_.open()) return refused;
     const QString linked = line_.name() != line_.path() ? u" (as %1)"_qs.arg(line_.name()) : QString();
     status(u"sending on %1%2 at %3 frame(s) per second, seed %4"_qs.arg(line_.path(), linked)
                .arg(options_.rate)
                .arg(seed_));
     clock_.start();
     beat();
-    return true;
+    return std::nullopt;
 }
 
 void VirtualMeter::stop()
@@ -91,14 +91,13 @@ void VirtualMeter::beat()
         line_.pull();
         status(u"cable pulled for %1 s"_qs.arg(options_.pullFor));
     } else if (cableIn(t) && pulled_) {
-        QString error;
-        if (line_.open(error)) {
+        if (const std::optional<Error> refused = line_.open()) {
+            status(u"cable back, but "_qs + refused->reason + u"; trying again with the next frame"_qs);
+        } else {
             pulled_ = false;
             const QString linked =
                 line_.name() != line_.path() ? u" (as %1)"_qs.arg(line_.name()) : QString();
             status(u"cable back, sending on %1%2"_qs.arg(line_.path(), linked));
-        } else {
-            status(u"cable back, but "_qs + error + u"; trying again with the next frame"_qs);
         }
     }
 

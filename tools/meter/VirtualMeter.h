@@ -19,8 +19,8 @@ class VirtualMeter : public QObject {
 public:
     VirtualMeter(const MeterOptions& options, std::uint64_t seed, QObject* parent = nullptr);
 
-    // Opens the line and sends the first frame at once; false with the reason.
-    bool start(QString& error);
+    // Opens the line and sends the first frame at once; why not when the line cannot be opened.
+    std::optional<Error> start();
     // No more frames; the line closes and its link goes.
     void stop();
     // What a program should open to listen.

@@ -67,14 +67,15 @@ int main(int argc, char* argv[])
     QTimer grace;
     grace.setSingleShot(true);
 
-    QString error;
-    if (!meter.start(error)) {
-        print(stderr, u"varnel-meter: "_qs + error + u"\n"_qs);
+    if (const std::optional<Error> refused = meter.start()) {
+        print(stderr, u"varnel-meter: "_qs + refused->reason + u"\n"_qs);
         return 1;
     }
-    if (!options.command.isEmpty() && !child.start(options.command, meter.lineName(), error)) {
-        print(stderr, u"varnel-meter: "_qs + error + u"\n"_qs);
-        return 127;
+    if (!options.command.isEmpty()) {
+        if (const std::optional<Error> refused = child.start(options.command, meter.lineName())) {
+            print(stderr, u"varnel-meter: "_qs + refused->reason + u"\n"_qs);
+            return 127;
+        }
     }
 
     const auto finish = [&meter](int code) {
