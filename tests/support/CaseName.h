@@ -25,7 +25,8 @@ inline constexpr Spelling spellings[] = {
 
 inline std::string spelled(std::string_view text)
 {
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    const bool quoted = text.size() >= 2 && text.front() == '"' && text.back() == '"';
+    if (quoted) text = text.substr(1, text.size() - 2);
     const auto at = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
     std::string name;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -50,7 +51,12 @@ inline std::string spelled(std::string_view text)
             name += {'x', hex[c >> 4], hex[c & 0xF]};
         }
     }
-    return name.empty() ? std::string("Empty") : name;
+    if (name.empty()) return "Empty";
+    // Digits alone would read as gtest's own case index.
+    if (std::all_of(name.begin(), name.end(),
+                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        return (quoted ? "Text" : "N") + name;
+    return name;
 }
 
 // For INSTANTIATE_TEST_SUITE_P: each case named by what it prints as.
