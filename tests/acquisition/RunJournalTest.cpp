@@ -11,6 +11,7 @@
 #include "acquisition/RunJournal.h"
 #include "base/WindowState.h"
 #include "meter/Frame.h"
+#include "support/CaseName.h"
 #include "support/ExpectedFailures.h"
 #include "support/FakeClock.h"
 #include "support/HostPython.h"
@@ -44,6 +45,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -768,7 +770,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, CsvLine,
                                            CsvCase{{u""_qs, u""_qs}, ",\r\n"},
                                            CsvCase{{u"25.0\u00B0C(ATC)"_qs},
                                                    "25.0\xC2\xB0"
-                                                   "C(ATC)\r\n"}));
+                                                   "C(ATC)\r\n"}),
+                         casename::Printed());
 
 // The tests' reader of a run's files: a whole chain reads as the text without
 // its fingerprints; a file whose chain does not hold fails the test reading
@@ -994,6 +997,19 @@ INSTANTIATE_TEST_SUITE_P(
         NumbersCase{{Ph, 41, Tenths, -200, Automatic, Fahrenheit}, {u"4.1"_qs, u"-20.0"_qs, u"ATC"_qs}},
         NumbersCase{{Ph, 0, Hundredths, -5, Automatic, Celsius}, {u"0.00"_qs, u"-0.5"_qs, u"ATC"_qs}},
         NumbersCase{{Mv, -2000, Tenths, 250, Automatic, Celsius}, {u"-2000"_qs}},
-        NumbersCase{{Mv, 0, Hundredths, 0, Automatic, Fahrenheit}, {u"0"_qs}}));
+        NumbersCase{{Mv, 0, Hundredths, 0, Automatic, Fahrenheit}, {u"0"_qs}}),
+    [](const auto& info) {
+        // The reading's own settings; its stamps are the same in every case.
+        const Reading& r = info.param.reading;
+        std::ostringstream text;
+        PrintTo(r.mode, &text);
+        text << ' ' << r.value << ' ';
+        PrintTo(r.resolution, &text);
+        text << " temp " << r.tempValue << ' ';
+        PrintTo(r.compensation, &text);
+        text << ' ';
+        PrintTo(r.unit, &text);
+        return casename::spelled(text.str());
+    });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "chart/ChartScale.h"
 #include "chart/ClockText.h"
 #include "meter/MeasureMode.h"
+#include "support/CaseName.h"
 #include "support/QtPrinters.h"
 
 #include <array>
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{
             u"12:00:00",
             1 << 15,
-            {u"12:00:00", u"d2 09:30", u"d4 07:01", u"d6 04:32", u"d8 02:02", u"d9 23:33", u"d11 21:04"}}));
+            {u"12:00:00", u"d2 09:30", u"d4 07:01", u"d6 04:32", u"d8 02:02", u"d9 23:33", u"d11 21:04"}}),
+    casename::Printed());
 
 // However far apart the labels are, each one shows the day and time at its
 // tick, and each reads later than the one before.

@@ -1,5 +1,6 @@
 #include "chart/ClockConversions.h"
 #include "chart/ClockText.h"
+#include "support/CaseName.h"
 #include "support/QtPrinters.h"
 
 #include <QLocale>
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Fewer than two ":", and seconds outside 0..255.
         ParseCase{u"12:30", 0, ClockError::InvalidArgument}, ParseCase{u"", 0, ClockError::InvalidArgument},
         ParseCase{u"120000", 0, ClockError::InvalidArgument},
-        ParseCase{u"12:30:-5", 0, ClockError::Overflow}));
+        ParseCase{u"12:30:-5", 0, ClockError::Overflow}),
+    casename::Printed());
 
 TEST(TimeLongText, SecondColonPastEightBitsOverflows)
 {
@@ -75,7 +77,7 @@ struct SplitCase {
 
 void PrintTo(const SplitCase& c, std::ostream* os)
 {
-    *os << c.seconds;
+    *os << c.seconds << " s";
 }
 
 class LongTimeSeconds : public ::testing::TestWithParam<SplitCase> {};
@@ -100,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{12.5, u"0:00:12"}, SplitCase{13.5, u"0:00:14"},
                       // A negative time is the clock time on the day (or days) before.
                       SplitCase{-3, u"23:59:57"}, SplitCase{-86400, u"0:00:00"},
-                      SplitCase{-90000, u"23:00:00"}, SplitCase{-1e8, u"14:13:20"}));
+                      SplitCase{-90000, u"23:00:00"}, SplitCase{-1e8, u"14:13:20"}),
+    casename::Printed());
 
 TEST(LongTimeSeconds, NotACountOverflows)
 {
@@ -140,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Pieces, LeadingNumber,
                                            NumberCase{u"1,5", 1}, NumberCase{u".5", 0.5},
                                            NumberCase{u"-.5", -0.5}, NumberCase{u"5.", 5},
                                            NumberCase{u"-", 0}, NumberCase{u".", 0},
-                                           NumberCase{u"1.2.3", 1.2}, NumberCase{u"1e3", 1}));
+                                           NumberCase{u"1.2.3", 1.2}, NumberCase{u"1e3", 1}),
+                         casename::Printed());
 
 TEST(Conversions, TimeLongGivesTheSecondsOfTheDay)
 {

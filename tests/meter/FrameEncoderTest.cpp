@@ -1,6 +1,7 @@
 #include "meter/Frame.h"
 #include "meter/FrameEncoder.h"
 #include "meter/MeasureMode.h"
+#include "support/CaseName.h"
 #include "support/ReadingPrinter.h"
 
 #include <array>
@@ -114,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{ph(61.92, Hundredths, 25.0), nullptr}, EncodeCase{ph(-20.01, Hundredths, 25.0), nullptr},
         EncodeCase{ph(-200.0, Tenths, 25.0), nullptr}, EncodeCase{mv(6193, Hundredths, 25.0), nullptr},
         EncodeCase{ph(std::nan(""), Hundredths, 25.0), nullptr},
-        EncodeCase{ph(7.0, Hundredths, std::numeric_limits<double>::infinity()), nullptr}));
+        EncodeCase{ph(7.0, Hundredths, std::numeric_limits<double>::infinity()), nullptr}),
+    casename::Printed());
 
 // Every count of a word's field, under each setting of the two settings that
 // give it its meaning: the encoder sends exactly the counts the decoder gives

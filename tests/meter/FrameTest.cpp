@@ -1,4 +1,5 @@
 #include "meter/Frame.h"
+#include "support/CaseName.h"
 #include "support/ReadingPrinter.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"6A8C", {Ph, 700, Hundredths, 0, Automatic, Fahrenheit}},
         DecodeCase{"", {Mv, -2000, Tenths, 0, Automatic, Fahrenheit}},
         DecodeCase{"6AxC08FA", {Mv, 0x6A - 2000, Tenths, 250, Automatic, Celsius}},
-        DecodeCase{"6A8C08FAjunk", {Ph, 700, Hundredths, 250, Automatic, Celsius}}));
+        DecodeCase{"6A8C08FAjunk", {Ph, 700, Hundredths, 250, Automatic, Celsius}}),
+    casename::Printed());
 
 TEST(HexField, SignedSixteenBit)
 {
@@ -121,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExtractCase{"<6A8C\n8FA>", nullptr}, ExtractCase{"<47F940FA><6A8CX8FA>", "47F940FA"},
         ExtractCase{"<47F940FA><6A8C08FA0>", "47F940FA"}, ExtractCase{"<47F940FA><6A8C8FA>", "47F940FA"},
         ExtractCase{"<47F940FA>>>>>>>>>>>", "47F940FA"}, ExtractCase{"<<<<<<<<<<>", nullptr},
-        ExtractCase{"<+1234567>", nullptr}));
+        ExtractCase{"<+1234567>", nullptr}),
+    casename::Printed());
 
 TEST(Extract, NulInsideABodyIsNoFrame)
 {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -88,6 +89,7 @@ TEST_P(PortMap, WithoutTheVariableThePortIsTheNthDevicePresent)
     EXPECT_EQ(devicePath(n % ComDevices::count + 1, list), ComDevices::absentPath(n % ComDevices::count + 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ports, PortMap, ::testing::Range(1, ComDevices::count + 1));
+INSTANTIATE_TEST_SUITE_P(Ports, PortMap, ::testing::Range(1, ComDevices::count + 1),
+                         [](const auto& info) { return "COM" + std::to_string(info.param); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "meter/Frame.h"
 #include "meter/FrameEncoder.h"
 #include "meter/MeasureMode.h"
+#include "support/CaseName.h"
 #include "support/Pty.h"
 #include "support/QtPrinters.h"
 #include "support/ReadingPrinter.h"
@@ -540,7 +541,8 @@ TEST_P(StopSignal, WithoutACommandStopsCleanly)
     EXPECT_FALSE(run.trace().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGINT, SIGTERM));
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) { return info.param == SIGINT ? "SIGINT" : "SIGTERM"; });
 
 TEST(VirtualMeter, SendsToAGivenDeviceAt9600EightNoneOne)
 {
@@ -603,7 +605,8 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringList{u"--mode"_qs, u"orp"_qs}, QStringList{u"--ph"_qs, u"17"_qs},
                       QStringList{u"--temp"_qs, u"-1"_qs}, QStringList{u"--garble"_qs, u"1.5"_qs},
                       QStringList{u"--pull-cable"_qs, u"10:x"_qs}, QStringList{u"--count"_qs, u"0"_qs},
-                      QStringList{u"--bogus"_qs}));
+                      QStringList{u"--bogus"_qs}),
+    [](const auto& info) { return casename::spelled(info.param.join(u' ').remove(u"--"_qs).toStdString()); });
 
 TEST(VirtualMeter, RefusesToReplaceAFileWithItsLink)
 {
