@@ -11,6 +11,7 @@
 #include "export/SpreadsheetExport.h"
 #include "support/ExportWait.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -97,8 +98,11 @@ double measure(std::int64_t rows, bool exporting, bool memory)
 }
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // The export's end comes back through the event loop, as in the window.
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"Varnel"_qs);
     bench::noSerialPorts();
     for (const std::int64_t rows : {100'000, 1'000'000}) {
         const std::string size = std::to_string(rows) + " rows";
