@@ -55,9 +55,6 @@ public:
     // it fits again once framed, and when its screen or the screen's free area
     // changes.
     void fitToScreen();
-    // The same for a given free area and frame; the tests' way in.
-    void fitTo(const QRect& available, const QMargins& frame);
-    const LayoutScale& scale() const { return scale_; }
 
     // The window comes to the front, out of the taskbar if it was minimised.
     void comeForward();
@@ -85,6 +82,8 @@ private:
     friend struct Form1Probe;
 
     void buildControls();
+    // fitToScreen() for a given free area and frame.
+    void fitTo(const QRect& available, const QMargins& frame);
     // Every control's place and font from the design, at scale_.
     void layOut();
     // The frame the window system puts around the window.

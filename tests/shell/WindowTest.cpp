@@ -229,8 +229,8 @@ TEST_F(Window, ShrinksToFitASmallScreenWithTheDesignsProportions)
     const QMargins frame(1, 20, 1, 1);
     for (const QSize screen : {QSize(1366, 768), QSize(1280, 720), QSize(1024, 600)}) {
         SCOPED_TRACE(screen.height());
-        form->fitTo(QRect(QPoint(0, 0), screen), frame);
-        const double k = form->scale().factor();
+        ui->fitTo(QRect(QPoint(0, 0), screen), frame);
+        const double k = ui->scale();
         EXPECT_LT(k, 1);
         EXPECT_LE(form->height() + 21, screen.height()) << "the window and its frame fit";
         EXPECT_GE(form->height() + 21, screen.height() - 2) << "as large as fits";
@@ -256,8 +256,8 @@ TEST_F(Window, ShrinksToFitASmallScreenWithTheDesignsProportions)
             red = red || shot.pixelColor(axis + 3, y) == QColor(255, 0, 0);
         EXPECT_TRUE(red) << "the trace right of the left axis";
     }
-    form->fitTo(QRect(0, 0, 1280, 1024), frame);
-    EXPECT_EQ(form->scale().factor(), 1);
+    ui->fitTo(QRect(0, 0, 1280, 1024), frame);
+    EXPECT_EQ(ui->scale(), 1);
     EXPECT_EQ(form->size(), QSize(895, 847));
     for (const Control& c : controls) {
         EXPECT_EQ(c.widget->geometry(), c.pixels) << c.widget->objectName().toStdString();

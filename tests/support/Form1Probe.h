@@ -17,8 +17,13 @@
 #include <QPushButton>
 
 struct Form1Probe {
+private:
+    Form1& form_;
+
+public:
     explicit Form1Probe(Form1& form)
-        : state(form.logger().state()),
+        : form_(form),
+          state(form.logger().state()),
           grid(form.logger().grid()),
           MSComm1(form.logger().port()),
           Timer1(form.Timer1),
@@ -34,6 +39,11 @@ struct Form1Probe {
           spreadsheet(form.spreadsheet_)
     {
     }
+
+    // The window fitted to a screen's free area, with the window system's frame.
+    void fitTo(const QRect& available, const QMargins& frame) { form_.fitTo(available, frame); }
+    // The factor it is drawn at.
+    double scale() const { return form_.scale_.factor(); }
 
     // Until the export under way (its dialog or its workbook) has ended, as the window's loop runs.
     void waitForExport(int timeoutMs = 60'000)
