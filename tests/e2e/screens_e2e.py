@@ -8,6 +8,7 @@ accessibility interface, as tests/e2e/window_e2e.py does."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -212,4 +213,8 @@ class OneVarnel(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    outcome = unittest.main(verbosity=2, exit=False).result
+    sys.stdout.flush()
+    sys.stderr.flush()
+    # The tests' verdict, whatever the accessibility bindings' threads do as the interpreter ends.
+    os._exit(0 if outcome.wasSuccessful() else 1)

@@ -283,4 +283,8 @@ class ExportEndToEnd(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    outcome = unittest.main(verbosity=2, exit=False).result
+    sys.stdout.flush()
+    sys.stderr.flush()
+    # The tests' verdict, whatever the accessibility bindings' threads do as the interpreter ends.
+    os._exit(0 if outcome.wasSuccessful() else 1)
