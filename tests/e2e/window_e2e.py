@@ -46,12 +46,17 @@ def require(node, what):
     return node
 
 
+# A program built with the sanitizers, on a machine running the whole suite beside
+# it, takes a good deal longer to come up and to answer.
+SLOWER = 3.0 if os.environ.get("ASAN_OPTIONS") else 1.0
+
+
 def wait_for(what, timeout=15.0, step=0.05):
     """Polls until what() gives something true; fails the test after timeout seconds.
     Only a tree that does not show the thing yet, or changes under the call while
     the window updates, counts as not yet; any other error is the test's own and
     goes through at once."""
-    end = time.monotonic() + timeout
+    end = time.monotonic() + timeout * SLOWER
     last = None
     while True:
         try:
